@@ -1,0 +1,43 @@
+# Debian packages the project needs, and a function that installs the missing ones.
+# Sourced by run-vantorix.sh and run-tests.sh.
+
+VTX_BUILD_PACKAGES=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-multimedia-dev qt6-qpa-plugins
+  libsnmp-dev libcurl4-openssl-dev
+)
+VTX_RUN_PACKAGES=(libcap2-bin tzdata fonts-dejavu-core)
+VTX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev)
+
+# Installs whichever of the named packages are not installed yet (as root, or through sudo).
+vtx_install_packages() {
+  local missing=()
+  local pkg
+  for pkg in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$pkg")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local as_root=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+      echo "These Debian packages are missing and installing them needs root: ${missing[*]}" >&2
+      return 1
+    fi
+    as_root=(sudo)
+  fi
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+      --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# Configures (once) and builds the tree in build/ with Ninja.
+vtx_build() {
+  local root=$1
+  if [ ! -f "$root/build/build.ninja" ]; then
+    cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release || return 1
+  fi
+  cmake --build "$root/build"
+}

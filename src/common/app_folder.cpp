@@ -1,0 +1,132 @@
+#include "common/app_folder.h"
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "common/file_io.h"
+
+namespace fs = std::filesystem;
+
+namespace vtx {
+
+namespace {
+
+constexpr char kManifestName[] = ".shipped";
+
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// FNV-1a: enough to tell whether a file still holds what we put there.
+std::string ContentHash(const std::vector<std::uint8_t>& bytes) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (auto b : bytes) {
+        h ^= b;
+        h *= 1099511628211ull;
+    }
+    std::ostringstream text;
+    text << std::hex << h << '-' << std::dec << bytes.size();
+    return text.str();
+}
+
+using Manifest = std::map<std::string, std::string>;  // relative path -> hash
+
+Manifest ReadManifest(const fs::path& file) {
+    Manifest manifest;
+    std::ifstream in(file);
+    std::string hash, path;
+    while (in >> hash && std::getline(in >> std::ws, path)) manifest[path] = hash;
+    return manifest;
+}
+
+bool WriteManifest(const fs::path& file, const Manifest& manifest) {
+    std::string text;
+    for (const auto& [path, hash] : manifest) text += hash + ' ' + path + '\n';
+    return WriteFileAtomically(file, {reinterpret_cast<const std::uint8_t*>(text.data()),
+                                      text.size()})
+        .ok();
+}
+
+// Copies one shipped file into place when the rules allow; records what it did.
+Result<bool, std::string> InstallOne(const fs::path& source, const fs::path& target,
+                                     const std::string& relative, Manifest& manifest,
+                                     InstallReport& report) {
+    auto shippedBytes = ReadWholeFile(source);
+    if (!shippedBytes) return shippedBytes.error().message;
+    const std::string shippedHash = ContentHash(shippedBytes.value());
+    std::error_code ec;
+    const bool exists = fs::exists(target, ec);
+    if (exists) {
+        auto currentBytes = ReadWholeFile(target);
+        const std::string current = currentBytes ? ContentHash(currentBytes.value()) : "";
+        if (current == shippedHash) {
+            manifest[relative] = shippedHash;
+            return true;
+        }
+        const auto recorded = manifest.find(relative);
+        if (recorded == manifest.end() || recorded->second != current) {
+            report.kept.push_back(relative);
+            return true;
+        }
+    }
+    fs::create_directories(target.parent_path(), ec);
+    auto written = WriteFileAtomically(target, shippedBytes.value());
+    if (!written) return written.error().message;
+    manifest[relative] = shippedHash;
+    (exists ? report.updated : report.installed).push_back(relative);
+    return true;
+}
+
+}  // namespace
+
+fs::path ApplicationFolder() {
+    if (auto home = Env("VANTORIX_HOME"); !home.empty()) return home;
+    if (auto data = Env("XDG_DATA_HOME"); !data.empty()) return fs::path(data) / "Vantorix";
+    return fs::path(Env("HOME")) / ".local" / "share" / "Vantorix";
+}
+
+fs::path ShippedFilesFolder() {
+    if (auto share = Env("VANTORIX_SHARE"); !share.empty()) return share;
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return exe.parent_path().parent_path() / "share" / "vantorix";
+}
+
+Result<InstallReport, std::string> InstallShippedFiles(const fs::path& shipped,
+                                                       const fs::path& appFolder) {
+    std::error_code ec;
+    fs::create_directories(appFolder, ec);
+    if (!fs::is_directory(appFolder)) {
+        return "cannot create the application folder " + appFolder.string();
+    }
+    if (!fs::is_directory(shipped)) return "shipped files not found in " + shipped.string();
+    const fs::path manifestFile = appFolder / kManifestName;
+    Manifest manifest = ReadManifest(manifestFile);
+    InstallReport report;
+    for (auto it = fs::recursive_directory_iterator(shipped, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file()) continue;
+        const fs::path relative = fs::relative(it->path(), shipped);
+        auto done = InstallOne(it->path(), appFolder / relative, relative.generic_string(),
+                               manifest, report);
+        if (!done) return done.error();
+    }
+    if (ec) return "cannot list " + shipped.string() + ": " + ec.message();
+    if (!WriteManifest(manifestFile, manifest)) return "cannot write " + manifestFile.string();
+    return report;
+}
+
+Result<fs::path, std::string> PrepareApplicationFolder() {
+    const fs::path folder = ApplicationFolder();
+    auto installed = InstallShippedFiles(ShippedFilesFolder(), folder);
+    if (!installed) return installed.error();
+    return folder;
+}
+
+}  // namespace vtx

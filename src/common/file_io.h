@@ -1,0 +1,28 @@
+#pragma once
+// Whole-file reads and safe whole-file writes.
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "common/result.h"
+
+namespace vtx {
+
+struct FileError {
+    std::string message;  // names the file and what went wrong
+};
+
+// Reads the file whole; refuses files larger than maxBytes.
+Result<std::vector<std::uint8_t>, FileError> ReadWholeFile(const std::filesystem::path& path,
+                                                           std::uintmax_t maxBytes = 1u << 30);
+
+// Writes the bytes to a temporary file in the same folder, flushes it to disk and renames it
+// over the target, so that a crash or a full disk never leaves a half-written file in place of
+// the old one. On failure the old file is untouched and the temporary file removed.
+Result<bool, FileError> WriteFileAtomically(const std::filesystem::path& path,
+                                            std::span<const std::uint8_t> bytes);
+
+}  // namespace vtx

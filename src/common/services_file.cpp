@@ -1,0 +1,87 @@
+#include "common/services_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <string_view>
+
+#include "common/byte_io.h"
+
+namespace vtx {
+
+namespace {
+
+// Smallest possible entry: port, L1, one NUL, L2, one NUL.
+constexpr std::size_t kMinEntrySize = 4 + 4 + 1 + 4 + 1;
+
+std::optional<std::string> ReadLengthPrefixedText(ByteReader& reader, std::uint32_t maxLength) {
+    const auto length = reader.U32();
+    if (!length || *length < 1 || *length > maxLength) return std::nullopt;
+    return reader.FixedText(*length);
+}
+
+std::string_view Cut(const std::string& text, std::size_t max) {
+    return std::string_view(text).substr(0, max);
+}
+
+}  // namespace
+
+void InsertInPortOrder(std::vector<ServiceEntry>& list, ServiceEntry entry) {
+    const auto at = std::upper_bound(
+        list.begin(), list.end(), entry.port,
+        [](int port, const ServiceEntry& existing) { return port < existing.port; });
+    list.insert(at, std::move(entry));
+}
+
+ServicesRead ParseServices(std::span<const std::uint8_t> bytes) {
+    ServicesRead result;
+    ByteReader reader(bytes);
+    const auto count = reader.Count(kMinEntrySize);
+    if (!count) {
+        result.error = "services file damaged: bad entry count";
+        return result;
+    }
+    result.entries.reserve(*count);
+    for (std::uint32_t i = 0; i < *count; ++i) {
+        const auto port = reader.I32();
+        auto name = port ? ReadLengthPrefixedText(reader, kMaxServiceName + 1) : std::nullopt;
+        auto description =
+            name ? ReadLengthPrefixedText(reader, kMaxServiceDescription + 1) : std::nullopt;
+        if (!description) {
+            result.error = "services file damaged at entry " + std::to_string(i + 1);
+            return result;
+        }
+        InsertInPortOrder(result.entries, {*port, std::move(*name), std::move(*description)});
+    }
+    return result;
+}
+
+std::vector<std::uint8_t> SerializeServices(const std::vector<ServiceEntry>& entries) {
+    ByteWriter writer;
+    writer.U32(static_cast<std::uint32_t>(entries.size()));
+    for (const auto& entry : entries) {
+        const auto name = Cut(entry.name, kMaxServiceName);
+        const auto description = Cut(entry.description, kMaxServiceDescription);
+        writer.I32(entry.port);
+        writer.U32(static_cast<std::uint32_t>(name.size() + 1));
+        writer.TextWithNul(name);
+        writer.U32(static_cast<std::uint32_t>(description.size() + 1));
+        writer.TextWithNul(description);
+    }
+    return writer.take();
+}
+
+ServicesRead ReadServicesFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return {};
+    auto bytes = ReadWholeFile(path);
+    if (!bytes) return {{}, bytes.error().message};
+    return ParseServices(bytes.value());
+}
+
+Result<bool, FileError> WriteServicesFile(const std::filesystem::path& path,
+                                          const std::vector<ServiceEntry>& entries) {
+    const auto bytes = SerializeServices(entries);
+    return WriteFileAtomically(path, bytes);
+}
+
+}  // namespace vtx

@@ -1,0 +1,11 @@
+#pragma once
+// Start-up steps both window programs share.
+
+namespace vtx {
+
+// Makes the application folder ready (created, shipped files installed) and makes it the
+// current folder, where every data file is read and written. On failure it shows why in an
+// error box and returns false; the program should then end.
+bool EnterApplicationFolder();
+
+}  // namespace vtx

@@ -1,0 +1,41 @@
+#pragma once
+// Settings that are not per profile, kept as text values under a key path such as
+// "SOFTWARE\\Vantorix" or "Software\\Vantorix\\ToolBarSave3", with the value names and text
+// forms the programs have always used. Stored in one INI file in the user's config folder.
+//
+// Used on the user-interface thread only.
+
+#include <QByteArray>
+#include <QSettings>
+#include <QString>
+
+#include <memory>
+
+namespace vtx {
+
+class Registry {
+public:
+    explicit Registry(const QString& keyPath);
+
+    bool Contains(const QString& name) const;
+    QString ReadString(const QString& name, const QString& fallback = {}) const;
+    void WriteString(const QString& name, const QString& value);
+    QByteArray ReadBytes(const QString& name) const;
+    void WriteBytes(const QString& name, const QByteArray& value);
+    void Remove(const QString& name);
+    // Writes pending changes to disk now (they are also written when the object goes).
+    void Flush();
+
+    // The INI file every Registry uses. Tests point it at a temporary folder with
+    // SetStorageFolder; otherwise it is $XDG_CONFIG_HOME/Vantorix/registry.ini.
+    static QString StorageFile();
+    static void SetStorageFolder(const QString& folder);
+
+private:
+    QString Key(const QString& name) const;
+
+    QString group_;
+    std::unique_ptr<QSettings> settings_;
+};
+
+}  // namespace vtx

@@ -1,0 +1,51 @@
+#include "common/ui/registry.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class RegistryTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        vtx::Registry::SetStorageFolder(dir_.path());
+    }
+
+    void valuesKeepTheirTextUnderTheirKeyPath() {
+        {
+            vtx::Registry main("SOFTWARE\\Vantorix");
+            main.WriteString("SoundsOn", "TRUE");
+            main.WriteString("LastProfile", "/home/anna/Casa è mia.vtx");
+            vtx::Registry companion("SOFTWARE\\Vantorix\\Hostorix");
+            companion.WriteString("SoundsOn", "0");
+        }
+        vtx::Registry main("SOFTWARE\\Vantorix");
+        QCOMPARE(main.ReadString("SoundsOn"), QString("TRUE"));
+        QCOMPARE(main.ReadString("LastProfile"), QString::fromUtf8("/home/anna/Casa è mia.vtx"));
+        QCOMPARE(vtx::Registry("SOFTWARE\\Vantorix\\Hostorix").ReadString("SoundsOn"),
+                 QString("0"));
+        QVERIFY(!main.Contains("Missing"));
+        QCOMPARE(main.ReadString("Missing", "60"), QString("60"));
+        main.Remove("SoundsOn");
+        QVERIFY(!main.Contains("SoundsOn"));
+    }
+
+    void bytesRoundTripAndLandInTheTestFolder() {
+        const QByteArray state("\x00\x01\xFFlayout", 9);
+        {
+            vtx::Registry bars("Software\\Vantorix\\ToolBarSave3");
+            bars.WriteBytes("State", state);
+        }
+        QCOMPARE(vtx::Registry("Software\\Vantorix\\ToolBarSave3").ReadBytes("State"), state);
+        QVERIFY(vtx::Registry::StorageFile().startsWith(dir_.path()));
+        QVERIFY(QFile::exists(vtx::Registry::StorageFile()));
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+QTEST_GUILESS_MAIN(RegistryTest)
+#include "registry_test.moc"

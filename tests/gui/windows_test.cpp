@@ -1,0 +1,25 @@
+#include <QtTest>
+
+#include "hostmonitor/ui/mainwin.h"
+#include "mainform/mainwin.h"
+
+class WindowsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void mainWindowsOpenWithTheirCaptions() {
+        vtx::TMainWin vantorix;
+        vantorix.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&vantorix));
+        QCOMPARE(vantorix.windowTitle(), QString("Vantorix"));
+        QVERIFY(!vantorix.windowIcon().isNull());
+
+        vtx::TMainForm hostorix;
+        hostorix.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&hostorix));
+        QCOMPARE(hostorix.windowTitle(), QString("Hostorix"));
+    }
+};
+
+QTEST_MAIN(WindowsTest)
+#include "windows_test.moc"

@@ -1,0 +1,102 @@
+#include "common/app_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace vtx {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempFolder {
+    fs::path path;
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "vtx-home-XXXXXX").string();
+        path = ::mkdtemp(pattern.data());
+    }
+    ~TempFolder() { fs::remove_all(path); }
+};
+
+void Write(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+std::string Read(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class EnvGuard {
+public:
+    explicit EnvGuard(const char* name) : name_(name) {
+        if (const char* v = std::getenv(name)) saved_ = v;
+    }
+    ~EnvGuard() {
+        if (saved_) {
+            ::setenv(name_, saved_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
+TEST(AppFolder, ResolvesHomeThenXdgThenDefault) {
+    EnvGuard home("VANTORIX_HOME"), xdg("XDG_DATA_HOME"), user("HOME");
+    ::setenv("HOME", "/home/anna", 1);
+    ::setenv("XDG_DATA_HOME", "/data", 1);
+    ::setenv("VANTORIX_HOME", "/srv/vtx", 1);
+    EXPECT_EQ(ApplicationFolder(), fs::path("/srv/vtx"));
+    ::setenv("VANTORIX_HOME", "", 1);
+    EXPECT_EQ(ApplicationFolder(), fs::path("/data/Vantorix"));
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(ApplicationFolder(), fs::path("/home/anna/.local/share/Vantorix"));
+}
+
+TEST(AppFolder, InstallsNewFilesAndNeverOverwritesUserChanges) {
+    TempFolder shipped, app;
+    Write(shipped.path / "sounds/pop.wav", "pop v1");
+    Write(shipped.path / "Report/vtx.css", "css v1");
+    Write(shipped.path / "vtxservices.dat", "services v1");
+
+    auto first = InstallShippedFiles(shipped.path, app.path / "Vantorix");
+    ASSERT_TRUE(first) << first.error();
+    EXPECT_EQ(first.value().installed.size(), 3u);
+    EXPECT_EQ(Read(app.path / "Vantorix/sounds/pop.wav"), "pop v1");
+
+    // The user edits the services list; a newer release ships new versions of two files.
+    Write(app.path / "Vantorix/vtxservices.dat", "my services");
+    Write(shipped.path / "vtxservices.dat", "services v2");
+    Write(shipped.path / "Report/vtx.css", "css v2");
+    auto second = InstallShippedFiles(shipped.path, app.path / "Vantorix");
+    ASSERT_TRUE(second) << second.error();
+    EXPECT_EQ(Read(app.path / "Vantorix/vtxservices.dat"), "my services");
+    EXPECT_EQ(Read(app.path / "Vantorix/Report/vtx.css"), "css v2");
+    EXPECT_EQ(second.value().kept, (std::vector<std::string>{"vtxservices.dat"}));
+    EXPECT_EQ(second.value().updated, (std::vector<std::string>{"Report/vtx.css"}));
+    EXPECT_TRUE(second.value().installed.empty());
+
+    // A file the user deleted comes back.
+    fs::remove(app.path / "Vantorix/sounds/pop.wav");
+    auto third = InstallShippedFiles(shipped.path, app.path / "Vantorix");
+    ASSERT_TRUE(third);
+    EXPECT_EQ(Read(app.path / "Vantorix/sounds/pop.wav"), "pop v1");
+}
+
+TEST(AppFolder, MissingShippedFolderIsAnError) {
+    TempFolder app;
+    auto result = InstallShippedFiles(app.path / "nowhere", app.path / "Vantorix");
+    ASSERT_FALSE(result);
+    EXPECT_NE(result.error().find("nowhere"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vtx

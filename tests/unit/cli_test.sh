@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Black-box checks of the command-line program: it links no Qt library, and "home" prepares the
+# application folder with the shipped files.
+set -euo pipefail
+cli=$1
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+if ldd "$cli" | grep -qi 'libQt'; then
+  ldd "$cli" >&2
+  fail "vantorix-cli links a Qt library"
+fi
+
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+out=$(VANTORIX_HOME="$home/app" "$cli" home)
+[ "$out" = "$home/app" ] || fail "home printed '$out'"
+for f in vtxservices.dat sounds/pop.wav sounds/ready.wav sounds/stop.wav sounds/alert.wav \
+         sounds/analize.wav Report/vtx.css Report/images/logo.jpg Report/images/online.gif; do
+  [ -s "$home/app/$f" ] || fail "$f was not installed"
+done
+
+set +e
+"$cli" frobnicate >/dev/null 2>&1
+status=$?
+set -e
+[ $status -eq 2 ] || fail "unknown command exited $status, not 2"
+"$cli" --help | grep -q 'Usage: vantorix-cli' || fail "--help shows no usage"
+echo "cli checks passed"
