@@ -9,13 +9,13 @@ vtx_install_packages "${VTX_BUILD_PACKAGES[@]}" "${VTX_RUN_PACKAGES[@]}" "${VTX_
 vtx_build "$root"
 
 bins=("$root/build/bin/vantorix" "$root/build/bin/hostorix" "$root/build/bin/vantorix-cli")
-if [ "$(id -u)" -eq 0 ]; then
-  setcap cap_net_raw+ep "${bins[@]}"
-elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
-  sudo setcap cap_net_raw+ep "${bins[@]}"
+as_root=()
+[ "$(id -u)" -eq 0 ] || as_root=(sudo -n)
+if [ "$(id -u)" -eq 0 ] || { command -v sudo >/dev/null && sudo -n true 2>/dev/null; }; then
+  for bin in "${bins[@]}"; do "${as_root[@]}" setcap cap_net_raw+ep "$bin"; done
 else
   echo "Note: the programs need the CAP_NET_RAW right for their probes. Grant it once with:" >&2
-  echo "  sudo setcap cap_net_raw+ep ${bins[*]}" >&2
+  for bin in "${bins[@]}"; do echo "  sudo setcap cap_net_raw+ep $bin" >&2; done
   echo "or run them as root. Without it every host stays offline." >&2
 fi
 
