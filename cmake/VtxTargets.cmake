@@ -4,6 +4,11 @@ set_property(GLOBAL PROPERTY VTX_CORE_TARGETS "")
 
 function(vtx_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  # GCC 12 reports std::string assignments from literals as overlapping copies at -O3
+  # (a known false positive, GCC bug 105329).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
 endfunction()
 
 # A toolkit-free library: C++20 and POSIX, libcurl, net-snmp; never Qt.

@@ -81,9 +81,7 @@ std::string DescribeSocketError(const SocketError& error) {
 Result<Socket, SocketError> OpenRawIcmp(int ttl) {
     Socket s(::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP));
     if (!s.valid()) return ErrorFromErrno("socket(raw ICMP)");
-    if (::setsockopt(s.fd(), IPPROTO_IP, IP_TTL, &ttl, sizeof ttl) != 0) {
-        return ErrorFromErrno("setsockopt(IP_TTL)");
-    }
+    if (!SetTtl(s, ttl)) return ErrorFromErrno("setsockopt(IP_TTL)");
     return s;
 }
 
@@ -111,13 +109,24 @@ long SendTo(const Socket& socket, Ipv4 address, std::uint16_t port,
                     reinterpret_cast<const sockaddr*>(&to), sizeof to);
 }
 
-long ReceiveFrom(const Socket& socket, std::span<std::uint8_t> buffer, Ipv4& sender) {
+long ReceiveFrom(const Socket& socket, std::span<std::uint8_t> buffer, Ipv4& sender,
+                 std::uint16_t& senderPort) {
     sockaddr_in from{};
     socklen_t length = sizeof from;
     const long n = ::recvfrom(socket.fd(), buffer.data(), buffer.size(), 0,
                               reinterpret_cast<sockaddr*>(&from), &length);
     sender = n >= 0 ? FromNetworkOrder(from.sin_addr.s_addr) : 0;
+    senderPort = n >= 0 ? ntohs(from.sin_port) : 0;
     return n;
+}
+
+long ReceiveFrom(const Socket& socket, std::span<std::uint8_t> buffer, Ipv4& sender) {
+    std::uint16_t port = 0;
+    return ReceiveFrom(socket, buffer, sender, port);
+}
+
+bool SetTtl(const Socket& socket, int ttl) {
+    return ::setsockopt(socket.fd(), IPPROTO_IP, IP_TTL, &ttl, sizeof ttl) == 0;
 }
 
 }  // namespace vtx

@@ -61,7 +61,12 @@ Result<Socket, SocketError> OpenTcp();
 long SendTo(const Socket& socket, Ipv4 address, std::uint16_t port,
             std::span<const std::uint8_t> bytes);
 
-// Receives one datagram; gives its length (or -1) and the sender's address.
+// Receives one datagram; gives its length (or -1) and the sender's address and port.
 long ReceiveFrom(const Socket& socket, std::span<std::uint8_t> buffer, Ipv4& sender);
+long ReceiveFrom(const Socket& socket, std::span<std::uint8_t> buffer, Ipv4& sender,
+                 std::uint16_t& senderPort);
+
+// Sets the outgoing time-to-live; false when the system refuses it.
+bool SetTtl(const Socket& socket, int ttl);
 
 }  // namespace vtx

@@ -1,0 +1,64 @@
+#include "engine/echo_reply.h"
+
+#include <memory>
+
+#include "engine/classify.h"
+
+namespace vtx {
+
+namespace {
+
+std::unique_ptr<NodeRow> MakeNewRow(Ipv4 source, bool trapOn) {
+    auto row = std::make_unique<NodeRow>();
+    row->caption = FormatDotted(source);
+    row->record.ip = source;
+    row->record.prevState = NodeState::New;
+    row->record.curState = NodeState::Online;
+    row->itemIcon = icon::kNodeChecking;
+    row->icons.fill(-1);
+    row->texts[kColStato] = text::kOffline;
+    for (int column : {kColHostName, kColNbtName, kColNbtUser, kColSnmp}) {
+        row->texts[column] = text::kChecking;
+    }
+    for (int column : {kColHostName, kColNbtName, kColSnmp}) {
+        row->icons[column] = icon::kValueChecking;
+    }
+    row->texts[kColTrap] = trapOn ? text::kOn : text::kNone;
+    row->icons[kColTrap] = trapOn ? icon::kValuePresent : icon::kValueNone;
+    return row;
+}
+
+}  // namespace
+
+void HandleEchoReply(ScanEngine& engine, IpCheckStarter& checks, Ipv4 source, std::uint8_t ttl,
+                     std::uint8_t code) {
+    const int hops = HopEstimateFromTtl(ttl);
+    const OsClass osClass = OsClassFromCode(code);
+    {
+        std::lock_guard lock(engine.vtxData);
+        NodeRow* row = nullptr;
+        const long found = engine.FindNode(source);
+        if (found < 0) {
+            const auto index =
+                engine.nodes.Insert(MakeNewRow(source, engine.trap.trapNewNode), engine.sortKey);
+            row = &engine.nodes.row(index);
+            engine.CountNewNode(source);
+        } else {
+            row = &engine.nodes.row(static_cast<std::size_t>(found));
+            row->record.curState = NodeState::Online;
+            if (row->texts[kColStato] != text::kOffline) return;  // already online in this refresh
+            engine.CountBackOnline(source);
+        }
+        const NodeState before = row->record.prevState;
+        const bool wasAway = before == NodeState::New || before == NodeState::Offline;
+        row->texts[kColStato] = text::kOnline;
+        row->icons[kColStato] = wasAway ? icon::kOnlineAgain : icon::kOnlineStill;
+        SetDistance(*row, hops);
+        row->texts[kColSistOp] = osClass.text;
+        row->icons[kColSistOp] = osClass.icon;
+        checks.StartIpCheck(*row);
+    }
+    engine.repaintRequest = true;
+}
+
+}  // namespace vtx

@@ -1,0 +1,24 @@
+#pragma once
+// Turning one echo reply of a refresh into a node update.
+
+#include <cstdint>
+
+#include "engine/scan_engine.h"
+
+namespace vtx {
+
+// Starts the IP check of a node that came online. Called with "VTXdata" held; must not block.
+class IpCheckStarter {
+public:
+    virtual ~IpCheckStarter() = default;
+    virtual void StartIpCheck(NodeRow& row) = 0;
+};
+
+// A reply from `source` with the IP TTL and ICMP code it carried, while the engine accepts
+// replies: a new node row, or a known node back online, with its first distance and its OS
+// class, and one IP check for it. A node already online in this refresh gets nothing more.
+// Runs on the echo receiver thread; holds "VTXdata" throughout (it never waits on the network).
+void HandleEchoReply(ScanEngine& engine, IpCheckStarter& checks, Ipv4 source, std::uint8_t ttl,
+                     std::uint8_t code);
+
+}  // namespace vtx

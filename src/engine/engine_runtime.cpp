@@ -1,0 +1,91 @@
+#include "engine/engine_runtime.h"
+
+#include "common/resolve.h"
+#include "engine/netbios.h"
+#include "engine/precise_hop.h"
+#include "engine/receivers.h"
+#include "engine/snmp_probe.h"
+
+namespace vtx {
+
+namespace {
+constexpr int kEngineTtl = 30;
+}
+
+NetworkProbes::NetworkProbes(ScanEngine& engine, const Socket& nbtSocket,
+                             const Socket& snmpSocket, std::uint16_t nbtPeer,
+                             std::uint16_t snmpPeer)
+    : engine_(engine),
+      nbtSocket_(nbtSocket),
+      snmpSocket_(snmpSocket),
+      nbtPeer_(nbtPeer),
+      snmpPeer_(snmpPeer) {}
+
+void NetworkProbes::SendNbtQuery(Ipv4 address) {
+    SendNbstatQuery(nbtSocket_, address, nbtPeer_);
+}
+
+void NetworkProbes::SendSnmpQuery(Ipv4 address, const std::vector<std::string>& communities) {
+    SendSnmpProbe(snmpSocket_, address, communities, snmpPeer_);
+}
+
+int NetworkProbes::PreciseHopCount(Ipv4 address, int estimate, std::stop_token stop) {
+    HopProbeSettings settings;
+    {
+        std::lock_guard lock(engine_.vtxData);
+        settings = {engine_.network.pingCount, engine_.network.pingTimeoutMs};
+    }
+    return vtx::PreciseHopCount(engine_.view(), address, estimate, settings, stop);
+}
+
+std::optional<std::string> NetworkProbes::ReverseLookup(Ipv4 address) {
+    return vtx::ReverseLookup(address);
+}
+
+std::string RawSocketHelp(const SocketError& error) {
+    return "Vantorix cannot open raw ICMP sockets (" + DescribeSocketError(error) +
+           ") Until then no host can be found and every node stays OFFLINE.";
+}
+
+Result<std::unique_ptr<EngineRuntime>, EngineSetupError> EngineRuntime::Start(ScanEngine& engine,
+                                                                             EnginePorts ports) {
+    auto nbt = OpenUdpBound(ports.nbtLocal, true);
+    if (!nbt) return EngineSetupError{EngineSetupError::Step::NbtSocket, nbt.error()};
+    auto snmp = OpenUdpBound(ports.snmpLocal, true);
+    if (!snmp) return EngineSetupError{EngineSetupError::Step::SnmpSocket, snmp.error()};
+    return std::unique_ptr<EngineRuntime>(
+        new EngineRuntime(engine, std::move(nbt.value()), std::move(snmp.value()), ports));
+}
+
+EngineRuntime::EngineRuntime(ScanEngine& engine, Socket nbt, Socket snmp, EnginePorts ports)
+    : engine_(engine),
+      nbtSocket_(std::move(nbt)),
+      snmpSocket_(std::move(snmp)),
+      probes_(engine, nbtSocket_, snmpSocket_, ports.nbtPeer, ports.snmpPeer),
+      checks_(std::make_unique<IpCheckPool>(engine, probes_)) {
+    auto raw = OpenRawIcmp(kEngineTtl);
+    if (raw) {
+        echoSocket_ = std::move(raw.value());
+        echoReceiver_ = std::jthread([this](std::stop_token stop) {
+            RunEchoReceiver(engine_, *checks_, echoSocket_, stop);
+        });
+    } else {
+        engine_.view().RawSocketsUnavailable(RawSocketHelp(raw.error()));
+    }
+    nbtReceiver_ = std::jthread([this, peer = ports.nbtPeer](std::stop_token stop) {
+        RunNbtReceiver(engine_, nbtSocket_, peer, stop);
+    });
+    snmpReceiver_ = std::jthread([this, peer = ports.snmpPeer](std::stop_token stop) {
+        RunSnmpReceiver(engine_, snmpSocket_, peer, stop);
+    });
+}
+
+EngineRuntime::~EngineRuntime() {
+    // Receivers first (no new checks), then the pool (running checks end), then the sockets.
+    echoReceiver_ = {};
+    nbtReceiver_ = {};
+    snmpReceiver_ = {};
+    checks_.reset();
+}
+
+}  // namespace vtx

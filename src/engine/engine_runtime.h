@@ -1,0 +1,81 @@
+#pragma once
+// The running engine around a ScanEngine: its two UDP sockets, the raw ICMP receiver, the three
+// receiver threads and the IP-check pool. Created once when the program starts and destroyed
+// when it ends; the destructor stops every thread and closes every socket.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "common/result.h"
+#include "common/socket.h"
+#include "engine/ip_check.h"
+#include "engine/scan_engine.h"
+
+namespace vtx {
+
+struct EnginePorts {
+    std::uint16_t nbtLocal = 12035;
+    std::uint16_t snmpLocal = 12066;
+    std::uint16_t nbtPeer = 137;
+    std::uint16_t snmpPeer = 161;
+};
+
+struct EngineSetupError {
+    enum class Step { NbtSocket, SnmpSocket } step;
+    SocketError socket;
+};
+
+// The real network work of IP checks: the engine's UDP sockets, raw-socket hop probes and the
+// system's reverse lookups.
+class NetworkProbes : public IpCheckProbes {
+public:
+    NetworkProbes(ScanEngine& engine, const Socket& nbtSocket, const Socket& snmpSocket,
+                  std::uint16_t nbtPeer, std::uint16_t snmpPeer);
+    void SendNbtQuery(Ipv4 address) override;
+    void SendSnmpQuery(Ipv4 address, const std::vector<std::string>& communities) override;
+    int PreciseHopCount(Ipv4 address, int estimate, std::stop_token stop) override;
+    std::optional<std::string> ReverseLookup(Ipv4 address) override;
+
+private:
+    ScanEngine& engine_;
+    const Socket& nbtSocket_;
+    const Socket& snmpSocket_;
+    std::uint16_t nbtPeer_;
+    std::uint16_t snmpPeer_;
+};
+
+class EngineRuntime {
+public:
+    // Binds the two UDP sockets (a failure is returned: the program cannot run without them),
+    // opens the echo receiver's raw socket (a failure is told to the view once, and the engine
+    // runs on with every node offline) and starts the receivers.
+    static Result<std::unique_ptr<EngineRuntime>, EngineSetupError> Start(ScanEngine& engine,
+                                                                          EnginePorts ports = {});
+    ~EngineRuntime();
+
+    IpCheckPool& checks() { return *checks_; }
+    const Socket& nbtSocket() const { return nbtSocket_; }
+    const Socket& snmpSocket() const { return snmpSocket_; }
+    bool rawSocketsAvailable() const { return echoSocket_.valid(); }
+
+private:
+    EngineRuntime(ScanEngine& engine, Socket nbt, Socket snmp, EnginePorts ports);
+
+    ScanEngine& engine_;
+    Socket nbtSocket_;
+    Socket snmpSocket_;
+    Socket echoSocket_;
+    NetworkProbes probes_;
+    std::unique_ptr<IpCheckPool> checks_;
+    // Declared last: destroyed (stopped and joined) first, while sockets and pool still exist.
+    std::jthread echoReceiver_;
+    std::jthread nbtReceiver_;
+    std::jthread snmpReceiver_;
+};
+
+// The sentence that tells the user how to grant the raw-socket right.
+std::string RawSocketHelp(const SocketError& error);
+
+}  // namespace vtx

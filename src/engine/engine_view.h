@@ -1,0 +1,45 @@
+#pragma once
+// What the engine tells the program around it. The window implements it by posting each call to
+// the user-interface thread; the command-line program by printing. Every method may be called
+// from any engine thread, never with "VTXdata" held unless said so.
+
+#include <string>
+#include <string_view>
+
+#include "common/address.h"
+
+namespace vtx {
+
+struct NbtSummary;
+
+class EngineView {
+public:
+    virtual ~EngineView() = default;
+
+    // The network log: English lines that begin with their marker. Lines are kept only while
+    // the log is shown; LogVisible says whether it is, so callers skip building dropped lines.
+    virtual bool LogVisible() const = 0;
+    virtual void Log(std::string_view line) = 0;
+
+    // Counters of the ranges or the totals changed; show them.
+    virtual void UpdateCounters() = 0;
+
+    // The engine cannot open its raw ICMP sockets; the text says how to grant the right. Said
+    // once per run; every node then stays offline.
+    virtual void RawSocketsUnavailable(const std::string& text) = 0;
+
+    // A NetBIOS status answer came from the address (for the host details window that shows
+    // it).
+    virtual void NbtSummaryArrived(Ipv4 /*source*/, const NbtSummary& /*summary*/) {}
+};
+
+// A view that shows nothing: for tests and for code that runs without a window.
+class SilentEngineView : public EngineView {
+public:
+    bool LogVisible() const override { return false; }
+    void Log(std::string_view) override {}
+    void UpdateCounters() override {}
+    void RawSocketsUnavailable(const std::string&) override {}
+};
+
+}  // namespace vtx

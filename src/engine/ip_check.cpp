@@ -1,0 +1,230 @@
+#include "engine/ip_check.h"
+
+#include <chrono>
+
+#include "common/sleep.h"
+#include "engine/classify.h"
+
+namespace vtx {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Waits for a slot of the semaphore, giving up when a stop is requested.
+template <class Semaphore>
+bool AcquireUnlessStopped(Semaphore& semaphore, std::stop_token stop) {
+    while (!semaphore.try_acquire_for(100ms)) {
+        if (stop.stop_requested()) return false;
+    }
+    return true;
+}
+
+class CheckSteps {
+public:
+    CheckSteps(ScanEngine& engine, IpCheckProbes& probes, NodeRow& row, std::stop_token stop)
+        : engine_(engine), probes_(probes), row_(row), stop_(stop) {
+        std::lock_guard lock(engine_.vtxData);
+        address_ = row_.record.ip;
+        settings_ = engine_.network;
+        communities_ = engine_.snmp.communities;
+    }
+
+    void Run() {
+        dotted_ = FormatDotted(address_);
+        engine_.LogIfVisible("-> IP Check of ", dotted_);
+        MarkChecking();
+        if (!stop_.stop_requested()) SendNbt();
+        if (!stop_.stop_requested()) SendSnmp();
+        bool postponed = false;
+        if (settings_.preciseHopCount && !stop_.stop_requested()) postponed = !MeasureHopsNow();
+        if (!stop_.stop_requested()) LookUpName();
+        if (postponed && !stop_.stop_requested()) MeasureHopsWaiting();
+        Finish();
+    }
+
+private:
+    template <class Change>
+    void Write(Change change) {
+        {
+            std::lock_guard lock(engine_.vtxData);
+            change(row_);
+        }
+        engine_.repaintRequest = true;
+    }
+
+    int EstimateNow() {
+        std::lock_guard lock(engine_.vtxData);
+        return HopsFromText(row_.texts[kColDistanza]);
+    }
+
+    void MarkChecking() {
+        Write([](NodeRow& row) {
+            row.itemIcon = icon::kNodeChecking;
+            for (int column : {kColNbtName, kColNbtUser, kColSnmp}) {
+                row.texts[column] = text::kChecking;
+            }
+            row.icons[kColNbtName] = icon::kValueChecking;
+            row.icons[kColSnmp] = icon::kValueChecking;
+            row.record.nbtAnswered = 0;
+        });
+    }
+
+    void Pause() { SleepFor(std::chrono::milliseconds(settings_.pingPauseMs), stop_); }
+
+    void SendNbt() {
+        {
+            std::lock_guard lock(engine_.nbtMutex);
+            probes_.SendNbtQuery(address_);
+            Pause();
+        }
+        engine_.LogIfVisible("-> NetBIOS Query to ", dotted_);
+    }
+
+    void SendSnmp() {
+        {
+            std::lock_guard lock(engine_.snmpMutex);
+            probes_.SendSnmpQuery(address_, communities_);
+            Pause();
+        }
+        engine_.LogIfVisible("-> SNMP Query to ", dotted_);
+    }
+
+    void SetHops(int hops) {
+        Write([hops](NodeRow& row) { SetDistance(row, hops); });
+    }
+
+    // Measures at once when a probe slot is free; false when the probe has to wait.
+    bool MeasureHopsNow() {
+        const int estimate = EstimateNow();
+        if (estimate == 0) {
+            SetHops(0);
+            return true;
+        }
+        if (!engine_.pHopCQueue.try_acquire()) return false;
+        const int hops = probes_.PreciseHopCount(address_, estimate, stop_);
+        engine_.pHopCQueue.release();
+        SetHops(hops);
+        return true;
+    }
+
+    void MeasureHopsWaiting() {
+        const int estimate = EstimateNow();
+        int hops = 0;
+        if (estimate != 0) {
+            if (!AcquireUnlessStopped(engine_.pHopCQueue, stop_)) return;
+            hops = probes_.PreciseHopCount(address_, estimate, stop_);
+            engine_.pHopCQueue.release();
+        }
+        SetHops(hops);
+    }
+
+    void LookUpName() {
+        if (!AcquireUnlessStopped(engine_.dnsQueue, stop_)) return;
+        Write([](NodeRow& row) { row.icons[kColHostName] = icon::kValueChecking; });
+        const auto name = probes_.ReverseLookup(address_);
+        engine_.dnsQueue.release();
+        Write([&name](NodeRow& row) {
+            row.texts[kColHostName] = name ? *name : text::kNone;
+            row.icons[kColHostName] = name ? icon::kValuePresent : icon::kValueNone;
+        });
+    }
+
+    void Finish() {
+        Write([](NodeRow& row) {
+            if (row.texts[kColNbtName] == text::kChecking) {
+                row.texts[kColNbtName] = text::kNone;
+                row.texts[kColNbtUser] = text::kNone;
+                row.icons[kColNbtName] = icon::kValueNone;
+            }
+            if (row.texts[kColSnmp] == text::kChecking) {
+                row.texts[kColSnmp] = text::kNone;
+                row.icons[kColSnmp] = icon::kValueNone;
+            }
+            // A lookup cut short by a stop leaves no "?" behind either.
+            if (row.texts[kColHostName] == text::kChecking) {
+                row.texts[kColHostName] = text::kNone;
+                row.icons[kColHostName] = icon::kValueNone;
+            }
+            row.itemIcon =
+                row.record.prevState == NodeState::New ? icon::kNodeNew : icon::kNodeNormal;
+        });
+    }
+
+    ScanEngine& engine_;
+    IpCheckProbes& probes_;
+    NodeRow& row_;
+    std::stop_token stop_;
+    Ipv4 address_ = 0;
+    std::string dotted_;
+    NetworkSettings settings_;
+    std::vector<std::string> communities_;
+};
+
+}  // namespace
+
+void IpCheck(ScanEngine& engine, IpCheckProbes& probes, NodeRow& row, std::stop_token stop) {
+    CheckSteps(engine, probes, row, stop).Run();
+}
+
+IpCheckPool::IpCheckPool(ScanEngine& engine, IpCheckProbes& probes, std::size_t maxThreads)
+    : engine_(engine), probes_(probes), maxThreads_(maxThreads == 0 ? 1 : maxThreads) {}
+
+IpCheckPool::~IpCheckPool() {
+    for (auto& thread : threads_) thread.request_stop();
+    wake_.notify_all();
+    threads_.clear();  // joins
+}
+
+void IpCheckPool::StartIpCheck(NodeRow& row) {
+    engine_.IncActiveChecks();
+    std::lock_guard lock(mutex_);
+    queue_.push_back(&row);
+    if (idle_ == 0 && threads_.size() < maxThreads_) {
+        threads_.emplace_back([this](std::stop_token stop) { Work(stop); });
+        peak_ = std::max(peak_, threads_.size());
+    } else {
+        wake_.notify_one();
+    }
+}
+
+void IpCheckPool::SetStopToken(std::stop_token stop) {
+    std::lock_guard lock(mutex_);
+    cycleStop_ = stop;
+}
+
+std::size_t IpCheckPool::threadCount() {
+    std::lock_guard lock(mutex_);
+    return threads_.size();
+}
+
+std::size_t IpCheckPool::peakThreadCount() {
+    std::lock_guard lock(mutex_);
+    return peak_;
+}
+
+void IpCheckPool::Work(std::stop_token poolStop) {
+    for (;;) {
+        NodeRow* row = nullptr;
+        std::stop_token cycleStop;
+        {
+            std::unique_lock lock(mutex_);
+            ++idle_;
+            wake_.wait(lock, poolStop, [this] { return !queue_.empty(); });
+            --idle_;
+            if (queue_.empty()) return;  // stopped with nothing left to finish
+            row = queue_.front();
+            queue_.pop_front();
+            cycleStop = cycleStop_;
+        }
+        // The check stops when either the cycle or the whole pool is stopped.
+        std::stop_source checkStop;
+        std::stop_callback fromPool(poolStop, [&checkStop] { checkStop.request_stop(); });
+        std::stop_callback fromCycle(cycleStop, [&checkStop] { checkStop.request_stop(); });
+        IpCheck(engine_, probes_, *row, checkStop.get_token());
+        engine_.DecActiveChecks();
+        engine_.repaintRequest = true;
+    }
+}
+
+}  // namespace vtx

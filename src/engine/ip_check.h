@@ -1,0 +1,77 @@
+#pragma once
+// The IP check: what the engine asks a node that came online (NetBIOS names, SNMP presence,
+// precise hop distance, host name), and the pool of threads that runs the checks.
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/echo_reply.h"
+#include "engine/scan_engine.h"
+
+namespace vtx {
+
+// The network work of one check, behind an interface so that tests can count and pace it.
+// Every method is called from a pool thread.
+class IpCheckProbes {
+public:
+    virtual ~IpCheckProbes() = default;
+    virtual void SendNbtQuery(Ipv4 address) = 0;   // caller holds nbtMutex
+    virtual void SendSnmpQuery(Ipv4 address,
+                               const std::vector<std::string>& communities) = 0;  // snmpMutex held
+    virtual int PreciseHopCount(Ipv4 address, int estimate, std::stop_token stop) = 0;
+    virtual std::optional<std::string> ReverseLookup(Ipv4 address) = 0;
+};
+
+// Runs the steps of one check on the row, in order. The row must stay in the table until it
+// returns. A stop request skips the remaining network work; the row is still finished ("-" for
+// what did not answer, normal icon) and the check counted out.
+void IpCheck(ScanEngine& engine, IpCheckProbes& probes, NodeRow& row, std::stop_token stop);
+
+// Runs IP checks on a bounded set of threads. A check is counted in activeIpChecks from the
+// moment it is submitted until it has finished, so "no check running" means none queued either.
+// The pool grows a thread whenever every thread is busy, up to maxThreads; a few hundred
+// threads keep the name lookups (192 at once) and hop probes (20) busy while the NetBIOS and SNMP
+// sends queue on their mutexes, without one thread per node.
+//
+// Threads: StartIpCheck is called from the echo receiver (with "VTXdata" held: it only queues);
+// the checks run on the pool's threads; the destructor stops and joins them.
+class IpCheckPool : public IpCheckStarter {
+public:
+    static constexpr std::size_t kDefaultMaxThreads = 256;
+
+    IpCheckPool(ScanEngine& engine, IpCheckProbes& probes,
+                std::size_t maxThreads = kDefaultMaxThreads);
+    ~IpCheckPool() override;
+
+    void StartIpCheck(NodeRow& row) override;
+    // Checks submitted from now on, and those queued, run against this stop token (the cycle's):
+    // once it is stopped they finish at once without network work.
+    void SetStopToken(std::stop_token stop);
+
+    std::size_t threadCount();
+    std::size_t peakThreadCount();
+
+private:
+    void Work(std::stop_token poolStop);
+
+    ScanEngine& engine_;
+    IpCheckProbes& probes_;
+    const std::size_t maxThreads_;
+
+    std::mutex mutex_;
+    std::condition_variable_any wake_;
+    std::deque<NodeRow*> queue_;
+    std::stop_token cycleStop_;
+    std::size_t idle_ = 0;
+    std::size_t peak_ = 0;
+    std::vector<std::jthread> threads_;
+};
+
+}  // namespace vtx

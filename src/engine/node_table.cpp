@@ -1,0 +1,124 @@
+#include "engine/node_table.h"
+
+#include <algorithm>
+
+#include "engine/classify.h"
+
+namespace vtx {
+
+namespace {
+
+// -1, 0 or 1 by comparing the texts byte by byte after upper-casing each byte.
+int CompareUpper(const std::string& a, const std::string& b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto ca = static_cast<unsigned char>(a[i] >= 'a' && a[i] <= 'z' ? a[i] - 32 : a[i]);
+        const auto cb = static_cast<unsigned char>(b[i] >= 'a' && b[i] <= 'z' ? b[i] - 32 : b[i]);
+        if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool StartsWith(const std::string& text, char c) { return !text.empty() && text[0] == c; }
+
+// Rank of a NetBIOS text: names first, "(n/a)" next, "-" last.
+int NbtRank(const std::string& text) {
+    if (StartsWith(text, '-')) return 2;
+    if (StartsWith(text, '(')) return 1;
+    return 0;
+}
+
+// -1 / 0 / 1 by the column rule of the key; 0 leaves the order to the address.
+int CompareByKey(const NodeRow& a, const NodeRow& b, int sortKey) {
+    auto byFlag = [](bool firstA, bool firstB) { return firstA == firstB ? 0 : (firstA ? -1 : 1); };
+    switch (sortKey) {
+        case 1:
+            return byFlag(a.texts[kColStato] == text::kOnline, b.texts[kColStato] == text::kOnline);
+        case 2: {
+            const int ha = HopsFromText(a.texts[kColDistanza]);
+            const int hb = HopsFromText(b.texts[kColDistanza]);
+            return ha == hb ? 0 : (ha < hb ? -1 : 1);
+        }
+        case 3:
+            return byFlag(a.texts[kColSistOp] == text::kWindows,
+                          b.texts[kColSistOp] == text::kWindows);
+        case 4: {
+            const std::string& na = a.texts[kColHostName];
+            const std::string& nb = b.texts[kColHostName];
+            const int dash = byFlag(!StartsWith(na, '-'), !StartsWith(nb, '-'));
+            if (dash != 0 || StartsWith(na, '-')) return dash;
+            return CompareUpper(na, nb);
+        }
+        case 5:
+        case 6: {
+            const int column = sortKey == 5 ? kColNbtName : kColNbtUser;
+            const std::string& na = a.texts[column];
+            const std::string& nb = b.texts[column];
+            const int ra = NbtRank(na), rb = NbtRank(nb);
+            if (ra != rb) return ra < rb ? -1 : 1;
+            return ra == 0 ? CompareUpper(na, nb) : 0;
+        }
+        case 7:
+        case 8: {
+            const int column = sortKey == 7 ? kColSnmp : kColTrap;
+            return byFlag(a.texts[column] == text::kOn, b.texts[column] == text::kOn);
+        }
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+bool CompareNodes(const NodeRow& a, const NodeRow& b, int sortKey) {
+    const int byKey = CompareByKey(a, b, sortKey);
+    if (byKey != 0) return byKey < 0;
+    return a.record.ip < b.record.ip;
+}
+
+long NodeTable::FindNode(Ipv4 address, int sortKey) const {
+    if (rows_.empty()) return -1;
+    if (sortKey != kSortByAddress) {
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            if (rows_[i]->record.ip == address) return static_cast<long>(i);
+        }
+        return -1;
+    }
+    std::size_t low = 0;
+    std::size_t high = rows_.size() - 1;
+    for (;;) {
+        const std::size_t middle = low + (high - low) / 2;
+        const Ipv4 at = rows_[middle]->record.ip;
+        if (at == address) return static_cast<long>(middle);
+        if (low == high) return -1;
+        if (address > at) {
+            low = std::min(middle + 1, high);
+        } else {
+            high = middle > low ? middle - 1 : low;
+        }
+    }
+}
+
+std::size_t NodeTable::Insert(std::unique_ptr<NodeRow> row, int sortKey) {
+    const auto at = std::upper_bound(
+        rows_.begin(), rows_.end(), row,
+        [sortKey](const std::unique_ptr<NodeRow>& a, const std::unique_ptr<NodeRow>& b) {
+            return CompareNodes(*a, *b, sortKey);
+        });
+    const auto index = static_cast<std::size_t>(at - rows_.begin());
+    rows_.insert(at, std::move(row));
+    return index;
+}
+
+void NodeTable::Remove(std::size_t index) {
+    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void NodeTable::SortBy(int sortKey) {
+    std::sort(rows_.begin(), rows_.end(),
+              [sortKey](const std::unique_ptr<NodeRow>& a, const std::unique_ptr<NodeRow>& b) {
+                  return CompareNodes(*a, *b, sortKey);
+              });
+}
+
+}  // namespace vtx

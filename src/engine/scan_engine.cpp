@@ -1,0 +1,69 @@
+#include "engine/scan_engine.h"
+
+#include "common/address.h"
+
+namespace vtx {
+
+ScanEngine::ScanEngine(EngineView& view, std::uint16_t icmpId)
+    : snmp(SnmpSettings::Defaults(DefaultCommunity())), engineIcmpId(icmpId), view_(view) {}
+
+long ScanEngine::FindNode(const std::string& dotted, bool takeLock) {
+    const auto address = ParseDotted(dotted);
+    if (!address) return -1;
+    if (!takeLock) return FindNode(*address);
+    std::lock_guard lock(vtxData);
+    return FindNode(*address);
+}
+
+std::size_t ScanEngine::RangeOf(Ipv4 address) const {
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        if (ranges[i].first <= address && address <= ranges[i].last()) return i;
+    }
+    return 0;
+}
+
+void ScanEngine::CountNewNode(Ipv4 address) {
+    totals.listed = static_cast<std::int32_t>(nodes.size());
+    totals.online += 1;
+    if (!ranges.empty()) {
+        Counters& range = ranges[RangeOf(address)].counters;
+        range.listed += 1;
+        range.online += 1;
+    }
+    view_.UpdateCounters();
+}
+
+void ScanEngine::CountBackOnline(Ipv4 address) {
+    totals.online += 1;
+    totals.offline -= 1;
+    if (!ranges.empty()) {
+        Counters& range = ranges[RangeOf(address)].counters;
+        range.online += 1;
+        range.offline -= 1;
+    }
+    view_.UpdateCounters();
+}
+
+void ScanEngine::IncActiveChecks() {
+    std::lock_guard lock(totIPthreadMutex);
+    ++activeIpChecks_;
+}
+
+void ScanEngine::DecActiveChecks() {
+    std::lock_guard lock(totIPthreadMutex);
+    if (activeIpChecks_ > 0) --activeIpChecks_;
+}
+
+std::uint32_t ScanEngine::ActiveChecks() {
+    std::lock_guard lock(totIPthreadMutex);
+    return activeIpChecks_;
+}
+
+void ScanEngine::LogIfVisible(std::string_view marker, const std::string& address) {
+    if (!view_.LogVisible()) return;
+    std::string line(marker);
+    line += address;
+    view_.Log(line);
+}
+
+}  // namespace vtx

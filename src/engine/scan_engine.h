@@ -1,0 +1,94 @@
+#pragma once
+// The engine state of the open profile: the node and range tables, counters, flags, settings,
+// the engine's ICMP identifier and the named locks. One object, owned by the program and shared
+// by reference with the windows and the engine's threads.
+//
+// Locking rules:
+// - vtxData ("VTXdata") guards the node rows and their records, the ranges' counters and the
+//   totals, and the profile's settings. It is held only around a change, never over a network
+//   wait or a sleep, and never while nbtMutex or snmpMutex is held.
+// - nbtMutex / snmpMutex guard one send or read on their socket (plus the pause after an IP
+//   check's send, which spaces the queries of all checks).
+// - reportMutex is always taken before vtxData.
+// - The flags are atomics written by one side and polled by the other; nobody waits on them.
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <semaphore>
+#include <string>
+#include <vector>
+
+#include "engine/engine_view.h"
+#include "engine/node_table.h"
+#include "engine/settings.h"
+
+namespace vtx {
+
+class ScanEngine {
+public:
+    // `icmpId` is the identifier of every echo request of the cycles: the low 16 bits of the
+    // creating (user-interface) thread's identifier.
+    ScanEngine(EngineView& view, std::uint16_t icmpId);
+    ScanEngine(const ScanEngine&) = delete;
+    ScanEngine& operator=(const ScanEngine&) = delete;
+
+    EngineView& view() { return view_; }
+
+    // --- tables, under vtxData ---
+    NodeTable nodes;
+    std::vector<ScanRange> ranges;
+    Counters totals;
+    int sortKey = kSortByAddress;
+    NetworkSettings network;
+    TrapSettings trap;
+    SnmpSettings snmp;
+
+    // Row index of the address, or -1; takeLock holds vtxData for the search.
+    long FindNode(const std::string& dotted, bool takeLock);
+    long FindNode(Ipv4 address) const { return nodes.FindNode(address, sortKey); }
+    // Index of the first range holding the address; 0 when none does. Under vtxData.
+    std::size_t RangeOf(Ipv4 address) const;
+
+    // Counter moves, under vtxData; each tells the view.
+    void CountNewNode(Ipv4 address);
+    void CountBackOnline(Ipv4 address);
+
+    // --- IP checks now running ---
+    void IncActiveChecks();
+    void DecActiveChecks();  // never below 0
+    std::uint32_t ActiveChecks();
+
+    // --- flags ---
+    std::atomic<bool> refreshRunning{false};
+    std::atomic<bool> acceptReplies{false};
+    std::atomic<bool> reportRunning{false};
+    std::atomic<bool> wizardPending{true};
+    std::atomic<bool> repaintRequest{false};
+    std::atomic<std::uint32_t> msLeft{0};
+    std::atomic<std::uint32_t> refreshDone{0};
+    std::atomic<std::uint32_t> scanDone{0};
+    std::atomic<std::int32_t> mailQuietRefreshes{0};
+
+    const std::uint16_t engineIcmpId;
+
+    // --- named locks and semaphores ---
+    std::mutex vtxData;           // "VTXdata"
+    std::mutex nbtMutex;          // "nbtMutex"
+    std::mutex snmpMutex;         // "snmpMutex"
+    std::mutex totIPthreadMutex;  // "totIPthreadMutex"
+    std::mutex reportMutex;       // "reportMutex"
+    std::mutex portscanMutex;     // "portscanMutex"
+    std::mutex vistreeMutex;      // "vistreeMutex"
+    std::counting_semaphore<192> dnsQueue{192};  // "DnsQueue": reverse lookups at once
+    std::counting_semaphore<20> pHopCQueue{20};  // "PHopCQueue": hop-count probes at once
+
+    // Log helpers: build and send the line only while the log is shown.
+    void LogIfVisible(std::string_view marker, const std::string& address);
+
+private:
+    EngineView& view_;
+    std::uint32_t activeIpChecks_ = 0;  // under totIPthreadMutex
+};
+
+}  // namespace vtx
