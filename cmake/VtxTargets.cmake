@@ -4,10 +4,10 @@ set_property(GLOBAL PROPERTY VTX_CORE_TARGETS "")
 
 function(vtx_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
-  # GCC 12 reports std::string assignments from literals as overlapping copies at -O3
-  # (a known false positive, GCC bug 105329).
+  # GCC 12 at -O3 reports std::string and std::vector copies inside the standard library as
+  # overlapping or out of bounds (known false positives, GCC bugs 105329, 106199, 107852).
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(${target} PRIVATE -Wno-restrict)
+    target_compile_options(${target} PRIVATE -Wno-restrict -Wno-stringop-overflow -Wno-array-bounds)
   endif()
 endfunction()
 
