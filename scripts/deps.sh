@@ -7,7 +7,7 @@ VTX_BUILD_PACKAGES=(
   libsnmp-dev libcurl4-openssl-dev
 )
 VTX_RUN_PACKAGES=(libcap2-bin tzdata fonts-dejavu-core)
-VTX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev)
+VTX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
 
 # Installs whichever of the named packages are not installed yet (as root, or through sudo).
 vtx_install_packages() {
@@ -40,4 +40,14 @@ vtx_build() {
     cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release || return 1
   fi
   cmake --build "$root/build"
+}
+
+# Configures (once) and builds the fuzzing tree in build-fuzz/ with Clang and sanitizers.
+vtx_build_fuzz() {
+  local root=$1
+  if [ ! -f "$root/build-fuzz/build.ninja" ]; then
+    CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DVTX_FUZZ=ON || return 1
+  fi
+  cmake --build "$root/build-fuzz"
 }

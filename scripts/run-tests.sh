@@ -7,6 +7,11 @@ source "$root/scripts/deps.sh"
 
 vtx_install_packages "${VTX_BUILD_PACKAGES[@]}" "${VTX_RUN_PACKAGES[@]}" "${VTX_TEST_PACKAGES[@]}"
 vtx_build "$root"
+vtx_build_fuzz "$root"
 
-cd "$root/build"
-ctest --output-on-failure --parallel 2 --timeout 600 "$@"
+# Every label of the main tree (unit, gui, lab), then the fuzz label of the Clang tree; both
+# always run, and the script fails when either failed.
+status=0
+(cd "$root/build" && ctest --output-on-failure --parallel 2 --timeout 600 "$@") || status=1
+(cd "$root/build-fuzz" && ctest --output-on-failure --parallel 2 --timeout 600 "$@") || status=1
+exit $status
