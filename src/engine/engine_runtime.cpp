@@ -14,12 +14,13 @@ constexpr int kEngineTtl = 30;
 
 NetworkProbes::NetworkProbes(ScanEngine& engine, const Socket& nbtSocket,
                              const Socket& snmpSocket, std::uint16_t nbtPeer,
-                             std::uint16_t snmpPeer)
+                             std::uint16_t snmpPeer, NameResolver resolver)
     : engine_(engine),
       nbtSocket_(nbtSocket),
       snmpSocket_(snmpSocket),
       nbtPeer_(nbtPeer),
-      snmpPeer_(snmpPeer) {}
+      snmpPeer_(snmpPeer),
+      resolver_(resolver ? resolver : &vtx::ReverseLookup) {}
 
 void NetworkProbes::SendNbtQuery(Ipv4 address) {
     SendNbstatQuery(nbtSocket_, address, nbtPeer_);
@@ -39,7 +40,7 @@ int NetworkProbes::PreciseHopCount(Ipv4 address, int estimate, std::stop_token s
 }
 
 std::optional<std::string> NetworkProbes::ReverseLookup(Ipv4 address) {
-    return vtx::ReverseLookup(address);
+    return resolver_(address);
 }
 
 std::string RawSocketHelp(const SocketError& error) {
@@ -47,21 +48,22 @@ std::string RawSocketHelp(const SocketError& error) {
            ") Until then no host can be found and every node stays OFFLINE.";
 }
 
-Result<std::unique_ptr<EngineRuntime>, EngineSetupError> EngineRuntime::Start(ScanEngine& engine,
-                                                                             EnginePorts ports) {
+Result<std::unique_ptr<EngineRuntime>, EngineSetupError> EngineRuntime::Start(
+    ScanEngine& engine, EnginePorts ports, NameResolver resolver) {
     auto nbt = OpenUdpBound(ports.nbtLocal, true);
     if (!nbt) return EngineSetupError{EngineSetupError::Step::NbtSocket, nbt.error()};
     auto snmp = OpenUdpBound(ports.snmpLocal, true);
     if (!snmp) return EngineSetupError{EngineSetupError::Step::SnmpSocket, snmp.error()};
     return std::unique_ptr<EngineRuntime>(
-        new EngineRuntime(engine, std::move(nbt.value()), std::move(snmp.value()), ports));
+        new EngineRuntime(engine, std::move(nbt.value()), std::move(snmp.value()), ports, resolver));
 }
 
-EngineRuntime::EngineRuntime(ScanEngine& engine, Socket nbt, Socket snmp, EnginePorts ports)
+EngineRuntime::EngineRuntime(ScanEngine& engine, Socket nbt, Socket snmp, EnginePorts ports,
+                             NameResolver resolver)
     : engine_(engine),
       nbtSocket_(std::move(nbt)),
       snmpSocket_(std::move(snmp)),
-      probes_(engine, nbtSocket_, snmpSocket_, ports.nbtPeer, ports.snmpPeer),
+      probes_(engine, nbtSocket_, snmpSocket_, ports.nbtPeer, ports.snmpPeer, resolver),
       checks_(std::make_unique<IpCheckPool>(engine, probes_)) {
     auto raw = OpenRawIcmp(kEngineTtl);
     if (raw) {

@@ -22,6 +22,9 @@ struct EnginePorts {
     std::uint16_t snmpPeer = 161;
 };
 
+// Finds the host name of an address (the system's reverse lookup by default).
+using NameResolver = std::optional<std::string> (*)(Ipv4 address);
+
 struct EngineSetupError {
     enum class Step { NbtSocket, SnmpSocket } step;
     SocketError socket;
@@ -32,7 +35,7 @@ struct EngineSetupError {
 class NetworkProbes : public IpCheckProbes {
 public:
     NetworkProbes(ScanEngine& engine, const Socket& nbtSocket, const Socket& snmpSocket,
-                  std::uint16_t nbtPeer, std::uint16_t snmpPeer);
+                  std::uint16_t nbtPeer, std::uint16_t snmpPeer, NameResolver resolver);
     void SendNbtQuery(Ipv4 address) override;
     void SendSnmpQuery(Ipv4 address, const std::vector<std::string>& communities) override;
     int PreciseHopCount(Ipv4 address, int estimate, std::stop_token stop) override;
@@ -44,6 +47,7 @@ private:
     const Socket& snmpSocket_;
     std::uint16_t nbtPeer_;
     std::uint16_t snmpPeer_;
+    NameResolver resolver_;
 };
 
 class EngineRuntime {
@@ -51,8 +55,8 @@ public:
     // Binds the two UDP sockets (a failure is returned: the program cannot run without them),
     // opens the echo receiver's raw socket (a failure is told to the view once, and the engine
     // runs on with every node offline) and starts the receivers.
-    static Result<std::unique_ptr<EngineRuntime>, EngineSetupError> Start(ScanEngine& engine,
-                                                                          EnginePorts ports = {});
+    static Result<std::unique_ptr<EngineRuntime>, EngineSetupError> Start(
+        ScanEngine& engine, EnginePorts ports = {}, NameResolver resolver = nullptr);
     ~EngineRuntime();
 
     IpCheckPool& checks() { return *checks_; }
@@ -61,7 +65,8 @@ public:
     bool rawSocketsAvailable() const { return echoSocket_.valid(); }
 
 private:
-    EngineRuntime(ScanEngine& engine, Socket nbt, Socket snmp, EnginePorts ports);
+    EngineRuntime(ScanEngine& engine, Socket nbt, Socket snmp, EnginePorts ports,
+                  NameResolver resolver);
 
     ScanEngine& engine_;
     Socket nbtSocket_;

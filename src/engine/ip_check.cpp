@@ -1,6 +1,7 @@
 #include "engine/ip_check.h"
 
 #include <chrono>
+#include <system_error>
 
 #include "common/sleep.h"
 #include "engine/classify.h"
@@ -181,11 +182,21 @@ void IpCheckPool::StartIpCheck(NodeRow& row) {
     std::lock_guard lock(mutex_);
     queue_.push_back(&row);
     if (idle_ == 0 && threads_.size() < maxThreads_) {
-        threads_.emplace_back([this](std::stop_token stop) { Work(stop); });
-        peak_ = std::max(peak_, threads_.size());
-    } else {
-        wake_.notify_one();
+        try {
+            threads_.emplace_back([this](std::stop_token stop) { Work(stop); });
+            peak_ = std::max(peak_, threads_.size());
+            return;
+        } catch (const std::system_error&) {
+            // The system has no thread to give: the queued check waits for a running thread,
+            // or, when there is none at all, is given up so that the cycle does not wait forever.
+            if (threads_.empty()) {
+                queue_.pop_back();
+                engine_.DecActiveChecks();
+                return;
+            }
+        }
     }
+    wake_.notify_one();
 }
 
 void IpCheckPool::SetStopToken(std::stop_token stop) {

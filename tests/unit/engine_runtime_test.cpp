@@ -86,6 +86,12 @@ const std::vector<std::uint8_t> kSnmpAnswer = {
     0x30, 0x1B, 0x02, 0x01, 0x00, 0x04, 0x02, 'c', '1', 0xA2, 0x12, 0x02, 0x01, 0x01, 0x02,
     0x01, 0x00, 0x02, 0x01, 0x00, 0x30, 0x07, 0x30, 0x05, 0x06, 0x01, 0x2B, 0x05, 0x00};
 
+// Names for the test's loopback hosts, so that no lookup leaves the machine.
+std::optional<std::string> LoopbackNames(Ipv4 address) {
+    if (address == Ip("127.0.0.2")) return "loopbox.test";
+    return std::nullopt;
+}
+
 // The whole engine on loopback: a real echo reply from the kernel for 127.0.0.2, then the IP
 // check's NetBIOS and SNMP queries answered by peers on loopback ports.
 TEST(EngineRuntime, LoopbackHostIsFoundAndChecked) {
@@ -96,7 +102,7 @@ TEST(EngineRuntime, LoopbackHostIsFoundAndChecked) {
     ScanEngine engine(view, static_cast<std::uint16_t>(CurrentThreadId()));
     engine.network.pingPauseMs = 1;
     test::AddRange(engine, "127.0.0.0", 256);
-    auto runtime = EngineRuntime::Start(engine, {0, 0, nbt.port(), snmp.port()});
+    auto runtime = EngineRuntime::Start(engine, {0, 0, nbt.port(), snmp.port()}, LoopbackNames);
     ASSERT_TRUE(runtime);
     EXPECT_TRUE(runtime.value()->rawSocketsAvailable());
 
@@ -129,7 +135,7 @@ TEST(EngineRuntime, LoopbackHostIsFoundAndChecked) {
     EXPECT_EQ(row.texts[kColNbtName], "LOOPBOX");
     EXPECT_EQ(row.texts[kColNbtUser], "(n/a)");
     EXPECT_EQ(row.texts[kColSnmp], "ON");
-    EXPECT_NE(row.texts[kColHostName], "?");
+    EXPECT_EQ(row.texts[kColHostName], "loopbox.test");
     EXPECT_EQ(nbt.received.load(), 50);
     EXPECT_EQ(snmp.received.load(), static_cast<int>(DefaultCommunity().size() + 34));
     EXPECT_EQ(engine.totals, (Counters{1, 1, 0}));
