@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/echo_prober.h"
 #include "engine/receivers.h"
 #include "engine_fixtures.h"
 
@@ -111,6 +112,25 @@ TEST_F(EchoReplyTest, ReceiverHandsOnlyEchoRepliesWithTheEngineIdentifier) {
     EXPECT_TRUE(view.Logged("<- Ping Response from 10.0.0.10 (ignored)"));
     HandleIcmpDatagram(engine, checks, {Datagram("10.0.0.11", 0, 0x1234).data(), 25});
     EXPECT_EQ(engine.nodes.size(), 1u) << "cut datagram";
+}
+
+}  // namespace
+}  // namespace vtx
+
+namespace vtx {
+namespace {
+
+TEST(SendEchoWithRetry, FiftyRetriesThenGivesUp) {
+    test::RecordingView view;
+    // A UDP socket refuses every send to port 0: a send that always fails.
+    auto failing = OpenUdpBound(0, true);
+    ASSERT_TRUE(failing);
+    const std::uint8_t request[8] = {8, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_FALSE(SendEchoWithRetry(failing.value(), request, test::Ip("10.0.0.9"), 0, view));
+    ASSERT_EQ(view.lines.size(), 51u);
+    EXPECT_EQ(view.lines.front(), " ! Error Pinging 10.0.0.9, retry");
+    EXPECT_EQ(view.lines[49], " ! Error Pinging 10.0.0.9, retry");
+    EXPECT_EQ(view.lines.back(), " ! Error Pinging 10.0.0.9");
 }
 
 }  // namespace
