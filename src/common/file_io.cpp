@@ -53,6 +53,23 @@ Result<std::vector<std::uint8_t>, FileError> ReadWholeFile(const std::filesystem
     return bytes;
 }
 
+Result<std::vector<std::uint8_t>, FileError> ReadFilePrefix(const std::filesystem::path& path,
+                                                            std::size_t count) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return Failure(path, "cannot open", errno);
+    std::vector<std::uint8_t> bytes(count);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::read(fd, bytes.data() + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(done);
+    return bytes;
+}
+
 Result<bool, FileError> WriteFileAtomically(const std::filesystem::path& path,
                                             std::span<const std::uint8_t> bytes) {
     std::string temp = path.string() + ".XXXXXX";

@@ -19,6 +19,10 @@ struct FileError {
 Result<std::vector<std::uint8_t>, FileError> ReadWholeFile(const std::filesystem::path& path,
                                                            std::uintmax_t maxBytes = 1u << 30);
 
+// The first bytes of the file (fewer when it is shorter).
+Result<std::vector<std::uint8_t>, FileError> ReadFilePrefix(const std::filesystem::path& path,
+                                                            std::size_t count);
+
 // Writes the bytes to a temporary file in the same folder, flushes it to disk and renames it
 // over the target, so that a crash or a full disk never leaves a half-written file in place of
 // the old one. On failure the old file is untouched and the temporary file removed.

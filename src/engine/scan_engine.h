@@ -40,6 +40,8 @@ public:
     std::vector<ScanRange> ranges;
     Counters totals;
     int sortKey = kSortByAddress;
+    // Results of the last trapping step, dotted addresses in list order.
+    std::vector<std::string> newList, backOnlineList, goneOfflineList;
     NetworkSettings network;
     TrapSettings trap;
     SnmpSettings snmp;
@@ -69,6 +71,7 @@ public:
     std::atomic<std::uint32_t> refreshDone{0};
     std::atomic<std::uint32_t> scanDone{0};
     std::atomic<std::int32_t> mailQuietRefreshes{0};
+    std::atomic<std::int64_t> lastRefreshTime{0};  // end of the last cycle, seconds since 1970
 
     const std::uint16_t engineIcmpId;
 

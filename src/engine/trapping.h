@@ -1,0 +1,36 @@
+#pragma once
+// Trapping: after each completed cycle, the addresses that are new, came back online or went
+// offline, shown in the trap report window, announced by a sound and sent by e-mail.
+
+#include <string>
+
+#include "engine/cycle_view.h"
+#include "engine/scan_engine.h"
+#include "engine/smtp_mailer.h"
+
+namespace vtx {
+
+// Rebuilds the three lists from the rows' states (Unknown is never reported). Takes "VTXdata".
+void BuildTrapLists(ScanEngine& engine);
+
+// "* %-16s (%-32s) - Pos: %-10s - OS: %-7s - Nbt: %s/%s" of the row's caption, host name,
+// distance, OS class, NetBIOS name and user. Line breaks and control characters in the texts are
+// shown as '?', so that no text can break the mail apart.
+std::string NodeLine(const NodeRow& row);
+
+// The mail body for the current lists and whether it names anything worth sending: every new
+// address when notifyNewNode is on, but only the changed addresses whose "Trap" is "ON".
+struct TrapMail {
+    std::string body;
+    bool send = false;
+};
+TrapMail BuildTrapMail(ScanEngine& engine);
+
+// The whole trapping step on the cycle thread; true when the alert sound was played.
+bool RunTrapping(ScanEngine& engine, CycleView& view, TrapMailer& mailer,
+                 const std::string& sender);
+
+// Sets the row's "Trap" column "ON" or "-".
+void SetNodeTrap(NodeRow& row, bool on);
+
+}  // namespace vtx

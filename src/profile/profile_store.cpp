@@ -1,0 +1,132 @@
+#include "profile/profile_store.h"
+
+#include <cstring>
+
+#include "engine/classify.h"
+
+namespace vtx {
+
+namespace {
+
+std::string CutAtBlank(const std::string& text) { return text.substr(0, text.find(' ')); }
+
+// Network settings a cycle can run with; anything else is replaced by the default value.
+NetworkSettings Sane(NetworkSettings s) {
+    const NetworkSettings d;
+    auto within = [](std::uint32_t& v, std::uint32_t lo, std::uint32_t hi, std::uint32_t dflt) {
+        if (v < lo || v > hi) v = dflt;
+    };
+    within(s.pingCount, 1, 99, d.pingCount);
+    within(s.pingTimeoutMs, 1, 9999, d.pingTimeoutMs);
+    within(s.pingPauseMs, 0, 9999, d.pingPauseMs);
+    within(s.blockSize, 1, 99, d.blockSize);
+    within(s.refreshScanPauseMs, 0, 9999, d.refreshScanPauseMs);
+    within(s.rangePauseMs, 0, 9999, d.rangePauseMs);
+    within(s.blockPauseMs, 0, 9999, d.blockPauseMs);
+    return s;
+}
+
+void SetValue(NodeRow& row, int column, const std::string& value, bool present) {
+    row.texts[column] = value;
+    row.icons[column] = present ? icon::kValuePresent : icon::kValueNone;
+}
+
+}  // namespace
+
+NodeSnapshot SnapshotOf(const NodeRow& row) {
+    NodeSnapshot n;
+    n.ip = ParseDotted(row.caption).value_or(row.record.ip);
+    n.hostName = row.texts[kColHostName];
+    n.nbtAnswered = row.record.nbtAnswered;
+    n.snmpAnswered = row.texts[kColSnmp].starts_with('O') ? 1 : 0;
+    n.nbtName = row.record.nbtName;
+    n.nbtUser = row.record.nbtUser;
+    n.nbtFileServer = row.record.nbtFileServer;
+    n.distance = HopsFromText(row.texts[kColDistanza]);
+    n.notWindows = row.texts[kColSistOp] == text::kWindows ? 0 : 1;
+    n.trapOn = row.texts[kColTrap].size() > 1 && row.texts[kColTrap][1] == 'N' ? 1 : 0;
+    return n;
+}
+
+ProfileData CaptureProfile(ScanEngine& engine) {
+    std::lock_guard lock(engine.vtxData);
+    ProfileData p;
+    p.network = engine.network;
+    p.trap = engine.trap;
+    for (const auto& range : engine.ranges) {
+        p.ranges.push_back({range.first, static_cast<std::int32_t>(range.total)});
+    }
+    p.nodes.reserve(engine.nodes.size());
+    for (std::size_t i = 0; i < engine.nodes.size(); ++i) {
+        p.nodes.push_back(SnapshotOf(engine.nodes.row(i)));
+    }
+    p.snmp = engine.snmp;
+    return p;
+}
+
+Result<bool, FileError> SaveProfile(ScanEngine& engine, const std::filesystem::path& path) {
+    const auto bytes = SerializeProfile(CaptureProfile(engine));
+    return WriteFileAtomically(path, bytes);
+}
+
+std::unique_ptr<NodeRow> RowFromSnapshot(const NodeSnapshot& node) {
+    auto row = std::make_unique<NodeRow>();
+    row->caption = FormatDotted(node.ip);
+    row->itemIcon = icon::kNodeWaiting;
+    row->icons.fill(-1);
+    row->texts[kColStato] = text::kOffline;
+    row->icons[kColStato] = icon::kOfflineStill;
+    SetDistance(*row, node.distance);
+    const OsClass os = OsClassFromCode(node.notWindows ? 30 : 0);
+    row->texts[kColSistOp] = os.text;
+    row->icons[kColSistOp] = os.icon;
+    SetValue(*row, kColHostName, node.hostName, !node.hostName.starts_with('-'));
+    const bool nbt = node.nbtAnswered == 1;
+    SetValue(*row, kColNbtName, nbt ? CutAtBlank(node.nbtName) : text::kNone, nbt);
+    SetValue(*row, kColNbtUser, nbt ? CutAtBlank(node.nbtUser) : text::kNone, nbt);
+    SetValue(*row, kColSnmp, node.snmpAnswered ? text::kOn : text::kNone, node.snmpAnswered);
+    SetValue(*row, kColTrap, node.trapOn ? text::kOn : text::kNone, node.trapOn);
+    NodeRecord& record = row->record;
+    record.ip = node.ip;
+    record.nbtAnswered = node.nbtAnswered;
+    std::strncpy(record.nbtName, node.nbtName.c_str(), sizeof record.nbtName - 1);
+    std::strncpy(record.nbtUser, node.nbtUser.c_str(), sizeof record.nbtUser - 1);
+    record.nbtFileServer = node.nbtFileServer;
+    record.prevState = NodeState::Unknown;
+    record.curState = NodeState::Offline;
+    return row;
+}
+
+void LoadProfile(ScanEngine& engine, const ProfileData& profile) {
+    engine.network = Sane(profile.network);
+    engine.trap = profile.trap;
+    if (profile.snmp) engine.snmp = *profile.snmp;
+    engine.ranges.clear();
+    for (const auto& stored : profile.ranges) {
+        engine.ranges.push_back({stored.first, static_cast<std::uint32_t>(std::max(stored.total, 0)), {}});
+    }
+    engine.nodes.Clear();
+    for (const auto& node : profile.nodes) {
+        engine.nodes.Insert(RowFromSnapshot(node), kSortByAddress);
+        if (!engine.ranges.empty()) {
+            Counters& range = engine.ranges[engine.RangeOf(node.ip)].counters;
+            range.listed += 1;
+            range.offline += 1;
+        }
+    }
+    const auto n = static_cast<std::int32_t>(engine.nodes.size());
+    engine.totals = {n, 0, n};
+    engine.mailQuietRefreshes = 2;
+    engine.view().UpdateCounters();
+}
+
+ProfileError OpenProfile(ScanEngine& engine, const std::filesystem::path& path) {
+    auto bytes = ReadWholeFile(path);
+    if (!bytes) return ProfileError::CannotRead;
+    ProfileRead read = ParseProfile(bytes.value());
+    if (read.error != ProfileError::None) return read.error;
+    LoadProfile(engine, read.data);
+    return ProfileError::None;
+}
+
+}  // namespace vtx
