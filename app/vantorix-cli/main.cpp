@@ -1,34 +1,72 @@
 // vantorix-cli: the engine without windows, for servers, scripts and end-to-end tests.
 
-#include <cstdio>
-#include <cstring>
-#include <string>
+#include <signal.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli_options.h"
 #include "common/app_folder.h"
+#include "scan_command.h"
 
 namespace {
 
-constexpr int kExitDone = 0;
-constexpr int kExitBadArguments = 2;
+using namespace vtx::cli;
 
-void PrintUsage(std::FILE* out) {
-    std::fputs(
-        "Usage: vantorix-cli COMMAND [OPTIONS]\n"
-        "\n"
-        "Commands:\n"
-        "  home        print the application folder and install the shipped files into it\n"
-        "  --help      show this text\n"
-        "\n"
-        "Environment:\n"
-        "  VANTORIX_HOME   application folder (default: $XDG_DATA_HOME/Vantorix)\n",
-        out);
+constexpr char kUsage[] =
+    "Usage:\n"
+    "  vantorix-cli scan [--home DIR] [--profile FILE.vtx] [--range FIRST-LAST]...\n"
+    "                    [--template NAME] [--cycles N] [--interval SECONDS]\n"
+    "                    [--format text|json] [--log]\n"
+    "  vantorix-cli home [--home DIR]\n"
+    "  vantorix-cli --help\n"
+    "\n"
+    "scan   Sweeps the profile's scan ranges in refresh cycles, as Vantorix does: re-pings the\n"
+    "       known nodes, pings every other address of every range, asks each host that\n"
+    "       answers for its NetBIOS names, SNMP presence, hop distance and host name, then\n"
+    "       saves the profile and reports what changed (and mails it, as the profile's trap\n"
+    "       settings ask).\n"
+    "  --home DIR          application folder (default: $VANTORIX_HOME, else\n"
+    "                      $XDG_DATA_HOME/Vantorix)\n"
+    "  --profile FILE.vtx  an existing profile is opened (its nodes start OFFLINE); otherwise\n"
+    "                      a new profile is made from the ranges and saved to FILE.vtx\n"
+    "  --range FIRST-LAST  a scan range, e.g. 192.168.1.0-192.168.1.255 (repeatable; added to\n"
+    "                      an opened profile)\n"
+    "  --template NAME     speed settings of a new profile: \"LAN 100Mbit\" (default),\n"
+    "                      \"LAN 10Mbit\", \"ADSL\", \"ISDN\"\n"
+    "  --cycles N          cycles to run (default 1)\n"
+    "  --interval SECONDS  pause between cycles (default 0)\n"
+    "  --format text|json  text: after each cycle the new, back-online and gone-offline\n"
+    "                      addresses, at the end the node list in columns; json: one object\n"
+    "                      {profile, cycle_ms, nodes, new, backOnline, goneOffline}\n"
+    "  --log               the network log on standard error\n"
+    "\n"
+    "home   Prints the application folder after installing the shipped files into it.\n"
+    "\n"
+    "Exit status: 0 done; 1 failure (sockets, saving); 2 bad arguments; 3 no right to open raw\n"
+    "sockets (grant it with: sudo setcap cap_net_raw+ep vantorix-cli); 4 not a profile, or a\n"
+    "profile version this program does not read; 130 stopped by SIGINT or SIGTERM (the cycle\n"
+    "stops cleanly and the profile is not saved).\n"
+    "\n"
+    "Environment: VANTORIX_HOME, VANTORIX_COMMUNITY (SNMP community of new profiles, default\n"
+    "vorpek), VANTORIX_MAIL_FROM (sender of trap mail, default vantorix@localhost).\n";
+
+int BadArguments(const std::string& why) {
+    std::fprintf(stderr, "vantorix-cli: %s\n\n%s", why.c_str(), kUsage);
+    return kExitBadArguments;
 }
 
-int PrepareHome() {
+int Home(const std::vector<std::string>& args) {
+    if (args.size() == 2 && args[0] == "--home") {
+        ::setenv("VANTORIX_HOME", args[1].c_str(), 1);
+    } else if (!args.empty()) {
+        return BadArguments("home takes only --home DIR");
+    }
     auto folder = vtx::PrepareApplicationFolder();
     if (!folder) {
         std::fprintf(stderr, "vantorix-cli: %s\n", folder.error().c_str());
-        return 1;
+        return kExitFailure;
     }
     std::printf("%s\n", folder.value().c_str());
     return kExitDone;
@@ -37,17 +75,26 @@ int PrepareHome() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc < 2) {
-        PrintUsage(stderr);
-        return kExitBadArguments;
-    }
+    // Every thread inherits this mask; the scan's watcher thread takes the signals with
+    // sigtimedwait and stops the cycle in order.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    if (argc < 2) return BadArguments("no command");
     const std::string command = argv[1];
-    if (command == "--help" || command == "-h") {
-        PrintUsage(stdout);
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    if (command == "--help" || command == "-h" || command == "help") {
+        std::fputs(kUsage, stdout);
         return kExitDone;
     }
-    if (command == "home") return PrepareHome();
-    std::fprintf(stderr, "vantorix-cli: unknown command '%s'\n\n", argv[1]);
-    PrintUsage(stderr);
-    return kExitBadArguments;
+    if (command == "home") return Home(args);
+    if (command == "scan") {
+        const ParsedScan parsed = ParseScanOptions(args);
+        if (!parsed.options) return BadArguments(parsed.error);
+        return RunScan(*parsed.options);
+    }
+    return BadArguments("unknown command '" + command + "'");
 }

@@ -99,8 +99,8 @@ bool RefreshCycle::Launch() {
 }
 
 void RefreshCycle::Wait() {
-    std::lock_guard control(controlMutex_);
-    if (thread_.joinable()) thread_.join();
+    // Polls rather than joins, so that a Stop from another thread is never kept waiting.
+    while (engine_.refreshRunning) std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
 bool RefreshCycle::Stop() {

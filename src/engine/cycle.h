@@ -78,7 +78,7 @@ public:
     // its final steps (saving, trapping) is not stopped: Stop waits for it to complete. False
     // when there was nothing to stop.
     bool Stop();
-    // Waits for the running cycle, if any, to end by itself.
+    // Waits until no cycle runs (it completed, or a Stop from another thread ended it).
     void Wait();
 
     bool running() const { return engine_.refreshRunning.load(); }

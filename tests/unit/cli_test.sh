@@ -24,5 +24,5 @@ set +e
 status=$?
 set -e
 [ $status -eq 2 ] || fail "unknown command exited $status, not 2"
-"$cli" --help | grep -q 'Usage: vantorix-cli' || fail "--help shows no usage"
+"$cli" --help | grep -q 'vantorix-cli scan' || fail "--help shows no usage"
 echo "cli checks passed"

@@ -1,0 +1,80 @@
+#include "cli_options.h"
+
+#include <charconv>
+
+#include "engine/settings.h"
+
+namespace vtx::cli {
+
+namespace {
+
+std::optional<int> WholeNumber(const std::string& text, int min, int max) {
+    int value = 0;
+    const auto* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || value < min || value > max) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::optional<RangeArg> ParseRange(const std::string& text) {
+    const auto dash = text.find('-');
+    if (dash == std::string::npos) return std::nullopt;
+    const auto first = ParseDotted(text.substr(0, dash));
+    const auto last = ParseDotted(text.substr(dash + 1));
+    if (!first || !last || *first > *last) return std::nullopt;
+    const std::uint64_t total = static_cast<std::uint64_t>(*last) - *first + 1;
+    if (total > 0x7FFFFFFF) return std::nullopt;  // the profile stores the total as int32
+    return RangeArg{*first, static_cast<std::uint32_t>(total)};
+}
+
+ParsedScan ParseScanOptions(const std::vector<std::string>& args) {
+    ScanOptions o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--log") {
+            o.log = true;
+        } else if (a == "--home") {
+            if (!value(o.home)) return {std::nullopt, "--home needs a folder"};
+        } else if (a == "--profile") {
+            if (!value(o.profile)) return {std::nullopt, "--profile needs a file"};
+        } else if (a == "--range") {
+            if (!value(v)) return {std::nullopt, "--range needs FIRST-LAST"};
+            const auto range = ParseRange(v);
+            if (!range) return {std::nullopt, "bad range '" + v + "' (FIRST-LAST, dotted)"};
+            o.ranges.push_back(*range);
+        } else if (a == "--template") {
+            if (!value(o.speedTemplate) || !ApplySpeedTemplate(o.speedTemplate, {})) {
+                return {std::nullopt, "--template takes one of: LAN 100Mbit, LAN 10Mbit, ADSL, ISDN"};
+            }
+        } else if (a == "--cycles") {
+            const auto n = value(v) ? WholeNumber(v, 1, 100000) : std::nullopt;
+            if (!n) return {std::nullopt, "--cycles needs a number from 1"};
+            o.cycles = *n;
+        } else if (a == "--interval") {
+            const auto n = value(v) ? WholeNumber(v, 0, 86400) : std::nullopt;
+            if (!n) return {std::nullopt, "--interval needs seconds from 0 to 86400"};
+            o.intervalSeconds = *n;
+        } else if (a == "--format") {
+            if (!value(v) || (v != "text" && v != "json")) {
+                return {std::nullopt, "--format takes text or json"};
+            }
+            o.json = v == "json";
+        } else {
+            return {std::nullopt, "unknown option '" + a + "'"};
+        }
+    }
+    if (o.profile.empty() && o.ranges.empty()) {
+        return {std::nullopt, "give --profile of an existing profile, or at least one --range"};
+    }
+    return {o, ""};
+}
+
+}  // namespace vtx::cli

@@ -1,0 +1,39 @@
+#pragma once
+// The command line of "vantorix-cli scan".
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/address.h"
+
+namespace vtx::cli {
+
+struct RangeArg {
+    Ipv4 first = 0;
+    std::uint32_t total = 0;
+};
+
+struct ScanOptions {
+    std::string home;     // application folder; empty: the usual one
+    std::string profile;  // .vtx file to open or to create
+    std::vector<RangeArg> ranges;
+    std::string speedTemplate = "LAN 100Mbit";
+    int cycles = 1;
+    int intervalSeconds = 0;
+    bool json = false;
+    bool log = false;
+};
+
+// The options, or the reason they are wrong.
+struct ParsedScan {
+    std::optional<ScanOptions> options;
+    std::string error;
+};
+ParsedScan ParseScanOptions(const std::vector<std::string>& args);
+
+// "FIRST-LAST" (both dotted, FIRST not above LAST) as a range.
+std::optional<RangeArg> ParseRange(const std::string& text);
+
+}  // namespace vtx::cli

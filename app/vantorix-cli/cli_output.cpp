@@ -1,0 +1,138 @@
+#include "cli_output.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "common/strings.h"
+
+namespace vtx::cli {
+
+namespace {
+
+// Captions of the node list's columns: the address, then the eight sub-items.
+constexpr std::array<int, 9> kCaptionIds = {204, 205, 206, 207, 208, 209, 210, 211, 212};
+constexpr std::array<const char*, 9> kJsonKeys = {"IPAddress",   "Status",      "Distance",
+                                                  "OS",          "HostName",    "NetBIOSName",
+                                                  "NetBIOSUser", "SNMP",        "Trap"};
+
+using Line = std::array<std::string, 9>;
+
+std::vector<Line> Lines(ScanEngine& engine) {
+    std::lock_guard lock(engine.vtxData);
+    std::vector<Line> lines;
+    lines.reserve(engine.nodes.size());
+    for (std::size_t i = 0; i < engine.nodes.size(); ++i) {
+        const NodeRow& row = engine.nodes.row(i);
+        Line line;
+        line[0] = row.caption;
+        for (int c = 0; c < kColumnCount; ++c) line[c + 1] = row.texts[c];
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+// Characters a terminal shows for the UTF-8 text (continuation bytes do not count).
+std::size_t Width(const std::string& text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+std::string JsonList(const std::vector<std::string>& list) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < list.size(); ++i) out += (i ? "," : "") + JsonString(list[i]);
+    return out + "]";
+}
+
+// Length of the valid UTF-8 sequence starting at text[i], or 0.
+std::size_t Utf8Length(const std::string& text, std::size_t i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t n = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+    if (n == 0 || i + n > text.size()) return 0;
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 0;
+    }
+    return n;
+}
+
+}  // namespace
+
+std::string JsonString(const std::string& text) {
+    std::string out = "\"";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (const std::size_t n = Utf8Length(text, i)) {
+            out.append(text, i, n);
+            i += n - 1;
+        } else {
+            out += "\\ufffd";
+        }
+    }
+    return out + "\"";
+}
+
+void PrintTrapListsText(std::FILE* out, ScanEngine& engine, int cycle) {
+    std::vector<std::string> lists[3];
+    {
+        std::lock_guard lock(engine.vtxData);
+        lists[0] = engine.newList;
+        lists[1] = engine.backOnlineList;
+        lists[2] = engine.goneOfflineList;
+    }
+    const int titles[3] = {183, 184, 185};
+    std::fprintf(out, "Cycle %d\n", cycle);
+    for (int k = 0; k < 3; ++k) {
+        std::fprintf(out, "%s", Str(titles[k]));
+        for (const auto& address : lists[k]) std::fprintf(out, " %s", address.c_str());
+        std::fprintf(out, "\n");
+    }
+}
+
+void PrintNodesText(std::FILE* out, ScanEngine& engine) {
+    const auto lines = Lines(engine);
+    std::array<std::size_t, 9> widths{};
+    for (std::size_t c = 0; c < 9; ++c) widths[c] = Width(Str(kCaptionIds[c]));
+    for (const auto& line : lines) {
+        for (std::size_t c = 0; c < 9; ++c) widths[c] = std::max(widths[c], Width(line[c]));
+    }
+    auto print = [&](auto text) {
+        for (std::size_t c = 0; c < 9; ++c) {
+            const std::string cell = text(c);
+            std::fprintf(out, "%s%s", cell.c_str(),
+                         c == 8 ? "\n" : std::string(widths[c] - Width(cell) + 2, ' ').c_str());
+        }
+    };
+    print([](std::size_t c) { return std::string(Str(kCaptionIds[c])); });
+    for (const auto& line : lines) print([&](std::size_t c) { return line[c]; });
+}
+
+void PrintJson(std::FILE* out, ScanEngine& engine, const std::string& profile,
+               std::uint32_t cycleMs) {
+    const auto lines = Lines(engine);
+    std::string json = "{\"profile\":" + JsonString(profile) +
+                       ",\"cycle_ms\":" + std::to_string(cycleMs) + ",\"nodes\":[";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        json += i ? ",{" : "{";
+        for (std::size_t c = 0; c < 9; ++c) {
+            json += (c ? ",\"" : "\"") + std::string(kJsonKeys[c]) + "\":" + JsonString(lines[i][c]);
+        }
+        json += "}";
+    }
+    std::lock_guard lock(engine.vtxData);
+    json += "],\"new\":" + JsonList(engine.newList) +
+            ",\"backOnline\":" + JsonList(engine.backOnlineList) +
+            ",\"goneOffline\":" + JsonList(engine.goneOfflineList) + "}\n";
+    std::fputs(json.c_str(), out);
+}
+
+}  // namespace vtx::cli

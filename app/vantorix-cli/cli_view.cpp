@@ -1,0 +1,32 @@
+#include "cli_view.h"
+
+#include "common/strings.h"
+
+namespace vtx::cli {
+
+void CliView::Print(const std::string& text) {
+    std::lock_guard lock(mutex_);
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+}
+
+void CliView::Log(std::string_view line) {
+    if (showLog_) Print(std::string(line));
+}
+
+void CliView::RawSocketsUnavailable(const std::string& text) { Print("vantorix-cli: " + text); }
+
+void CliView::ShowError(const std::string& text, int titleId) {
+    const std::string title = titleId ? std::string(Str(titleId)) + ": " : "";
+    Print("vantorix-cli: " + title + text);
+}
+
+void CliView::ProfileSaveFailed(const std::string& why) {
+    {
+        std::lock_guard lock(mutex_);
+        saveFailed_ = true;
+    }
+    Print("vantorix-cli: the profile was not saved: " + why);
+}
+
+}  // namespace vtx::cli

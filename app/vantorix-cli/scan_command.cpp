@@ -1,0 +1,144 @@
+#include "scan_command.h"
+
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "cli_output.h"
+#include "cli_view.h"
+#include "common/app_folder.h"
+#include "common/socket.h"
+#include "common/strings.h"
+#include "common/ticks.h"
+#include "engine/engine_runtime.h"
+#include "session/monitor_session.h"
+
+namespace vtx::cli {
+
+namespace {
+
+// Turns SIGINT / SIGTERM into a stop of the running cycle, on a thread of its own.
+class InterruptWatcher {
+public:
+    explicit InterruptWatcher(MonitorSession& session)
+        : thread_([this, &session](std::stop_token stop) { Watch(session, stop); }) {}
+
+    bool interrupted() const { return interrupted_; }
+    // Sleeps the seconds unless an interrupt comes first.
+    void Pause(int seconds) {
+        std::unique_lock lock(mutex_);
+        wake_.wait_for(lock, std::chrono::seconds(seconds), [this] { return interrupted_.load(); });
+    }
+
+private:
+    void Watch(MonitorSession& session, std::stop_token stop) {
+        sigset_t signals;
+        sigemptyset(&signals);
+        sigaddset(&signals, SIGINT);
+        sigaddset(&signals, SIGTERM);
+        const timespec slice{0, 200000000};
+        while (!stop.stop_requested()) {
+            if (sigtimedwait(&signals, nullptr, &slice) < 0) continue;
+            {
+                std::lock_guard lock(mutex_);
+                interrupted_ = true;
+            }
+            wake_.notify_all();
+            session.cycle().Stop();
+            return;
+        }
+    }
+
+    std::atomic<bool> interrupted_{false};
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::jthread thread_;
+};
+
+int PrepareHome(const ScanOptions& o) {
+    if (!o.home.empty()) ::setenv("VANTORIX_HOME", o.home.c_str(), 1);
+    auto folder = PrepareApplicationFolder();
+    std::error_code ec;
+    if (folder) std::filesystem::current_path(folder.value(), ec);
+    if (!folder || ec) {
+        std::fprintf(stderr, "vantorix-cli: %s\n",
+                     folder ? ec.message().c_str() : folder.error().c_str());
+        return kExitFailure;
+    }
+    return kExitDone;
+}
+
+int LoadProfile(MonitorSession& session, const ScanOptions& o) {
+    std::error_code ec;
+    if (!o.profile.empty() && std::filesystem::exists(o.profile, ec)) {
+        switch (session.Open(o.profile)) {
+            case ProfileError::None:
+                break;
+            case ProfileError::WrongVersion:
+                std::fprintf(stderr, "vantorix-cli: %s: %s\n", o.profile.c_str(), Str(158));
+                return kExitBadProfile;
+            case ProfileError::NotAProfile:
+            case ProfileError::CannotRead:
+                std::fprintf(stderr, "vantorix-cli: %s: %s\n", o.profile.c_str(), Str(157));
+                return kExitBadProfile;
+        }
+    } else {
+        session.CreateNew(o.profile, *ApplySpeedTemplate(o.speedTemplate, NetworkSettings{}));
+    }
+    for (const auto& range : o.ranges) session.AddRange(range.first, range.total);
+    if (session.engine().ranges.empty()) {
+        std::fprintf(stderr, "vantorix-cli: the profile has no scan range; add one with --range\n");
+        return kExitBadArguments;
+    }
+    return kExitDone;
+}
+
+}  // namespace
+
+int RunScan(const ScanOptions& o) {
+    if (const int home = PrepareHome(o); home != kExitDone) return home;
+    if (auto raw = OpenRawIcmp(30); !raw && raw.error().kind == SocketErrorKind::PermissionDenied) {
+        std::fprintf(stderr, "vantorix-cli: %s\n", RawSocketHelp(raw.error()).c_str());
+        return kExitNoRawSockets;
+    }
+    CliView view(o.log);
+    MonitorSession session(view, static_cast<std::uint16_t>(CurrentThreadId() & 0xFFFF));
+    if (auto started = session.Start(); !started) {
+        std::fprintf(stderr, "vantorix-cli: %s\n", started.error().c_str());
+        return kExitFailure;
+    }
+    if (const int loaded = LoadProfile(session, o); loaded != kExitDone) return loaded;
+
+    InterruptWatcher interrupts(session);
+    for (int cycle = 1; cycle <= o.cycles && !interrupts.interrupted(); ++cycle) {
+        if (cycle == 1) {
+            session.cycle().StartDirect();
+        } else {
+            session.cycle().StartRefresh();
+        }
+        session.cycle().Wait();
+        if (interrupts.interrupted() || !session.cycle().lastCycleCompleted()) break;
+        if (!o.json) PrintTrapListsText(stdout, session.engine(), cycle);
+        if (cycle < o.cycles) interrupts.Pause(o.intervalSeconds);
+    }
+    if (interrupts.interrupted()) {
+        std::fprintf(stderr, "vantorix-cli: stopped\n");
+        return kExitInterrupted;
+    }
+    if (o.json) {
+        PrintJson(stdout, session.engine(), session.profileName(), session.cycle().lastDurationMs());
+    } else {
+        PrintNodesText(stdout, session.engine());
+    }
+    std::fflush(stdout);
+    return view.saveFailed() ? kExitFailure : kExitDone;
+}
+
+}  // namespace vtx::cli

@@ -1,0 +1,87 @@
+#include "session/monitor_session.h"
+
+#include <ctime>
+
+#include "engine/trapping.h"
+#include "profile/profile_store.h"
+
+namespace vtx {
+
+MonitorSession::MonitorSession(CycleView& view, std::uint16_t icmpId, SessionOptions options)
+    : view_(view), options_(std::move(options)), engine_(view, icmpId), sender_(view) {}
+
+MonitorSession::~MonitorSession() {
+    if (cycle_) cycle_->Stop();
+    cycle_.reset();
+    runtime_.reset();
+}
+
+Result<bool, std::string> MonitorSession::Start() {
+    auto started = EngineRuntime::Start(engine_, options_.ports, options_.resolver);
+    if (!started) {
+        const auto& e = started.error();
+        const char* which = e.step == EngineSetupError::Step::NbtSocket ? "NetBIOS" : "SNMP";
+        return std::string("cannot open the ") + which + " socket: " +
+               DescribeSocketError(e.socket);
+    }
+    runtime_ = std::move(started.value());
+    cycle_ = std::make_unique<RefreshCycle>(engine_, runtime_->checks(), view_, *this, sender_);
+    return true;
+}
+
+void MonitorSession::SetPaths(const std::filesystem::path& path) {
+    profilePath_ = path;
+    reportLogPath_ = path.empty() ? path : ReportLogPathFor(path);
+}
+
+ProfileError MonitorSession::Open(const std::filesystem::path& path) {
+    const ProfileError error = OpenProfile(engine_, path);
+    if (error == ProfileError::None) SetPaths(path);
+    return error;
+}
+
+void MonitorSession::CreateNew(const std::filesystem::path& path,
+                               const NetworkSettings& settings) {
+    engine_.nodes.Clear();
+    engine_.ranges.clear();
+    engine_.totals = {};
+    engine_.network = settings;
+    engine_.trap = TrapSettings{};
+    engine_.mailQuietRefreshes = 2;
+    SetPaths(path);
+}
+
+void MonitorSession::AddRange(Ipv4 first, std::uint32_t total) {
+    std::lock_guard lock(engine_.vtxData);
+    engine_.ranges.push_back({first, total, {}});
+    // Nodes already listed that fall in the new range are not moved: a node counts for the
+    // first range holding it, and the new range is the last.
+}
+
+std::optional<ReportHeader> MonitorSession::reportHeader() const {
+    if (reportLogPath_.empty()) return std::nullopt;
+    return ReadReportHeader(reportLogPath_);
+}
+
+bool MonitorSession::SaveProfile(std::string& why) {
+    if (profilePath_.empty()) return true;  // a profile without a file: nothing asked to save
+    auto saved = vtx::SaveProfile(engine_, profilePath_);
+    if (!saved) why = saved.error().message;
+    return saved.ok();
+}
+
+void MonitorSession::ReportStep() {
+    auto written =
+        vtx::ReportStep(engine_, reportLogPath_, static_cast<std::int32_t>(std::time(nullptr)));
+    if (!written) {
+        view_.Log(" ! Reporting-Step failed: " + written.error().message);
+        return;
+    }
+    ticker_.StepWritten();
+}
+
+bool MonitorSession::RunTrapping() {
+    return vtx::RunTrapping(engine_, view_, *mailer_, options_.mailSender);
+}
+
+}  // namespace vtx

@@ -1,0 +1,80 @@
+#pragma once
+// One open profile being monitored: the engine state, its running receivers and IP checks, the
+// refresh cycle and what follows each cycle (save, report step, trapping). The window and the
+// command-line program both drive the engine through this object.
+//
+// Threads: Open/CreateNew/AddRange only while no cycle runs; the CycleFinisher methods run on the
+// cycle thread.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/cycle.h"
+#include "engine/engine_runtime.h"
+#include "engine/scan_engine.h"
+#include "engine/smtp_mailer.h"
+#include "profile/profile_file.h"
+#include "report/report_log.h"
+#include "report/report_ticker.h"
+
+namespace vtx {
+
+struct SessionOptions {
+    EnginePorts ports;
+    NameResolver resolver = nullptr;  // the system's reverse lookup
+    std::string mailSender = DefaultMailSender();
+};
+
+class MonitorSession : public CycleFinisher {
+public:
+    MonitorSession(CycleView& view, std::uint16_t icmpId, SessionOptions options = {});
+    ~MonitorSession() override;
+
+    // Binds the engine's sockets and starts its receivers; the reason when it cannot.
+    Result<bool, std::string> Start();
+
+    // Loads the profile file; its error (157, 158) when it is not a loadable profile.
+    ProfileError Open(const std::filesystem::path& path);
+    // A new, empty profile with the speed template's settings; written at the first save.
+    void CreateNew(const std::filesystem::path& path, const NetworkSettings& settings);
+    // Adds a scan range of `total` addresses from `first` (no cycle may run).
+    void AddRange(Ipv4 first, std::uint32_t total);
+
+    ScanEngine& engine() { return engine_; }
+    RefreshCycle& cycle() { return *cycle_; }
+    EngineRuntime* runtime() { return runtime_.get(); }
+    ReportTicker& reportTicker() { return ticker_; }
+    const std::filesystem::path& profilePath() const { return profilePath_; }
+    const std::filesystem::path& reportLogPath() const { return reportLogPath_; }
+    std::string profileName() const { return ProfileNameFor(profilePath_); }
+    // The report log's header when the profile has one.
+    std::optional<ReportHeader> reportHeader() const;
+
+    // CycleFinisher
+    bool SaveProfile(std::string& why) override;
+    void ReportStep() override;
+    bool RunTrapping() override;
+
+    // The mailer used by the trapping (tests put their own in).
+    void SetMailer(TrapMailer& mailer) { mailer_ = &mailer; }
+
+private:
+    void SetPaths(const std::filesystem::path& path);
+
+    CycleView& view_;
+    SessionOptions options_;
+    ScanEngine engine_;
+    std::unique_ptr<EngineRuntime> runtime_;
+    RawEchoSender sender_;
+    CurlMailer curlMailer_;
+    TrapMailer* mailer_ = &curlMailer_;
+    ReportTicker ticker_;
+    std::unique_ptr<RefreshCycle> cycle_;
+    std::filesystem::path profilePath_;
+    std::filesystem::path reportLogPath_;
+};
+
+}  // namespace vtx
