@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "common/socket.h"
 #include "engine/cycle_view.h"
 #include "engine/ip_check.h"
 #include "engine/scan_engine.h"
@@ -46,7 +47,7 @@ public:
 
 private:
     EngineView& view_;
-    std::unique_ptr<class Socket> socket_;
+    std::unique_ptr<Socket> socket_;
 };
 
 // What a completed cycle does after its IP checks; supplied by the program around the engine.

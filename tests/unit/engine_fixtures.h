@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/cycle_view.h"
 #include "engine/echo_reply.h"
 #include "engine/scan_engine.h"
 
 namespace vtx::test {
 
-class RecordingView : public EngineView {
+class RecordingView : public CycleView {
 public:
     bool LogVisible() const override { return true; }
     void Log(std::string_view line) override {

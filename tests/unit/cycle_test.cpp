@@ -1,0 +1,202 @@
+#include "engine/cycle.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <set>
+#include <thread>
+
+#include "engine/estimate.h"
+#include "engine_fixtures.h"
+
+namespace vtx {
+namespace {
+
+using namespace std::chrono_literals;
+using test::Ip;
+
+TEST(Estimate, DefaultSettingsExample) {
+    const NetworkSettings defaults;  // P 2, TO 1000, PP 10, BS 32, pauses 80
+    EXPECT_EQ(DiscoveryPaceMs(defaults), 2u);
+    EXPECT_EQ(EstimateStepMs(defaults), 5u);
+    const std::uint32_t ms = FirstEstimateMs(defaults, 10, 1, 254);
+    EXPECT_EQ(ms, 6296u);
+    EXPECT_EQ(EstimateText(ms), "00:06");
+    EXPECT_EQ(EstimateColourOf(ms), EstimateColour::Green);
+    EXPECT_EQ(EstimateColourOf(10001), EstimateColour::Navy);
+    EXPECT_EQ(EstimateColourOf(20001), EstimateColour::Maroon);
+    EXPECT_EQ(EstimateText(125000), "02:05");
+    NetworkSettings tiny = defaults;
+    tiny.pingTimeoutMs = 1;
+    // 80 (refresh/scan pause) + trunc(0.5 x 80 x 2) + a timeout of 2 or less counted as 2.
+    EXPECT_EQ(FirstEstimateMs(tiny, 0, 0, 0), 162u);
+}
+
+TEST(Estimate, PercentRoundsHalfUp) {
+    EXPECT_EQ(PercentRounded(1, 3), 33);
+    EXPECT_EQ(PercentRounded(2, 3), 67);
+    EXPECT_EQ(PercentRounded(1, 200), 1) << "0.5 rounds up";
+    EXPECT_EQ(PercentRounded(0, 0), 0);
+}
+
+// Sends nothing; answers for the live addresses at once, as the echo receiver would.
+class FakeSender : public EchoSender {
+public:
+    FakeSender(ScanEngine& engine, IpCheckStarter& checks) : engine_(engine), checks_(checks) {}
+    bool Open() override { return true; }
+    void Close() override {}
+    void Send(std::span<const std::uint8_t> request, Ipv4 address, std::uint32_t,
+              std::stop_token) override {
+        {
+            std::lock_guard lock(mutex);
+            sent.push_back({address, request[1]});
+        }
+        if (live.count(address) && engine_.acceptReplies) {
+            HandleEchoReply(engine_, checks_, address, 64, request[1]);
+        }
+        if (onSend) onSend(address);
+    }
+
+    std::mutex mutex;
+    std::vector<std::pair<Ipv4, std::uint8_t>> sent;  // address, echo code
+    std::set<Ipv4> live;
+    std::function<void(Ipv4)> onSend;
+
+private:
+    ScanEngine& engine_;
+    IpCheckStarter& checks_;
+};
+
+class QuickProbes : public IpCheckProbes {
+public:
+    void SendNbtQuery(Ipv4) override {}
+    void SendSnmpQuery(Ipv4, const std::vector<std::string>&) override {}
+    int PreciseHopCount(Ipv4, int estimate, std::stop_token) override { return estimate; }
+    std::optional<std::string> ReverseLookup(Ipv4) override { return std::nullopt; }
+};
+
+class RecordingFinisher : public CycleFinisher {
+public:
+    bool SaveProfile(std::string&) override { return ++saves, true; }
+    void ReportStep() override { ++reportSteps; }
+    bool RunTrapping() override { return ++trappings, false; }
+    std::atomic<int> saves{0}, reportSteps{0}, trappings{0};
+};
+
+class RecordingCycleView : public test::RecordingView {
+public:
+    void PlaySound(std::string_view file) override { sounds.emplace_back(file); }
+    void CycleEnded(bool completed) override { ended.push_back(completed); }
+    void SortKeyChanged(int, int key) override { sortKeys.push_back(key); }
+    std::vector<std::string> sounds;
+    std::vector<bool> ended;
+    std::vector<int> sortKeys;
+};
+
+struct CycleTest : ::testing::Test {
+    RecordingCycleView view;
+    ScanEngine engine{view, 0x4242};
+    QuickProbes probes;
+    IpCheckPool checks{engine, probes, 8};
+    FakeSender sender{engine, checks};
+    RecordingFinisher finisher;
+    RefreshCycle cycle{engine, checks, view, finisher, sender};
+
+    void SetUp() override {
+        engine.network = {2, 100, 1, 32, 1, 1, 1, false};
+    }
+    void AddLoaded(const char* dotted) {
+        engine.nodes.Insert(test::LoadedRow(dotted), kSortByAddress);
+        engine.totals.listed += 1;
+    }
+    std::vector<std::string> Sent() {
+        std::lock_guard lock(sender.mutex);
+        std::vector<std::string> out;
+        for (const auto& [a, code] : sender.sent) {
+            out.push_back(FormatDotted(a) + "/" + std::to_string(code));
+        }
+        return out;
+    }
+};
+
+TEST_F(CycleTest, PassesPingOnlyWhatHasNotAnsweredAndSkipDotZeroAndBroadcast) {
+    AddLoaded("10.0.0.1");
+    AddLoaded("10.0.0.2");
+    AddLoaded("10.0.0.3");
+    test::AddRange(engine, "10.0.0.0", 8);
+    test::AddRange(engine, "10.0.0.254", 3);  // .254, .255 and 10.0.1.0
+    sender.live = {Ip("10.0.0.1"), Ip("10.0.0.3"), Ip("10.0.0.5")};
+    ASSERT_TRUE(cycle.StartRefresh());
+    EXPECT_FALSE(cycle.StartRefresh()) << "a second press during a cycle does nothing";
+    cycle.Wait();
+    ASSERT_TRUE(cycle.lastCycleCompleted());
+    const std::vector<std::string> expected = {
+        // refresh, pass 1 (code 30) and pass 2 (code 0): only the node that did not answer
+        "10.0.0.1/30", "10.0.0.2/30", "10.0.0.3/30", "10.0.0.2/0",
+        // discovery, pass 1: addresses not listed, never .0 or .255
+        "10.0.0.4/30", "10.0.0.5/30", "10.0.0.6/30", "10.0.0.7/30", "10.0.0.254/30",
+        // pass 2: 10.0.0.5 is a node now
+        "10.0.0.4/0", "10.0.0.6/0", "10.0.0.7/0", "10.0.0.254/0"};
+    EXPECT_EQ(Sent(), expected);
+    EXPECT_EQ(engine.scanDone.load(), (8u + 3u) * 2u) << ".0 and .255 still count";
+    EXPECT_EQ(engine.totals, (Counters{4, 3, 1}));
+    EXPECT_EQ(finisher.saves.load(), 1);
+    EXPECT_EQ(finisher.trappings.load(), 1);
+    EXPECT_EQ(finisher.reportSteps.load(), 0);
+    EXPECT_EQ(view.sounds, std::vector<std::string>{"sounds/ready.wav"});
+    EXPECT_EQ(view.ended, std::vector<bool>{true});
+    EXPECT_FALSE(engine.refreshRunning);
+    EXPECT_FALSE(engine.acceptReplies);
+    EXPECT_TRUE(view.Logged(" * Scan Number: 2 From IP: 10.0.0.254 Total IPs: 3"));
+    EXPECT_TRUE(view.Logged(" * Profile Saved"));
+}
+
+TEST_F(CycleTest, StartRefreshResetsStatesAndTheSortKeyComesBack) {
+    AddLoaded("10.0.0.1");
+    test::AddRange(engine, "10.0.0.0", 4);
+    engine.ranges[0].counters = {1, 1, 0};
+    engine.nodes.row(0).record.curState = NodeState::Online;
+    engine.nodes.row(0).texts[kColStato] = "ONLINE";
+    engine.sortKey = 4;
+    engine.reportRunning = true;
+    ASSERT_TRUE(cycle.StartRefresh());
+    cycle.Wait();
+    const NodeRow& row = engine.nodes.row(0);
+    EXPECT_EQ(row.record.prevState, NodeState::Online);
+    EXPECT_EQ(row.record.curState, NodeState::Offline);
+    EXPECT_EQ(row.icons[kColStato], icon::kOfflineNow);
+    EXPECT_EQ(engine.ranges[0].counters, (Counters{1, 0, 1}));
+    EXPECT_EQ(view.sortKeys, (std::vector<int>{0, 4})) << "by address while it runs, then back";
+    EXPECT_EQ(engine.sortKey, 4);
+    EXPECT_EQ(finisher.reportSteps.load(), 1);
+}
+
+TEST_F(CycleTest, StopMidDiscoveryEndsCleanlyWithoutSaving) {
+    engine.network.blockPauseMs = 20;
+    test::AddRange(engine, "10.0.0.0", 254);
+    std::atomic<int> sends{0};
+    sender.onSend = [&](Ipv4) { ++sends; };
+    ASSERT_TRUE(cycle.StartRefresh());
+    while (sends < 40) std::this_thread::sleep_for(1ms);
+    EXPECT_TRUE(cycle.Stop());
+    EXPECT_FALSE(engine.refreshRunning);
+    EXPECT_FALSE(engine.acceptReplies);
+    EXPECT_EQ(engine.ActiveChecks(), 0u);
+    EXPECT_LT(sends.load(), 254);
+    EXPECT_EQ(finisher.saves.load(), 0);
+    EXPECT_EQ(finisher.trappings.load(), 0);
+    EXPECT_EQ(view.ended, std::vector<bool>{false});
+    EXPECT_EQ(view.sounds, std::vector<std::string>{"sounds/stop.wav"});
+    EXPECT_TRUE(view.Logged(" * STOP: Stop Completed"));
+    EXPECT_FALSE(cycle.Stop()) << "nothing left to stop";
+
+    // The next refresh starts again from the beginning.
+    sends = 0;
+    ASSERT_TRUE(cycle.StartRefresh());
+    cycle.Wait();
+    EXPECT_TRUE(cycle.lastCycleCompleted());
+    EXPECT_EQ(finisher.saves.load(), 1);
+}
+
+}  // namespace
+}  // namespace vtx

@@ -1,0 +1,85 @@
+#include "report/report_log.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/file_io.h"
+#include "report/report_ticker.h"
+#include "engine_fixtures.h"
+
+namespace vtx {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ReportLog, StepsOfADuration) {
+    EXPECT_EQ(ReportSteps(24, 60), 25);
+    EXPECT_EQ(ReportSteps(1, 7), 9);
+    EXPECT_EQ(ReportSteps(999, 1), 59941);
+}
+
+TEST(ReportLog, StepsAppendOnlineNodesAndUpdateTheHeader) {
+    const fs::path file = fs::temp_directory_path() / ("vtx-report-" + std::to_string(::getpid()));
+    test::RecordingView view;
+    ScanEngine engine(view, 1);
+    engine.nodes.Insert(test::LoadedRow("10.0.0.1"), 0);
+    engine.nodes.Insert(test::LoadedRow("10.0.0.2"), 0);
+    auto created = CreateReportLog(file, 1, 7, 1000);
+    ASSERT_TRUE(created);
+    EXPECT_EQ(created.value(), (ReportHeader{0, 9, 7, 1000, 1000}));
+
+    ASSERT_TRUE(ReportStep(engine, file, 1100)) << "no node online: onlineCount 0";
+    engine.nodes.row(1).texts[kColStato] = "ONLINE";
+    auto second = ReportStep(engine, file, 1200);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second.value(), (ReportHeader{2, 7, 7, 1000, 1200}));
+
+    auto bytes = ReadWholeFile(file);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes.value().size(), 20u + 8u + 8u + 180u);
+    const auto log = ParseReportLog(bytes.value());
+    ASSERT_TRUE(log);
+    ASSERT_EQ(log->entries.size(), 2u);
+    EXPECT_TRUE(log->entries[0].online.empty());
+    EXPECT_EQ(log->entries[1].stepTime, 1200);
+    ASSERT_EQ(log->entries[1].online.size(), 1u);
+    EXPECT_EQ(log->entries[1].online[0].ip, test::Ip("10.0.0.2"));
+
+    // A header that promises more entries than the file holds reads what is there.
+    auto cut = bytes.value();
+    cut[0] = 50;
+    const auto partial = ParseReportLog(cut);
+    ASSERT_TRUE(partial);
+    EXPECT_TRUE(partial->truncated);
+    EXPECT_EQ(partial->entries.size(), 2u);
+    fs::remove(file);
+}
+
+TEST(ReportTicker, PresetReportStartsItsFirstStepAfterOneSecond) {
+    ReportTicker ticker;
+    ticker.Begin(ReportSteps(24, 60), 60);
+    EXPECT_EQ(ticker.CountdownText(), "00:01");
+    EXPECT_EQ(ticker.Tick(), ReportTicker::Action::StartRefresh);
+    EXPECT_EQ(ticker.stepsLeft(), 24);
+    EXPECT_EQ(ticker.CountdownText(), "60:00");
+    for (int i = 0; i < 3599; ++i) ASSERT_EQ(ticker.Tick(), ReportTicker::Action::None);
+    EXPECT_EQ(ticker.Tick(), ReportTicker::Action::StartRefresh);
+    EXPECT_EQ(ticker.stepsLeft(), 23);
+}
+
+TEST(ReportTicker, FinishesAfterTheLastStepIsWritten) {
+    ReportTicker ticker;
+    ticker.Begin(1, 5);
+    EXPECT_EQ(ticker.Tick(), ReportTicker::Action::StartRefresh);
+    EXPECT_EQ(ticker.stepsLeft(), 0);
+    EXPECT_EQ(ticker.CountdownText(), "00:00");
+    EXPECT_EQ(ticker.Tick(), ReportTicker::Action::None) << "the last refresh still runs";
+    ticker.StepWritten();
+    EXPECT_EQ(ticker.Tick(), ReportTicker::Action::Finish);
+    EXPECT_FALSE(ticker.running());
+    EXPECT_EQ(ticker.Tick(), ReportTicker::Action::None);
+}
+
+}  // namespace
+}  // namespace vtx
