@@ -8,6 +8,9 @@ VTX_BUILD_PACKAGES=(
 )
 VTX_RUN_PACKAGES=(libcap2-bin tzdata fonts-dejavu-core)
 VTX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
+# The lab's peers and tools (tests/lab).
+VTX_LAB_PACKAGES=(iproute2 iputils-ping iptables util-linux python3 python3-aiosmtpd snmpd snmp
+                  samba samba-common-bin)
 
 # Installs whichever of the named packages are not installed yet (as root, or through sudo).
 vtx_install_packages() {
@@ -20,6 +23,13 @@ vtx_install_packages() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
+  # Packages such as snmpd and samba must not start their services on this machine: the lab
+  # runs its own copies inside its namespaces. A policy that forbids starting services is put
+  # in place for the install when the machine has none.
+  local policy=/usr/sbin/policy-rc.d added_policy=""
+  if [ ! -e "$policy" ] && [ "$(id -u)" -eq 0 ]; then
+    printf '#!/bin/sh\nexit 101\n' > "$policy" && chmod +x "$policy" && added_policy=1
+  fi
   local as_root=()
   if [ "$(id -u)" -ne 0 ]; then
     if ! command -v sudo >/dev/null; then
@@ -28,9 +38,12 @@ vtx_install_packages() {
     fi
     as_root=(sudo)
   fi
+  local status=0
   "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
     "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
-      --no-install-recommends "${missing[@]}" >/dev/null
+      --no-install-recommends "${missing[@]}" >/dev/null || status=1
+  [ -z "$added_policy" ] || rm -f "$policy"
+  return $status
 }
 
 # Configures (once) and builds the tree in build/ with Ninja.

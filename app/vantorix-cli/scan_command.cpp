@@ -103,11 +103,11 @@ int LoadProfile(MonitorSession& session, const ScanOptions& o) {
 }  // namespace
 
 int RunScan(const ScanOptions& o) {
-    if (const int home = PrepareHome(o); home != kExitDone) return home;
     if (auto raw = OpenRawIcmp(30); !raw && raw.error().kind == SocketErrorKind::PermissionDenied) {
         std::fprintf(stderr, "vantorix-cli: %s\n", RawSocketHelp(raw.error()).c_str());
         return kExitNoRawSockets;
     }
+    if (const int home = PrepareHome(o); home != kExitDone) return home;
     CliView view(o.log);
     MonitorSession session(view, static_cast<std::uint16_t>(CurrentThreadId() & 0xFFFF));
     if (auto started = session.Start(); !started) {
@@ -125,7 +125,10 @@ int RunScan(const ScanOptions& o) {
         }
         session.cycle().Wait();
         if (interrupts.interrupted() || !session.cycle().lastCycleCompleted()) break;
-        if (!o.json) PrintTrapListsText(stdout, session.engine(), cycle);
+        if (!o.json) {
+            PrintTrapListsText(stdout, session.engine(), cycle);
+            std::fflush(stdout);  // a script reading the lists sees each cycle as it ends
+        }
         if (cycle < o.cycles) interrupts.Pause(o.intervalSeconds);
     }
     if (interrupts.interrupted()) {

@@ -102,17 +102,18 @@ Result<InstallReport, std::string> InstallShippedFiles(const fs::path& shipped,
                                                        const fs::path& appFolder) {
     std::error_code ec;
     fs::create_directories(appFolder, ec);
-    if (!fs::is_directory(appFolder)) {
-        return "cannot create the application folder " + appFolder.string();
+    if (!fs::is_directory(appFolder, ec)) {
+        return "cannot create the application folder " + appFolder.string() +
+               (ec ? ": " + ec.message() : "");
     }
-    if (!fs::is_directory(shipped)) return "shipped files not found in " + shipped.string();
+    if (!fs::is_directory(shipped, ec)) return "shipped files not found in " + shipped.string();
     const fs::path manifestFile = appFolder / kManifestName;
     Manifest manifest = ReadManifest(manifestFile);
     InstallReport report;
     for (auto it = fs::recursive_directory_iterator(shipped, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_regular_file()) continue;
-        const fs::path relative = fs::relative(it->path(), shipped);
+        if (!it->is_regular_file(ec)) continue;
+        const fs::path relative = it->path().lexically_relative(shipped);
         auto done = InstallOne(it->path(), appFolder / relative, relative.generic_string(),
                                manifest, report);
         if (!done) return done.error();

@@ -1,0 +1,208 @@
+#!/usr/bin/env bash
+# Brings the project's test network up: namespaces, links, routers and real peers, each checked
+# with an independent probe. Safe to run twice: it takes any earlier lab down first.
+# Needs root. Everything it starts or makes is recorded under $LAB_DIR for lab-down.sh.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lab.conf"
+[ "$(id -u)" -eq 0 ] || { echo "lab-up: needs root" >&2; exit 1; }
+
+"$here/lab-down.sh" >/dev/null 2>&1 || true
+mkdir -p "$LAB_DIR"/{run,mail,samba}
+: > "$LAB_DIR/pids"
+: > "$LAB_DIR/namespaces"
+
+ns() { ip netns exec "$@"; }
+fail() { echo "lab-up: $*" >&2; exit 1; }
+
+add_ns() {
+  ip netns add "$1"
+  echo "$1" >> "$LAB_DIR/namespaces"
+  ns "$1" ip link set lo up
+}
+
+# A namespace with eth0 on a bridge of vtx-lan and an address.
+on_bridge() {  # namespace bridge address/prefix [interface]
+  local name=$1 bridge=$2 address=$3 dev=${4:-eth0}
+  local port="p$(echo "$name$dev" | md5sum | cut -c1-12)"
+  ns vtx-lan ip link add "$port" type veth peer name "$dev" netns "$name"
+  ns vtx-lan ip link set "$port" master "$bridge" up
+  ns "$name" ip addr add "$address" dev "$dev"
+  ns "$name" ip link set "$dev" up
+}
+
+# A point-to-point link between two namespaces.
+link() {  # ns1 dev1 address1 ns2 dev2 address2
+  ns "$1" ip link add "$2" type veth peer name "$5" netns "$4"
+  ns "$1" ip addr add "$3" dev "$2"
+  ns "$4" ip addr add "$6" dev "$5"
+  ns "$1" ip link set "$2" up
+  ns "$4" ip link set "$5" up
+}
+
+host() {  # namespace address gateway
+  add_ns "$1"
+  on_bridge "$1" br1 "$2/24"
+  ns "$1" ip route add default via "$3"
+}
+
+start() {  # namespace command... : runs in the background, records the PID
+  local name=$1
+  shift
+  ip netns exec "$name" setsid "$@" >>"$LAB_DIR/run/$name.log" 2>&1 < /dev/null &
+  echo $! >> "$LAB_DIR/pids"
+}
+
+router() {
+  ns "$1" sysctl -qw net.ipv4.ip_forward=1
+  ns "$1" sysctl -qw net.ipv4.icmp_ratelimit=0
+}
+
+# --- switches ---
+add_ns vtx-lan
+for bridge in br1 br2; do
+  ns vtx-lan ip link add "$bridge" type bridge
+  ns vtx-lan ip link set "$bridge" up
+done
+
+# --- the monitor ---
+add_ns "$MON"
+on_bridge "$MON" br1 "$MON_IP/24"
+ns "$MON" ip route add default via "$R1_LAN"
+ns "$MON" ip route add "$MANY_NET" dev eth0 src "$MON_IP"
+# Room for the scale block's 1022 neighbours: the neighbour table's limits are the machine's,
+# shared by every namespace. The old values are kept for lab-down.sh.
+for level in 1 2 3; do
+  echo "net.ipv4.neigh.default.gc_thresh$level=$(sysctl -n net.ipv4.neigh.default.gc_thresh$level)"
+done > "$LAB_DIR/sysctl.saved"
+sysctl -qw net.ipv4.neigh.default.gc_thresh1=4096 net.ipv4.neigh.default.gc_thresh2=8192 \
+  net.ipv4.neigh.default.gc_thresh3=16384
+mkdir -p "/etc/netns/$MON"
+cat > "/etc/netns/$MON/hosts" <<HOSTS
+127.0.0.1 localhost
+$PLAIN_IP plain.vtxlab
+$SNMP_IP snmp.vtxlab
+$NBT_IP labpc1.vtxlab
+$SMTP_IP mail.vtxlab
+$HOP1_IP hop1.vtxlab
+$HOP2_IP hop2.vtxlab
+$SILENT_IP silent.vtxlab
+HOSTS
+# No name server in the lab: lookups of names the hosts file lacks fail at once, inside it.
+echo "nameserver 127.0.0.1" > "/etc/netns/$MON/resolv.conf"
+
+# --- routers ---
+add_ns vtx-r1
+on_bridge vtx-r1 br1 "$R1_LAN/24" eth0
+on_bridge vtx-r1 br2 10.199.2.1/24 eth1
+router vtx-r1
+ns vtx-r1 ip route add 10.199.3.0/24 via 10.199.2.2
+ns vtx-r1 ip route add 10.199.8.0/24 via 10.199.2.3
+add_ns vtx-r2
+on_bridge vtx-r2 br2 10.199.2.2/24 eth0
+ns vtx-r2 ip route add default via 10.199.2.1
+router vtx-r2
+add_ns vtx-r3
+on_bridge vtx-r3 br2 10.199.2.3/24 eth0
+ns vtx-r3 ip route add default via 10.199.2.1
+router vtx-r3
+ns vtx-r3 iptables -A OUTPUT -p icmp --icmp-type time-exceeded -j DROP
+
+# --- hosts on the LAN ---
+host vtx-plain "$PLAIN_IP" "$R1_LAN"
+host vtx-snmp "$SNMP_IP" "$R1_LAN"
+host vtx-snmp2 "$SNMP2_IP" "$R1_LAN"
+host vtx-nbt "$NBT_IP" "$R1_LAN"
+host vtx-win "$WIN_IP" "$R1_LAN"
+host vtx-smtp "$SMTP_IP" "$R1_LAN"
+host vtx-late "$LATE_IP" "$R1_LAN"
+host vtx-gone "$GONE_IP" "$R1_LAN"
+ns vtx-late ip link set eth0 down
+
+# --- hosts behind routers ---
+add_ns vtx-hop1
+on_bridge vtx-hop1 br2 "$HOP1_IP/24"
+ns vtx-hop1 ip route add default via 10.199.2.1
+add_ns vtx-hop2
+link vtx-r2 eth1 10.199.3.1/24 vtx-hop2 eth0 "$HOP2_IP/24"
+ns vtx-hop2 ip route add default via 10.199.3.1
+add_ns vtx-silent
+link vtx-r3 eth1 10.199.8.1/24 vtx-silent eth0 "$SILENT_IP/24"
+ns vtx-silent ip route add default via 10.199.8.1
+
+# --- the scale block: 1022 addresses on one interface ---
+add_ns vtx-many
+on_bridge vtx-many br1 "10.199.4.1/22"
+python3 - "$LAB_DIR/many.batch" <<'PY'
+import ipaddress, sys
+net = ipaddress.ip_network("10.199.4.0/22")
+with open(sys.argv[1], "w") as out:
+    for address in list(net.hosts())[1:]:
+        out.write(f"addr add {address}/22 dev eth0\n")
+PY
+ns vtx-many ip -batch "$LAB_DIR/many.batch"
+ns vtx-many ip route add 10.199.1.0/24 dev eth0
+
+# --- peers ---
+ns vtx-win sysctl -qw net.ipv4.icmp_echo_ignore_all=1
+start vtx-win /usr/bin/python3 "$here/echo_responder.py"
+
+for spec in "vtx-snmp $SNMP_IP $COMMUNITY" "vtx-snmp2 $SNMP2_IP $OTHER_COMMUNITY"; do
+  set -- $spec
+  cat > "$LAB_DIR/$1.conf" <<SNMPD
+agentAddress udp:$2:161
+rocommunity $3
+sysDescr Vantorix lab agent $1
+sysName $1.vtxlab
+SNMPD
+  start "$1" /usr/sbin/snmpd -f -Lo -C -c "$LAB_DIR/$1.conf" -p "$LAB_DIR/run/$1.pid" \
+    -M /dev/null -m "" --persistentDir="$LAB_DIR/run/$1"
+done
+
+cat > "$LAB_DIR/smb.conf" <<SMB
+[global]
+  netbios name = $NBT_NAME
+  workgroup = $NBT_GROUP
+  interfaces = $NBT_IP/24
+  bind interfaces only = yes
+  disable netbios = no
+  local master = no
+  domain master = no
+  preferred master = no
+  lock directory = $LAB_DIR/samba/lock
+  state directory = $LAB_DIR/samba/state
+  cache directory = $LAB_DIR/samba/cache
+  pid directory = $LAB_DIR/samba/pid
+  private dir = $LAB_DIR/samba/private
+  ncalrpc dir = $LAB_DIR/samba/ncalrpc
+  log file = $LAB_DIR/run/nmbd.log
+SMB
+mkdir -p "$LAB_DIR"/samba/{lock,state,cache,pid,private,ncalrpc}
+start vtx-nbt /usr/sbin/nmbd --foreground --no-process-group -s "$LAB_DIR/smb.conf"
+
+start vtx-smtp /usr/bin/python3 "$here/smtp_sink.py" "$SMTP_IP" 25 "$LAB_DIR/mail" "$REFUSED_RCPT"
+
+# --- independent checks ---
+wait_for() {  # what, command...: retries for up to 15 s
+  local t0=$SECONDS
+  local what=$1
+  shift
+  for _ in $(seq 1 75); do
+    if "$@" >/dev/null 2>&1; then [ $((SECONDS - t0)) -lt 3 ] || echo "lab-up: $what took $((SECONDS - t0)) s" >&2; return 0; fi
+    sleep 0.2
+  done
+  fail "$what did not come up"
+}
+for address in "$PLAIN_IP" "$SNMP_IP" "$SNMP2_IP" "$NBT_IP" "$WIN_IP" "$SMTP_IP" "$GONE_IP" \
+               "$HOP1_IP" "$HOP2_IP" "$SILENT_IP" 10.199.4.1 10.199.5.77 10.199.7.254; do
+  wait_for "ping $address" ns "$MON" ping -c1 -W1 "$address"
+done
+if ns "$MON" ping -c1 -W1 "$LATE_IP" >/dev/null 2>&1; then fail "$LATE_IP answers but should be down"; fi
+wait_for "TTL 128 from the responder" sh -c "ip netns exec $MON ping -c1 -W1 $WIN_IP | grep -q 'ttl=128'"
+wait_for "snmpd ($COMMUNITY)" ns "$MON" snmpget -v1 -c "$COMMUNITY" -t 1 -r 0 "$SNMP_IP" 1.3.6.1.2.1.1.1.0
+wait_for "snmpd ($OTHER_COMMUNITY)" ns "$MON" snmpget -v1 -c "$OTHER_COMMUNITY" -t 1 -r 0 "$SNMP2_IP" 1.3.6.1.2.1.1.1.0
+wait_for "nmbd" sh -c "ip netns exec $MON nmblookup -s /dev/null -A $NBT_IP | grep -q $NBT_NAME"
+wait_for "SMTP sink" ns "$MON" /usr/bin/python3 -c "import smtplib; smtplib.SMTP('$SMTP_IP', 25, timeout=2).quit()"
+wait_for "time-exceeded from r1" sh -c "ip netns exec $MON ping -c1 -W1 -t1 $HOP1_IP | grep -qi 'exceeded'"
+if ns "$MON" ping -c1 -W1 -t2 "$SILENT_IP" 2>&1 | grep -qi exceeded; then fail "r3 is not silent"; fi
+echo "lab is up ($(wc -l < "$LAB_DIR/namespaces") namespaces, $(wc -l < "$LAB_DIR/pids") peers)"
