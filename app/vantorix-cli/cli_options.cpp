@@ -41,6 +41,8 @@ ParsedScan ParseScanOptions(const std::vector<std::string>& args) {
         std::string v;
         if (a == "--log") {
             o.log = true;
+        } else if (a == "--timing") {
+            o.timing = true;
         } else if (a == "--home") {
             if (!value(o.home)) return {std::nullopt, "--home needs a folder"};
         } else if (a == "--profile") {

@@ -24,6 +24,7 @@ struct ScanOptions {
     int intervalSeconds = 0;
     bool json = false;
     bool log = false;
+    bool timing = false;
 };
 
 // The options, or the reason they are wrong.

@@ -41,6 +41,8 @@ constexpr char kUsage[] =
     "                      addresses, at the end the node list in columns; json: one object\n"
     "                      {profile, cycle_ms, nodes, new, backOnline, goneOffline}\n"
     "  --log               the network log on standard error\n"
+    "  --timing            after each cycle, its duration, first estimate and phases on\n"
+    "                      standard error\n"
     "\n"
     "home   Prints the application folder after installing the shipped files into it.\n"
     "\n"

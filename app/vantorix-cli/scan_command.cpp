@@ -62,6 +62,17 @@ private:
     std::jthread thread_;
 };
 
+// One line per cycle on standard error: how long it took, against its first estimate, and where
+// the time went.
+void PrintTiming(const RefreshCycle& cycle, int number) {
+    const auto p = cycle.lastPhases();
+    std::fprintf(stderr,
+                 "timing cycle=%d cycle_ms=%u estimate_ms=%u refresh_ms=%u discovery_ms=%u "
+                 "timeout_wait_ms=%u checks_wait_ms=%u\n",
+                 number, cycle.lastDurationMs(), cycle.lastFirstEstimateMs(), p.refreshMs,
+                 p.discoveryMs, p.timeoutWaitMs, p.checksWaitMs);
+}
+
 int PrepareHome(const ScanOptions& o) {
     if (!o.home.empty()) ::setenv("VANTORIX_HOME", o.home.c_str(), 1);
     auto folder = PrepareApplicationFolder();
@@ -125,6 +136,7 @@ int RunScan(const ScanOptions& o) {
         }
         session.cycle().Wait();
         if (interrupts.interrupted() || !session.cycle().lastCycleCompleted()) break;
+        if (o.timing) PrintTiming(session.cycle(), cycle);
         if (!o.json) {
             PrintTrapListsText(stdout, session.engine(), cycle);
             std::fflush(stdout);  // a script reading the lists sees each cycle as it ends

@@ -5,7 +5,7 @@
 
 namespace vtx {
 
-bool SleepFor(std::chrono::milliseconds time, std::stop_token stop) {
+bool SleepFor(std::chrono::microseconds time, std::stop_token stop) {
     if (stop.stop_requested()) return false;
     if (time.count() <= 0) return true;
     std::mutex m;

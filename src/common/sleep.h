@@ -7,6 +7,6 @@
 namespace vtx {
 
 // Sleeps for the time or until a stop is requested; false when it was stopped.
-bool SleepFor(std::chrono::milliseconds time, std::stop_token stop);
+bool SleepFor(std::chrono::microseconds time, std::stop_token stop);
 
 }  // namespace vtx

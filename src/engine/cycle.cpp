@@ -177,10 +177,15 @@ void RefreshCycle::SortBy(int key) {
 }
 
 // Sleeps what is left of the interval since the last request (nothing when it has passed).
-void RefreshCycle::Pace(std::uint32_t intervalMs, std::uint32_t& last, std::stop_token stop) {
-    const std::uint32_t elapsed = Since(last);
-    if (elapsed <= intervalMs) Sleep(intervalMs - elapsed, stop);
-    last = TickCountMs();
+// Measured in microseconds: with a millisecond counter a request that crosses a tick boundary
+// would count a full millisecond and the pace could double.
+void RefreshCycle::Pace(std::uint32_t intervalMs, Clock::time_point& last, std::stop_token stop) {
+    const auto due = last + std::chrono::milliseconds(intervalMs);
+    const auto now = Clock::now();
+    if (now < due) {
+        SleepFor(std::chrono::duration_cast<std::chrono::microseconds>(due - now), stop);
+    }
+    last = Clock::now();
 }
 
 void RefreshCycle::ShowPercent(CycleText label, int stringId, std::uint64_t done,
@@ -297,7 +302,7 @@ void RefreshCycle::RefreshPhase(const NetworkSettings& s, std::span<std::uint8_t
                                 std::stop_token stop) {
     const std::uint32_t b = EstimateStepMs(s);
     std::uint32_t sent = 0;
-    std::uint32_t last = TickCountMs();
+    auto last = Clock::now();
     int shown = 0;
     std::size_t rows;
     {
@@ -345,7 +350,7 @@ void RefreshCycle::DiscoveryPhase(const NetworkSettings& s, std::span<std::uint8
         std::lock_guard lock(engine_.vtxData);
         ranges = engine_.ranges;
     }
-    std::uint32_t last = TickCountMs();
+    auto last = Clock::now();
     int shown = 0;
     for (std::uint32_t pass = 0; pass < s.pingCount; ++pass) {
         BuildEchoRequest(request, 0, engine_.engineIcmpId, pass == 0 ? kFirstPassCode : 0);
@@ -375,7 +380,7 @@ void RefreshCycle::DiscoveryPhase(const NetworkSettings& s, std::span<std::uint8
                     if (send) {
                         Pace(a, last, stop);
                     } else {
-                        last = TickCountMs();
+                        last = Clock::now();
                     }
                     DecreaseEstimate(a + b);
                 }

@@ -8,6 +8,7 @@
 // Everything the window shows goes through the CycleView.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -104,7 +105,8 @@ private:
     void DecreaseEstimate(std::uint32_t ms);
     void ShowEstimate();
     void SortBy(int key);
-    void Pace(std::uint32_t intervalMs, std::uint32_t& last, std::stop_token stop);
+    using Clock = std::chrono::steady_clock;
+    void Pace(std::uint32_t intervalMs, Clock::time_point& last, std::stop_token stop);
     void ShowPercent(CycleText label, int stringId, std::uint64_t done, std::uint64_t maximum,
                      int& shown);
 
