@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+
 #include "engine/echo_reply.h"
 #include "engine/scan_engine.h"
+#include "profile/profile_store.h"
 
 namespace {
 
@@ -111,5 +114,50 @@ void BM_TableMemoryPerNode(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TableMemoryPerNode)->Iterations(1);
+
+// Saving and opening a profile of 65,536 nodes (goal: each under 100 ms).
+namespace profile_bench {
+
+std::filesystem::path BenchFile() {
+    return std::filesystem::temp_directory_path() / "vtx-bench-profile.vtx";
+}
+
+void FillNamedTable(ScanEngine& engine) {
+    engine.ranges.push_back({kBase, 2 * kRows, {}});
+    for (std::uint32_t i = 0; i < kRows; ++i) engine.nodes.Insert(OfflineRow(RowAddress(i)), 0);
+}
+
+void BM_ProfileSave(benchmark::State& state) {
+    SilentEngineView view;
+    ScanEngine engine(view, 1);
+    FillNamedTable(engine);
+    for (auto _ : state) {
+        if (!SaveProfile(engine, BenchFile())) state.SkipWithError("save failed");
+    }
+    state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(BenchFile()));
+}
+BENCHMARK(BM_ProfileSave)->Unit(benchmark::kMillisecond);
+
+void BM_ProfileOpen(benchmark::State& state) {
+    {
+        SilentEngineView view;
+        ScanEngine engine(view, 1);
+        FillNamedTable(engine);
+        SaveProfile(engine, BenchFile());
+    }
+    SilentEngineView view;
+    ScanEngine engine(view, 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine.nodes.Clear();  // what the previous profile leaves is not part of opening
+        state.ResumeTiming();
+        if (OpenProfile(engine, BenchFile()) != ProfileError::None) state.SkipWithError("open");
+        benchmark::DoNotOptimize(engine.nodes.size());
+    }
+    std::filesystem::remove(BenchFile());
+}
+BENCHMARK(BM_ProfileOpen)->Unit(benchmark::kMillisecond);
+
+}  // namespace profile_bench
 
 }  // namespace

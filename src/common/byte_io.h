@@ -46,6 +46,7 @@ private:
 
 class ByteWriter {
 public:
+    void Reserve(std::size_t total) { bytes_.reserve(total); }
     void U8(std::uint8_t value) { bytes_.push_back(value); }
     void U16(std::uint16_t value);
     void U32(std::uint32_t value);

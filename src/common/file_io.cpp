@@ -33,6 +33,11 @@ Result<std::vector<std::uint8_t>, FileError> ReadWholeFile(const std::filesystem
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return Failure(path, "cannot open", errno);
     std::vector<std::uint8_t> bytes;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_size > 0 &&
+        static_cast<std::uintmax_t>(info.st_size) <= maxBytes) {
+        bytes.reserve(static_cast<std::size_t>(info.st_size));
+    }
     std::uint8_t chunk[65536];
     for (;;) {
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
@@ -75,7 +80,7 @@ Result<bool, FileError> WriteFileAtomically(const std::filesystem::path& path,
     std::string temp = path.string() + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return Failure(path, "cannot create a temporary file", errno);
-    const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    const bool written = WriteAll(fd, bytes) && ::fdatasync(fd) == 0;
     const int writeErrno = errno;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed) {

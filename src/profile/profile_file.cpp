@@ -1,5 +1,6 @@
 #include "profile/profile_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -147,6 +148,8 @@ std::optional<NodeSnapshot> ReadNodeSnapshot(ByteReader& r) {
 
 std::vector<std::uint8_t> SerializeProfile(const ProfileData& p) {
     ByteWriter w;
+    w.Reserve(kProfileHeaderSize + 8 + 8 * p.ranges.size() + kNodeSnapshotSize * p.nodes.size() +
+              12 + (p.snmp ? 132 * p.snmp->communities.size() : 0));
     WriteHeader(w, p);
     w.I32(static_cast<std::int32_t>(p.ranges.size()));
     for (const auto& range : p.ranges) {
@@ -184,6 +187,10 @@ ProfileRead ParseProfile(std::span<const std::uint8_t> bytes) {
         p.ranges.push_back({*r.U32(), *r.I32()});
     }
     const auto nodeCount = r.I32().value_or(0);
+    if (nodeCount > 0) {
+        p.nodes.reserve(std::min<std::size_t>(static_cast<std::size_t>(nodeCount),
+                                              r.remaining() / kNodeSnapshotSize));
+    }
     result.truncated = static_cast<std::int64_t>(p.ranges.size()) < rangeCount;
     for (std::int32_t i = 0; i < nodeCount; ++i) {
         auto node = ReadNodeSnapshot(r);
