@@ -1,13 +1,73 @@
+// Vantorix: the network monitor's window program.
+
 #include <QApplication>
+#include <QFileInfo>
+#include <QSocketNotifier>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <thread>
 
 #include "common/ui/app_start.h"
+#include "common/ui/registry.h"
 #include "mainform/mainwin.h"
+#include "profile/profile_file.h"
+#include "session/monitor_session.h"
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+void OnSignal(int) {
+    const char byte = 1;
+    (void)!::write(g_signalPipe[1], &byte, 1);
+}
+
+// SIGTERM and SIGINT close the window in order: a running cycle is stopped first, then the
+// profile and the settings are saved as on any close.
+void CloseOnSignals(vtx::TMainWin& window) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) return;
+    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &window);
+    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+        char byte;
+        (void)!::read(g_signalPipe[0], &byte, 1);
+        std::thread([&window] {
+            window.session().cycle().Stop();
+            QMetaObject::invokeMethod(&window, [&window] { window.close(); }, Qt::QueuedConnection);
+        }).detach();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+}
+
+// "/p PATH" opens that profile; otherwise the last profile, when it is still one.
+QString ProfileToOpen(const QStringList& args) {
+    const int p = args.indexOf("/p");
+    if (p >= 0 && p + 1 < args.size()) return args[p + 1];
+    const QString last = vtx::Registry("SOFTWARE\\Vantorix").ReadString("LastProfile");
+    if (!last.isEmpty() && vtx::CheckProfileFile(last.toStdString())) return last;
+    return {};
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Vantorix");
+    // Resolved before the application folder becomes the current folder.
+    QString profile = ProfileToOpen(QApplication::arguments());
+    if (!profile.isEmpty()) profile = QFileInfo(profile).absoluteFilePath();
     if (!vtx::EnterApplicationFolder()) return 1;
     vtx::TMainWin mainWin;
+    if (!mainWin.SetUpEngine()) return 1;
+    CloseOnSignals(mainWin);
     mainWin.show();
+    if (!profile.isEmpty()) mainWin.OpenProfileAndStart(profile);
     return QApplication::exec();
 }

@@ -1,14 +1,482 @@
 #include "mainform/mainwin.h"
 
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QHeaderView>
 #include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QFileInfo>
+#include <thread>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QCoreApplication>
+#include <QDir>
+
+#include "common/strings.h"
+#include "common/ticks.h"
+#include "common/ui/message_box.h"
+#include "common/ui/registry.h"
+#include "common/ui/sound_player.h"
+#include "engine/trapping.h"
+#include "mainform/node_model.h"
+#include "mainform/spectrum.h"
+#include "profile/profile_store.h"
+#include "session/monitor_session.h"
+
+// The icons are compiled into this static library; their registration must be asked for, or the
+// linker may leave it out.
+static void InitIconResources() { Q_INIT_RESOURCE(icons); }
 
 namespace vtx {
 
-TMainWin::TMainWin(QWidget* parent) : QMainWindow(parent) {
+namespace {
+
+constexpr char kSettingsKey[] = "SOFTWARE\\Vantorix";
+constexpr char kToolBarKey[] = "Software\\Vantorix\\ToolBarSave3";
+
+QString Format(int id, int a, int b) { return QString::asprintf(Str(id), a, b); }
+
+}  // namespace
+
+TMainWin::TMainWin(std::unique_ptr<SoundPlayer> sounds, QWidget* parent)
+    : QMainWindow(parent),
+      view_(*this),
+      session_(std::make_unique<MonitorSession>(view_, static_cast<std::uint16_t>(CurrentThreadId() & 0xFFFF))),
+      sounds_(sounds ? std::move(sounds) : std::make_unique<SoundPlayer>()) {
+    InitIconResources();
     setObjectName("MainWin");
     setWindowTitle("Vantorix");
     setWindowIcon(QIcon(":/icons/vantorix.png"));
-    resize(800, 560);
+    setMinimumSize(834, 518);
+    resize(980, 640);
+    model_ = new NodeTableModel(session_->engine(), this);
+    model_->SetCaptions(PlainCaptions());
+    ShowSortKey(0, 0);
+    BuildMenus();
+    BuildQuickScanBar();
+    BuildRefreshPanel();
+    BuildOptionPanel();
+    BuildAutoRefreshBar();
+    BuildToolBar();
+    BuildNodeList();
+    BuildStatusBar();
+    BuildLogWindow();
+    restoreState(Registry(kToolBarKey).ReadBytes("State"));
+    StartTimers();
+}
+
+TMainWin::~TMainWin() {
+    // The engine's threads end before the widgets they post to.
+    session_.reset();
+}
+
+bool TMainWin::gridLines() const { return nodes_->showGrid(); }
+
+bool TMainWin::SetUpEngine() {
+    auto started = session_->Start();
+    if (!started) {
+        ShowMessage(this, QString::fromStdString(started.error()), kTitleSevereError,
+                    QMessageBox::Critical);
+        return false;
+    }
+    return true;
+}
+
+bool TMainWin::OpenProfileAndStart(const QString& path) {
+    switch (session_->Open(path.toStdString())) {
+        case ProfileError::None:
+            break;
+        case ProfileError::WrongVersion:
+            ShowMessage(this, 158, kTitleSevereError, QMessageBox::Critical);
+            return false;
+        default:
+            ShowMessage(this, 157, kTitleSevereError, QMessageBox::Critical);
+            return false;
+    }
+    setWindowTitle(QString::fromStdString(session_->profileName()) + " - Vantorix (" +
+                   Registry(kSettingsKey).ReadString("ProductWebAddress", "https://vantorix.example") + ")");
+    Registry(kSettingsKey).WriteString("LastProfile", QFileInfo(path).absoluteFilePath());
+    FillRanges();
+    model_->Reload();
+    UpdateCounters();
+    LoadSettings();
+    session_->cycle().StartDirect();
+    return true;
+}
+
+void TMainWin::FillRanges() {
+    scans_->clear();
+    scanSel_->clear();
+    scanSel_->addItem(QStr(134));
+    std::lock_guard lock(session_->engine().vtxData);
+    for (const auto& range : session_->engine().ranges) {
+        const QString first = QString::fromStdString(FormatDotted(range.first));
+        const QString last = QString::fromStdString(FormatDotted(range.last()));
+        scans_->addTopLevelItem(new QTreeWidgetItem({first, last, QString::number(range.total)}));
+        scanSel_->addItem(QString("%1 %2 %3 %4").arg(QStr(155), first, QStr(156), last));
+    }
+}
+
+// --- settings ---
+
+void TMainWin::LoadSettings() {
+    Registry registry(kSettingsKey);
+    const QString grid = registry.ReadString("GridLines");
+    gridAction_->setChecked(grid.isEmpty() || grid.toInt() == 1);
+    soundsOn_ = registry.ReadString("UseSounds") != "FALSE";
+    soundsAction_->setChecked(soundsOn_);
+    const QString minutes = registry.ReadString("AutoRefInterval");
+    if (!minutes.isEmpty()) {
+        bool ok = false;
+        const int value = minutes.toInt(&ok);
+        autoRef_->setText(QString::number(ok ? value : 10));
+    }
+    SetAutoRefreshText(autoRef_->text());
+    autoRefreshTimer_->start(1000);
+}
+
+void TMainWin::SaveSettings() {
+    Registry registry(kSettingsKey);
+    registry.WriteString("GridLines", gridLines() ? "1" : "0");
+    registry.WriteString("UseSounds", soundsOn_ ? "TRUE" : "FALSE");
+    registry.WriteString("AutoRefInterval", autoRef_->text());
+    registry.WriteString("OpenGLAnim", "");
+    Registry(kToolBarKey).WriteBytes("State", saveState());
+}
+
+// --- timers ---
+
+void TMainWin::StartTimers() {
+    autoRefreshTimer_ = new QTimer(this);
+    connect(autoRefreshTimer_, &QTimer::timeout, this, [this] { AutoRefreshTick(); });
+    barsTimer_ = new QTimer(this);
+    connect(barsTimer_, &QTimer::timeout, this, [this] { BarsTick(); });
+    barsTimer_->start(100);
+    equalTimer_ = new QTimer(this);
+    connect(equalTimer_, &QTimer::timeout, this, [this] {
+        if (++equalTicks_ % 4 == 0) SpectrumStep();
+    });
+    equalTimer_->start(100);
+    repaintTimer_ = new QTimer(this);
+    connect(repaintTimer_, &QTimer::timeout, this, [this] { RepaintTick(); });
+    repaintTimer_->start(1000);
+}
+
+void TMainWin::SetAutoRefreshText(const QString& minutes) {
+    bool ok = false;
+    int value = minutes.trimmed().toInt(&ok);
+    if (!ok || value <= 0) value = 1;
+    autoRefreshSeconds_ = autoRefreshLeft_ = value * 60;
+    panels_[5]->setText(Format(133, autoRefreshLeft_ / 60, autoRefreshLeft_ % 60));
+}
+
+void TMainWin::AutoRefreshTick() {
+    ScanEngine& engine = session_->engine();
+    if (engine.refreshRunning) return;
+    if (engine.reportRunning) {
+        panels_[5]->setText(QStr(177));
+        return;
+    }
+    --autoRefreshLeft_;
+    panels_[5]->setText(Format(133, autoRefreshLeft_ / 60, autoRefreshLeft_ % 60));
+    if (autoRefreshLeft_ <= 0) {
+        autoRefreshLeft_ = autoRefreshSeconds_;
+        RefreshClick();
+    }
+}
+
+void TMainWin::BarsTick() {
+    const int refresh = static_cast<int>(session_->engine().refreshDone.load());
+    const int scan = static_cast<int>(session_->engine().scanDone.load());
+    if (refBar_->value() != refresh) refBar_->setValue(std::min(refresh, refBar_->maximum()));
+    if (percBar_->value() != scan) percBar_->setValue(std::min(scan, percBar_->maximum()));
+}
+
+void TMainWin::RepaintTick() {
+    if (!session_->engine().repaintRequest.exchange(false)) return;
+    // Keep the selected node selected across the reload.
+    const QString selected = model_->AddressAt(SelectedRow());
+    const int scroll = nodes_->verticalScrollBar()->value();
+    model_->Reload();
+    if (!selected.isEmpty()) {
+        const long row = session_->engine().FindNode(selected.toStdString(), true);
+        if (row >= 0) nodes_->selectRow(static_cast<int>(row));
+    }
+    nodes_->verticalScrollBar()->setValue(scroll);
+}
+
+void TMainWin::SpectrumStep() {
+    const ScanEngine& engine = session_->engine();
+    const unsigned checks = session_->engine().ActiveChecks();
+    spectrum_->Push(Spectrum::StepValue(checks, engine.refreshRunning));
+    if (checks > 0) {
+        spectrum_->setToolTip(QString::asprintf(Str(235), static_cast<unsigned long>(checks)));
+    } else {
+        spectrum_->setToolTip(engine.refreshRunning ? QStr(236) : QStr(237));
+    }
+}
+
+// --- commands ---
+
+void TMainWin::RefreshClick() {
+    ScanEngine& engine = session_->engine();
+    if (engine.refreshRunning || engine.reportRunning || engine.ranges.empty()) return;
+    PlaySound("sounds/pop.wav");
+    session_->cycle().StartRefresh();
+}
+
+void TMainWin::StopClick() {
+    if (session_->engine().reportRunning) return;
+    stopButton_->setEnabled(false);
+    // The stop waits for the cycle and its IP checks: off the user-interface thread.
+    std::thread([this] { session_->cycle().Stop(); }).detach();
+}
+
+void TMainWin::SaveProfileClick() {
+    std::string why;
+    if (!session_->SaveProfile(why)) {
+        ShowMessage(this, QString::fromStdString(why), kTitleError, QMessageBox::Warning);
+    }
+}
+
+void TMainWin::ShowSortKey(int oldKey, int newKey) {
+    QStringList captions = PlainCaptions();
+    captions[newKey] = QStr(213 + newKey);
+    model_->SetCaptions(captions);
+    if (sortActions_[oldKey]) sortActions_[oldKey]->setChecked(false);
+    if (sortActions_[newKey]) sortActions_[newKey]->setChecked(true);
+    model_->Reload();
+}
+
+void TMainWin::SortByColumn(int key, bool fromHeader) {
+    ScanEngine& engine = session_->engine();
+    if (fromHeader && engine.refreshRunning) {
+        ShowMessage(this, 202, kTitleWarning, QMessageBox::Warning);
+        return;
+    }
+    int old;
+    {
+        std::lock_guard lock(engine.vtxData);
+        old = engine.sortKey;
+        engine.sortKey = key;
+        engine.nodes.SortBy(key);
+    }
+    ShowSortKey(old, key);
+}
+
+int TMainWin::SelectedRow() const {
+    const auto rows = nodes_->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void TMainWin::ShowNodeMenu(const QPoint& at) {
+    PlaySound("sounds/pop.wav");
+    const int row = SelectedRow();
+    bool on = false;
+    if (row >= 0) {
+        std::lock_guard lock(session_->engine().vtxData);
+        on = session_->engine().nodes.row(static_cast<std::size_t>(row)).texts[kColTrap] == "ON";
+    }
+    trapOn_->setChecked(on);
+    trapOff_->setChecked(!on);
+    nodeMenu_->popup(nodes_->viewport()->mapToGlobal(at));
+}
+
+void TMainWin::SetSelectedTrap(bool on) {
+    const int row = SelectedRow();
+    if (row < 0) return;
+    {
+        std::lock_guard lock(session_->engine().vtxData);
+        SetNodeTrap(session_->engine().nodes.row(static_cast<std::size_t>(row)), on);
+    }
+    model_->Reload();
+}
+
+void TMainWin::AddToHostorix() {
+    const QString address = model_->AddressAt(SelectedRow());
+    if (address.isEmpty()) return;
+    const QString sibling = QDir(QCoreApplication::applicationDirPath()).filePath("hostorix");
+    QProcess::startDetached(sibling, {address});
+}
+
+void TMainWin::DeleteNodes(DeleteWhat what) {
+    ScanEngine& engine = session_->engine();
+    if (engine.refreshRunning) return;
+    if (session_->reportHeader()) {
+        ShowMessage(this, 197, kTitleMinorError, QMessageBox::Warning);
+        return;
+    }
+    const int selected = SelectedRow();
+    {
+        std::lock_guard lock(engine.vtxData);
+        for (std::size_t i = engine.nodes.size(); i-- > 0;) {
+            const NodeRow& row = engine.nodes.row(i);
+            const bool online = row.texts[kColStato] == text::kOnline;
+            const bool remove = what == DeleteWhat::All ||
+                                (what == DeleteWhat::Selected && static_cast<int>(i) == selected) ||
+                                (what == DeleteWhat::AllOffline && !online) ||
+                                (what == DeleteWhat::AllOnline && online);
+            if (!remove) continue;
+            Counters* counters[2] = {&engine.totals, engine.ranges.empty() ? nullptr
+                                                     : &engine.ranges[engine.RangeOf(row.record.ip)].counters};
+            for (Counters* c : counters) {
+                if (!c) continue;
+                c->listed -= 1;
+                (online ? c->online : c->offline) -= 1;
+            }
+            engine.nodes.Remove(i);
+        }
+    }
+    model_->Reload();
+    UpdateCounters();
+}
+
+void TMainWin::DeleteRangeClick() {
+    ScanEngine& engine = session_->engine();
+    const int index = scans_->indexOfTopLevelItem(scans_->currentItem());
+    if (index < 0) {
+        ShowMessage(this, 198, kTitleHint, QMessageBox::Information);
+        return;
+    }
+    if (engine.refreshRunning) {
+        ShowMessage(this, 179, kTitleMinorError, QMessageBox::Warning);
+        return;
+    }
+    if (session_->reportHeader()) {
+        ShowMessage(this, 199, kTitleMinorError, QMessageBox::Warning);
+        return;
+    }
+    if (engine.ranges.size() <= 1) {
+        ShowMessage(this, 200, kTitleWarning, QMessageBox::Warning);
+        return;
+    }
+    if (ShowMessage(this, 201, kTitleConfirm, QMessageBox::Question) != QMessageBox::Yes) return;
+    if (engine.refreshRunning || engine.reportRunning) return;
+    {
+        std::lock_guard lock(engine.vtxData);
+        for (std::size_t i = engine.nodes.size(); i-- > 0;) {
+            const NodeRow& row = engine.nodes.row(i);
+            if (engine.RangeOf(row.record.ip) != static_cast<std::size_t>(index)) continue;
+            const bool online = row.texts[kColStato] == text::kOnline;
+            engine.totals.listed -= 1;
+            (online ? engine.totals.online : engine.totals.offline) -= 1;
+            engine.nodes.Remove(i);
+        }
+        engine.ranges.erase(engine.ranges.begin() + index);
+    }
+    FillRanges();
+    model_->Reload();
+    UpdateCounters();
+}
+
+// --- what the engine shows ---
+
+void TMainWin::AppendLog(const QString& line) {
+    if (logWindow_->isVisible()) logText_->appendPlainText(line);
+}
+
+void TMainWin::ClearLog() { logText_->clear(); }
+
+void TMainWin::UpdateCounters() {
+    ScanEngine& engine = session_->engine();
+    Counters shown, totals;
+    {
+        std::lock_guard lock(engine.vtxData);
+        totals = engine.totals;
+        const int chosen = scanSel_->currentIndex();
+        shown = chosen <= 0 || static_cast<std::size_t>(chosen) > engine.ranges.size()
+                    ? totals
+                    : engine.ranges[static_cast<std::size_t>(chosen - 1)].counters;
+    }
+    totNodes_->setText(QString::number(shown.listed));
+    onNodes_->setText(QString::number(shown.online));
+    offNodes_->setText(QString::number(shown.offline));
+    for (QProgressBar* bar : {onBar_, offBar_}) bar->setMaximum(std::max(shown.listed, 1));
+    onBar_->setValue(std::clamp(shown.online, 0, onBar_->maximum()));
+    offBar_->setValue(std::clamp(shown.offline, 0, offBar_->maximum()));
+    panels_[1]->setText(QStr(130) + QString::number(totals.listed));
+    panels_[2]->setText(QStr(131) + QString::number(totals.online));
+    panels_[3]->setText(QStr(132) + QString::number(totals.offline));
+}
+
+void TMainWin::SetCycleText(CycleText which, const QString& text) {
+    switch (which) {
+        case CycleText::RefreshLabel: label3_->setText(text); break;
+        case CycleText::ScanLabel: label2_->setText(text); break;
+        case CycleText::TimeTitle: label11_->setText(text); break;
+        case CycleText::Status: panels_[0]->setText(text); break;
+        case CycleText::LastUpdate: panels_[4]->setText(text); break;
+    }
+}
+
+void TMainWin::SetBarMaximums(std::uint32_t refresh, std::uint32_t scan) {
+    refBar_->setMaximum(static_cast<int>(std::max<std::uint32_t>(refresh, 1)));
+    percBar_->setMaximum(static_cast<int>(std::max<std::uint32_t>(scan, 1)));
+    refBar_->setValue(0);
+    percBar_->setValue(0);
+}
+
+void TMainWin::ShowEstimate(const QString& text, EstimateColour colour) {
+    const char* colours[] = {"maroon", "navy", "green"};
+    timeLeft_->setText(text);
+    timeLeft_->setStyleSheet(QString("color: %1").arg(colours[static_cast<int>(colour)]));
+}
+
+void TMainWin::SetEstimateVisible(bool visible) { timeLeft_->setVisible(visible); }
+
+void TMainWin::SetCycleControlsEnabled(bool enabled) {
+    for (QWidget* w : std::initializer_list<QWidget*>{refreshButton_, addScan_, delScan_, chartsButton_, autoRef_, indIp_}) {
+        w->setEnabled(enabled);
+    }
+    for (QAction* a : cycleActions_) a->setEnabled(enabled);
+    if (enabled) {
+        autoRefreshTimer_->start(1000);
+    } else {
+        autoRefreshTimer_->stop();
+    }
+}
+
+void TMainWin::SetStopEnabled(bool enabled) { stopButton_->setEnabled(enabled); }
+
+void TMainWin::PlaySound(const QString& file) {
+    if (soundsOn_) sounds_->Play(file);
+}
+
+void TMainWin::ShowTrapReport() {
+    // The trap report window comes with its own work; until then the changes go to the log.
+    ScanEngine& engine = session_->engine();
+    std::lock_guard lock(engine.vtxData);
+    AppendLog(QString(" * Trap: %1 new, %2 back online, %3 gone offline")
+                  .arg(engine.newList.size()).arg(engine.backOnlineList.size())
+                  .arg(engine.goneOfflineList.size()));
+}
+
+void TMainWin::CycleEnded(bool) {
+    autoRefreshLeft_ = autoRefreshSeconds_;
+    model_->Reload();
+    UpdateCounters();
+}
+
+void TMainWin::closeEvent(QCloseEvent* event) {
+    if (session_->engine().refreshRunning) {
+        ShowMessage(this, 191, kTitleMinorError, QMessageBox::Warning);
+        event->ignore();
+        return;
+    }
+    if (!session_->profilePath().empty()) SaveProfileClick();
+    SaveSettings();
+    event->accept();
 }
 
 }  // namespace vtx

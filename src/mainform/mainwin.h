@@ -1,15 +1,160 @@
 #pragma once
-// The main window of Vantorix. It shows the engine's node table and owns the program's windows.
+// The main window of Vantorix: the node list of the open profile, the refresh panel, the option
+// panel, the network log, the status bar, toolbars and timers. It owns the monitored session
+// (engine, cycle) and is the engine's view on the user-interface thread.
 
 #include <QMainWindow>
+#include <QStringList>
+
+#include <memory>
+
+#include "common/ui/sound_player.h"
+#include "engine/cycle_view.h"
+#include "mainform/qt_cycle_view.h"
+
+class QAction;
+class QComboBox;
+class QDockWidget;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+class QTabWidget;
+class QTimer;
+class QTreeWidget;
 
 namespace vtx {
+
+class MonitorSession;
+class NodeTableModel;
+class Spectrum;
 
 class TMainWin : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit TMainWin(QWidget* parent = nullptr);
+    // `sounds` may be a stand-in (tests); the window keeps it.
+    explicit TMainWin(std::unique_ptr<SoundPlayer> sounds = nullptr, QWidget* parent = nullptr);
+    ~TMainWin() override;
+
+    MonitorSession& session() { return *session_; }
+    NodeTableModel& model() { return *model_; }
+
+    // Starts the engine (sockets, receivers); false, after telling why, when it cannot run.
+    bool SetUpEngine();
+    // Opens a profile file and starts its first cycle; false (message shown) when it is not one.
+    bool OpenProfileAndStart(const QString& path);
+
+    // --- commands ---
+    void RefreshClick();
+    void StopClick();
+    void SaveProfileClick();
+    void SortByColumn(int key, bool fromHeader);
+    enum class DeleteWhat { Selected, AllOffline, AllOnline, All };
+    void DeleteNodes(DeleteWhat what);
+    void DeleteRangeClick();
+    void SetSelectedTrap(bool on);
+    void AddToHostorix();
+    void SetAutoRefreshText(const QString& minutes);
+    // Fills the range list and the range chooser from the engine's ranges.
+    void FillRanges();
+
+    // --- what the engine shows (QtCycleView posts here) ---
+    void AppendLog(const QString& line);
+    void ClearLog();
+    void UpdateCounters();
+    void SetCycleText(CycleText which, const QString& text);
+    void SetBarMaximums(std::uint32_t refresh, std::uint32_t scan);
+    void ShowEstimate(const QString& text, EstimateColour colour);
+    void SetEstimateVisible(bool visible);
+    void SetCycleControlsEnabled(bool enabled);
+    void SetStopEnabled(bool enabled);
+    void PlaySound(const QString& file);
+    void ShowSortKey(int oldKey, int newKey);
+    void SpectrumStep();
+    void ShowTrapReport();
+    void CycleEnded(bool completed);
+
+    // --- state for tests ---
+    int autoRefreshSeconds() const { return autoRefreshSeconds_; }
+    Spectrum& spectrum() { return *spectrum_; }
+    bool soundsOn() const { return soundsOn_; }
+    bool gridLines() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildMenus();
+    void BuildQuickScanBar();
+    void BuildRefreshPanel();
+    void BuildOptionPanel();
+    void BuildAutoRefreshBar();
+    void BuildToolBar();
+    void BuildNodeList();
+    void BuildStatusBar();
+    void BuildLogWindow();
+    void StartTimers();
+    void LoadSettings();
+    void SaveSettings();
+    QStringList PlainCaptions() const;
+    void AutoRefreshTick();
+    void RepaintTick();
+    void BarsTick();
+    int SelectedRow() const;
+    void ShowNodeMenu(const QPoint& at);
+
+    QtCycleView view_;
+    std::unique_ptr<MonitorSession> session_;
+    std::unique_ptr<SoundPlayer> sounds_;
+    NodeTableModel* model_ = nullptr;
+
+    QTableView* nodes_ = nullptr;
+    QLabel* label3_ = nullptr;
+    QLabel* label2_ = nullptr;
+    QLabel* label11_ = nullptr;
+    QLabel* timeLeft_ = nullptr;
+    QProgressBar* refBar_ = nullptr;
+    QProgressBar* percBar_ = nullptr;
+    Spectrum* spectrum_ = nullptr;
+    QPushButton* refreshButton_ = nullptr;
+    QPushButton* stopButton_ = nullptr;
+    QLabel* onNodes_ = nullptr;
+    QLabel* offNodes_ = nullptr;
+    QLabel* totNodes_ = nullptr;
+    QProgressBar* onBar_ = nullptr;
+    QProgressBar* offBar_ = nullptr;
+    QComboBox* scanSel_ = nullptr;
+    QTreeWidget* scans_ = nullptr;
+    QPushButton* addScan_ = nullptr;
+    QPushButton* delScan_ = nullptr;
+    QPushButton* chartsButton_ = nullptr;
+    QLineEdit* autoRef_ = nullptr;
+    QComboBox* indIp_ = nullptr;
+    QTabWidget* options_ = nullptr;
+    QLabel* panels_[6] = {};
+    QDockWidget* logWindow_ = nullptr;
+    QPlainTextEdit* logText_ = nullptr;
+    QAction* soundsAction_ = nullptr;
+    QAction* gridAction_ = nullptr;
+    QAction* sortActions_[9] = {};
+    QList<QAction*> cycleActions_;  // disabled while a cycle runs
+    QMenu* nodeMenu_ = nullptr;
+    QAction* trapOn_ = nullptr;
+    QAction* trapOff_ = nullptr;
+
+    QTimer* autoRefreshTimer_ = nullptr;
+    QTimer* barsTimer_ = nullptr;
+    QTimer* equalTimer_ = nullptr;
+    QTimer* repaintTimer_ = nullptr;
+    int equalTicks_ = 0;
+    int autoRefreshSeconds_ = 600;
+    int autoRefreshLeft_ = 600;
+    bool soundsOn_ = true;
+    bool rawSocketsTold_ = false;
 };
 
 }  // namespace vtx

@@ -137,3 +137,22 @@ class Running:
         out = self.out.read_text(errors="replace")[self.read["out"]:]
         err = self.err.read_text(errors="replace")
         return status, out, err
+
+
+def read_profile_nodes(path):
+    """The nodes of a profile file: address -> (hostName, distance, notWindows)."""
+    data = pathlib.Path(path).read_bytes()
+    at = 232
+    (ranges,) = struct.unpack_from("<i", data, at)
+    at += 4 + 8 * ranges
+    (count,) = struct.unpack_from("<i", data, at)
+    at += 4
+    nodes = {}
+    for _ in range(count):
+        ip = struct.unpack_from("<I", data, at)[0]
+        host = data[at + 4:at + 132].split(b"\0", 1)[0].decode()
+        distance, not_windows = struct.unpack_from("<ii", data, at + 168)
+        address = ".".join(str((ip >> s) & 0xFF) for s in (24, 16, 8, 0))
+        nodes[address] = (host, distance, not_windows)
+        at += 180
+    return nodes

@@ -1,0 +1,19 @@
+#pragma once
+// Message boxes with a text and a title from the string table, as every window shows them.
+
+#include <QMessageBox>
+#include <QString>
+
+namespace vtx {
+
+// Shows the text of `textId` (or the given text) with the title of `titleId` and the icon;
+// gives the button pressed (Yes / No for a question, Ok otherwise).
+QMessageBox::StandardButton ShowMessage(QWidget* parent, int textId, int titleId,
+                                        QMessageBox::Icon icon);
+QMessageBox::StandardButton ShowMessage(QWidget* parent, const QString& text, int titleId,
+                                        QMessageBox::Icon icon);
+
+// The string-table text as a QString.
+QString QStr(int id);
+
+}  // namespace vtx

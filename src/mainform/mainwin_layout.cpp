@@ -1,0 +1,327 @@
+// The main window's controls: menus, bars, option panel, node list, status bar, log window.
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "common/strings.h"
+#include "common/ui/message_box.h"
+#include "mainform/mainwin.h"
+#include "mainform/node_model.h"
+#include "mainform/spectrum.h"
+
+namespace vtx {
+
+namespace {
+
+QLabel* Named(QLabel* label, const char* name) {
+    label->setObjectName(name);
+    return label;
+}
+
+QProgressBar* Bar(const char* name) {
+    auto* bar = new QProgressBar;
+    bar->setObjectName(name);
+    bar->setTextVisible(false);
+    bar->setMaximum(1);
+    bar->setValue(0);
+    return bar;
+}
+
+}  // namespace
+
+QStringList TMainWin::PlainCaptions() const {
+    QStringList captions;
+    for (int id = 204; id <= 212; ++id) captions << QStr(id);
+    return captions;
+}
+
+void TMainWin::BuildMenus() {
+    QMenu* file = menuBar()->addMenu("&File");
+    QAction* save = file->addAction("&Salva Profilo", this, [this] { SaveProfileClick(); });
+    file->addSeparator();
+    QAction* quit = file->addAction("&Uscita", this, [this] { close(); });
+    cycleActions_ << file->menuAction() << save << quit;
+
+    QMenu* settings = menuBar()->addMenu("&Impostazioni");
+    soundsAction_ = settings->addAction("&Effetti Sonori");
+    soundsAction_->setCheckable(true);
+    soundsAction_->setChecked(soundsOn_);
+    connect(soundsAction_, &QAction::toggled, this, [this](bool on) { soundsOn_ = on; });
+    cycleActions_ << settings->menuAction();
+
+    QMenu* view = menuBar()->addMenu("&Visualizza");
+    QAction* log = view->addAction("&Log");
+    connect(log, &QAction::triggered, this, [this] { logWindow_->setVisible(!logWindow_->isVisible()); });
+    view->addAction("&Statistiche", this, [this] { options_->setCurrentIndex(0); });
+    view->addAction("&Range di Scan", this, [this] { options_->setCurrentIndex(1); });
+    view->addAction("Re&port", this, [this] { options_->setCurrentIndex(2); });
+
+    nodeMenu_ = new QMenu(this);
+    nodeMenu_->setObjectName("NodeMenu");
+    nodeMenu_->addAction("Copia Indirizzo IP negli Appunti", this, [this] {
+        const QString address = model_->AddressAt(SelectedRow());
+        if (!address.isEmpty()) QGuiApplication::clipboard()->setText(address);
+    });
+    QMenu* trap = nodeMenu_->addMenu("Imposta Trapping per questo IP");
+    trapOn_ = trap->addAction("Mail-Trap ON", this, [this] { SetSelectedTrap(true); });
+    trapOff_ = trap->addAction("Mail-Trap OFF", this, [this] { SetSelectedTrap(false); });
+    trapOn_->setCheckable(true);
+    trapOff_->setCheckable(true);
+    nodeMenu_->addAction("Aggiungi Host a Hostorix", this, [this] { AddToHostorix(); });
+    QMenu* erase = nodeMenu_->addMenu("Elimina");
+    erase->addAction("Questo Indirizzo IP", this, [this] { DeleteNodes(DeleteWhat::Selected); });
+    erase->addAction("Tutti gli IP OFFLINE", this, [this] { DeleteNodes(DeleteWhat::AllOffline); });
+    erase->addAction("Tutti gli IP ONLINE", this, [this] { DeleteNodes(DeleteWhat::AllOnline); });
+    erase->addAction("Tutti gli Indirizzi IP", this, [this] { DeleteNodes(DeleteWhat::All); });
+    QMenu* sort = nodeMenu_->addMenu("Ordina Elenco per");
+    const QStringList captions = PlainCaptions();
+    for (int key = 0; key < 9; ++key) {
+        sortActions_[key] = sort->addAction(captions[key], this, [this, key] { SortByColumn(key, false); });
+        sortActions_[key]->setCheckable(true);
+    }
+    sortActions_[0]->setChecked(true);
+    gridAction_ = nodeMenu_->addAction("Mostra Griglia");
+    gridAction_->setCheckable(true);
+    gridAction_->setChecked(true);
+    connect(gridAction_, &QAction::toggled, this, [this](bool on) { nodes_->setShowGrid(on); });
+    cycleActions_ << erase->menuAction() << sort->menuAction();
+}
+
+void TMainWin::BuildQuickScanBar() {
+    auto* bar = addToolBar("Quick Host Scan");
+    bar->setObjectName("QuickScanBar");
+    bar->addWidget(new QLabel(" Host "));
+    indIp_ = new QComboBox;
+    indIp_->setObjectName("IndIP");
+    indIp_->setEditable(true);
+    indIp_->setToolTip("Inserire l'Host da controllare");
+    indIp_->setEditText("HostName or IP");
+    indIp_->setMinimumWidth(180);
+    bar->addWidget(indIp_);
+    auto* go = new QPushButton("Vai");
+    go->setObjectName("BitBtn2");
+    go->setDefault(true);
+    bar->addWidget(go);
+    addToolBarBreak();
+}
+
+void TMainWin::BuildRefreshPanel() {
+    auto* panel = new QWidget;
+    panel->setObjectName("RefreshBar");
+    auto* grid = new QGridLayout(panel);
+    label3_ = Named(new QLabel(QStr(174)), "Label3");
+    refBar_ = Bar("RefBar");
+    label2_ = Named(new QLabel(QStr(175)), "Label2");
+    percBar_ = Bar("PercBar");
+    label11_ = Named(new QLabel(QStr(165)), "Label11");
+    timeLeft_ = Named(new QLabel("00:00"), "TLeft");
+    QFont bold = timeLeft_->font();
+    bold.setBold(true);
+    bold.setPointSize(bold.pointSize() + 4);
+    timeLeft_->setFont(bold);
+    spectrum_ = new Spectrum;
+    spectrum_->setMinimumSize(136, 44);
+    refreshButton_ = new QPushButton("Refresh");
+    refreshButton_->setObjectName("FRefresh");
+    stopButton_ = new QPushButton("Stop");
+    stopButton_->setObjectName("StopFBtn");
+    stopButton_->setEnabled(false);
+    connect(refreshButton_, &QPushButton::clicked, this, [this] { RefreshClick(); });
+    connect(stopButton_, &QPushButton::clicked, this, [this] { StopClick(); });
+    grid->addWidget(label3_, 0, 0);
+    grid->addWidget(refBar_, 1, 0);
+    grid->addWidget(label2_, 2, 0);
+    grid->addWidget(percBar_, 3, 0);
+    grid->addWidget(label11_, 0, 1);
+    grid->addWidget(timeLeft_, 1, 1, 2, 1, Qt::AlignCenter);
+    grid->addWidget(spectrum_, 0, 2, 4, 1);
+    grid->addWidget(refreshButton_, 0, 3, 2, 1);
+    grid->addWidget(stopButton_, 2, 3, 2, 1);
+    grid->setColumnMinimumWidth(0, 220);
+    auto* bar = addToolBar("RefreshBar");
+    bar->setObjectName("RefreshToolBar");
+    bar->setMovable(false);
+    bar->addWidget(panel);
+}
+
+void TMainWin::BuildOptionPanel() {
+    options_ = new QTabWidget;
+    options_->setObjectName("OptionBar");
+
+    auto* stats = new QWidget;
+    auto* sg = new QGridLayout(stats);
+    onNodes_ = Named(new QLabel("0"), "OnNodes");
+    offNodes_ = Named(new QLabel("0"), "OffNodes");
+    totNodes_ = Named(new QLabel("0"), "TotNodes");
+    onBar_ = Bar("OnBar");
+    offBar_ = Bar("OffBar");
+    scanSel_ = new QComboBox;
+    scanSel_->setObjectName("ScanSel");
+    chartsButton_ = new QPushButton("Mostra Grafici");
+    chartsButton_->setObjectName("GrFBtn");
+    sg->addWidget(new QLabel("IP Online"), 0, 0);
+    sg->addWidget(onNodes_, 0, 1);
+    sg->addWidget(onBar_, 0, 2);
+    sg->addWidget(new QLabel("IP Offline"), 1, 0);
+    sg->addWidget(offNodes_, 1, 1);
+    sg->addWidget(offBar_, 1, 2);
+    sg->addWidget(new QLabel("Totale IP"), 2, 0);
+    sg->addWidget(totNodes_, 2, 1);
+    sg->addWidget(new QLabel("Statistiche su"), 3, 0);
+    sg->addWidget(scanSel_, 3, 1, 1, 2);
+    sg->addWidget(chartsButton_, 0, 3, 2, 1);
+    connect(scanSel_, &QComboBox::currentIndexChanged, this, [this] { UpdateCounters(); });
+    options_->addTab(stats, "Statistiche");
+
+    auto* ranges = new QWidget;
+    auto* rl = new QGridLayout(ranges);
+    scans_ = new QTreeWidget;
+    scans_->setObjectName("Scans");
+    scans_->setHeaderLabels({QStr(229), QStr(230), "Totale"});
+    scans_->setRootIsDecorated(false);
+    addScan_ = new QPushButton("Aggiungi Range");
+    addScan_->setObjectName("AddScan");
+    delScan_ = new QPushButton("Elimina Range");
+    delScan_->setObjectName("DelScan");
+    connect(delScan_, &QPushButton::clicked, this, [this] { DeleteRangeClick(); });
+    rl->addWidget(scans_, 0, 0, 2, 1);
+    rl->addWidget(addScan_, 0, 1);
+    rl->addWidget(delScan_, 1, 1);
+    options_->addTab(ranges, "Range di Scan");
+
+    auto* report = new QWidget;
+    report->setEnabled(false);
+    auto* rg = new QGridLayout(report);
+    rg->addWidget(new QLabel("Inizio Report"), 0, 0);
+    rg->addWidget(new QLabel("n/a"), 0, 1);
+    rg->addWidget(new QLabel("Fine Report"), 1, 0);
+    rg->addWidget(new QLabel("n/a"), 1, 1);
+    const char* buttons[] = {"Crea Nuovo Report", "Visualizza", "Esporta", "Elimina"};
+    for (int i = 0; i < 4; ++i) rg->addWidget(new QPushButton(buttons[i]), i, 2);
+    options_->addTab(report, "Report");
+
+    auto* bar = addToolBar("OptionBar");
+    bar->setObjectName("OptionToolBar");
+    bar->setMovable(false);
+    bar->addWidget(options_);
+}
+
+void TMainWin::BuildAutoRefreshBar() {
+    addToolBarBreak();
+    auto* bar = addToolBar("AutoRefresh");
+    bar->setObjectName("AutoRefresh");
+    bar->addWidget(new QLabel(" AutoRefresh "));
+    autoRef_ = new QLineEdit("10");
+    autoRef_->setObjectName("AutoRef");
+    autoRef_->setMaxLength(3);
+    autoRef_->setFixedWidth(40);
+    autoRef_->setToolTip("Specifica ogni quanti minuti verrà effettuato automaticamente il Refresh");
+    connect(autoRef_, &QLineEdit::textEdited, this, [this](const QString& t) { SetAutoRefreshText(t); });
+    bar->addWidget(autoRef_);
+    bar->addWidget(new QLabel(" min "));
+}
+
+void TMainWin::BuildToolBar() {
+    auto* bar = addToolBar("ToolBar");
+    bar->setObjectName("ToolBar");
+    struct Item {
+        const char* name;
+        const char* text;
+        bool duringCycle;  // stays enabled while a cycle runs
+    };
+    const Item items[] = {{"QHostScan", "Quick Scan", false}, {"VisGer", "Vista Gerarchica", false},
+                          {"NSearch", "Ricerca", false},      {"Grafici", "Grafici", false},
+                          {"Salva", "Salva", false},          {"Cambia", "Cambia", false},
+                          {"NetConf", "Rete", false},         {"ConfTrap", "Trap", false},
+                          {"SNMPSett", "SNMP", false},        {"EditPorts", "Servizi", false},
+                          {"CreaRep", "Report", false},       {"Log", "Log", true},
+                          {"Sounds", "Suoni", true},          {"About", "Info", true},
+                          {"Uscita", "Uscita", false}};
+    for (const auto& item : items) {
+        QAction* action = bar->addAction(item.text);
+        action->setObjectName(item.name);
+        if (!item.duringCycle) cycleActions_ << action;
+        if (QString(item.name) == "Salva") connect(action, &QAction::triggered, this, [this] { SaveProfileClick(); });
+        if (QString(item.name) == "Uscita") connect(action, &QAction::triggered, this, [this] { close(); });
+        if (QString(item.name) == "Log") {
+            connect(action, &QAction::triggered, this, [this] { logWindow_->setVisible(!logWindow_->isVisible()); });
+        }
+        if (QString(item.name) == "Sounds") {
+            action->setCheckable(true);
+            action->setChecked(soundsOn_);
+            connect(action, &QAction::toggled, soundsAction_, &QAction::setChecked);
+            connect(soundsAction_, &QAction::toggled, action, &QAction::setChecked);
+        }
+    }
+}
+
+void TMainWin::BuildNodeList() {
+    nodes_ = new QTableView;
+    nodes_->setObjectName("Nodes");
+    nodes_->setModel(model_);
+    nodes_->setToolTip("Click col pulsante destro del mouse per visualizzare il menu");
+    nodes_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    nodes_->setSelectionMode(QAbstractItemView::SingleSelection);
+    nodes_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    nodes_->setShowGrid(true);
+    nodes_->verticalHeader()->hide();
+    nodes_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    nodes_->verticalHeader()->setDefaultSectionSize(17);
+    nodes_->setContextMenuPolicy(Qt::CustomContextMenu);
+    nodes_->horizontalHeader()->setSectionsClickable(true);
+    // Room for the 16-pixel icons beside the texts.
+    const int widths[] = {120, 90, 100, 100, 155, 120, 100, 56, 50};
+    for (int c = 0; c < 9; ++c) nodes_->setColumnWidth(c, widths[c]);
+    connect(nodes_->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { SortByColumn(column, true); });
+    connect(nodes_, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { ShowNodeMenu(p); });
+    setCentralWidget(nodes_);
+}
+
+void TMainWin::BuildStatusBar() {
+    const int widths[] = {100, 82, 82, 82, 210, 50};
+    const QString texts[] = {"Stato: Libero", QStr(130) + "0", QStr(131) + "0", QStr(132) + "0",
+                             "Ultimo aggiornamento: non disp.", ""};
+    for (int i = 0; i < 6; ++i) {
+        panels_[i] = new QLabel(texts[i]);
+        panels_[i]->setObjectName(QString("StatusPanel%1").arg(i));
+        panels_[i]->setMinimumWidth(widths[i]);
+        statusBar()->addWidget(panels_[i], i == 4 ? 1 : 0);
+    }
+}
+
+void TMainWin::BuildLogWindow() {
+    logWindow_ = new QDockWidget("Network Log", this);
+    logWindow_->setObjectName("NetworkLog");
+    logText_ = new QPlainTextEdit;
+    logText_->setReadOnly(true);
+    logText_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    logText_->setPlainText("Vantorix Network-Core Initialized");
+    logWindow_->setWidget(logText_);
+    addDockWidget(Qt::BottomDockWidgetArea, logWindow_);
+    logWindow_->setFloating(true);
+    logWindow_->resize(560, 300);
+    logWindow_->hide();
+    connect(logWindow_, &QDockWidget::visibilityChanged, this,
+            [this](bool visible) { view_.SetLogVisible(visible); });
+}
+
+}  // namespace vtx

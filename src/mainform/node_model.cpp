@@ -1,0 +1,84 @@
+#include "mainform/node_model.h"
+
+namespace vtx {
+
+namespace {
+bool Centred(int column) { return column == 1 || column == 2 || column == 3 || column >= 7; }
+}  // namespace
+
+const std::vector<QIcon>& NodeTableModel::Icons() {
+    static const std::vector<QIcon> icons = [] {
+        const char* files[] = {"node-normal",   "node-waiting",       "node-checking",
+                               "node-new",      "value-present",      "value-none",
+                               "state-offline", "state-back-online",  "state-went-offline",
+                               "state-online",  "distance-lan",       "distance-hops",
+                               "os-windows",    "os-other",           "value-checking"};
+        std::vector<QIcon> list;
+        for (const char* f : files) list.emplace_back(QString(":/icons/%1.png").arg(f));
+        return list;
+    }();
+    return icons;
+}
+
+NodeTableModel::NodeTableModel(ScanEngine& engine, QObject* parent)
+    : QAbstractTableModel(parent), engine_(engine) {
+    Reload();
+}
+
+int NodeTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
+
+int NodeTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 1 + kColumnCount;
+}
+
+QVariant NodeTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    const int column = index.column();
+    if (role == Qt::TextAlignmentRole) {
+        return QVariant::fromValue(Qt::AlignVCenter | (Centred(column) ? Qt::AlignHCenter : Qt::AlignLeft));
+    }
+    if (role != Qt::DisplayRole && role != Qt::DecorationRole) return {};
+    std::lock_guard lock(engine_.vtxData);
+    if (static_cast<std::size_t>(index.row()) >= engine_.nodes.size()) return {};
+    const NodeRow& row = engine_.nodes.row(static_cast<std::size_t>(index.row()));
+    if (role == Qt::DisplayRole) {
+        return QString::fromStdString(column == 0 ? row.caption : row.texts[column - 1]);
+    }
+    const int icon = column == 0 ? row.itemIcon : row.icons[column - 1];
+    const auto& icons = Icons();
+    if (icon < 0 || static_cast<std::size_t>(icon) >= icons.size()) return {};
+    return icons[static_cast<std::size_t>(icon)];
+}
+
+QVariant NodeTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= captions_.size()) return {};
+    if (role == Qt::DisplayRole) return captions_[section];
+    if (role == Qt::TextAlignmentRole) {
+        return QVariant::fromValue(Centred(section) ? Qt::AlignHCenter : Qt::AlignLeft);
+    }
+    return {};
+}
+
+void NodeTableModel::SetCaptions(const QStringList& captions) {
+    captions_ = captions;
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+void NodeTableModel::Reload() {
+    beginResetModel();
+    {
+        std::lock_guard lock(engine_.vtxData);
+        rows_ = static_cast<int>(engine_.nodes.size());
+    }
+    endResetModel();
+}
+
+QString NodeTableModel::AddressAt(int row) const {
+    std::lock_guard lock(engine_.vtxData);
+    if (row < 0 || static_cast<std::size_t>(row) >= engine_.nodes.size()) return {};
+    return QString::fromStdString(engine_.nodes.row(static_cast<std::size_t>(row)).caption);
+}
+
+}  // namespace vtx

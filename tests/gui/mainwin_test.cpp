@@ -1,0 +1,172 @@
+// The main window offscreen: sorting, deleting, ranges, the auto-refresh field, the spectrum,
+// settings defaults and closing, on an engine filled by hand (no network).
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "common/ui/registry.h"
+#include "mainform/mainwin.h"
+#include "mainform/node_model.h"
+#include "mainform/spectrum.h"
+#include "profile/profile_store.h"
+#include "session/monitor_session.h"
+
+using namespace vtx;
+
+namespace {
+
+class SilentSounds : public SoundPlayer {
+public:
+    void Play(const QString& file) override { played << file; }
+    QStringList played;
+};
+
+// Presses a button of the next message box (a test would hang on an unanswered one).
+void AnswerNextBox(QMessageBox::StandardButton answer = QMessageBox::Ok) {
+    QTimer::singleShot(0, [answer] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                if (box->button(answer)) {
+                    box->button(answer)->click();
+                } else {
+                    box->close();
+                }
+                return;
+            }
+        }
+    });
+}
+
+}  // namespace
+
+class MainWinTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<TMainWin> win_;
+
+    ScanEngine& engine() { return win_->session().engine(); }
+
+    void AddNode(const char* dotted, const char* stato, const char* host, const char* distance) {
+        NodeSnapshot s;
+        s.ip = *ParseDotted(dotted);
+        s.hostName = host;
+        s.distance = std::atoi(distance);
+        auto row = RowFromSnapshot(s);
+        row->texts[kColStato] = stato;
+        std::lock_guard lock(engine().vtxData);
+        engine().nodes.Insert(std::move(row), engine().sortKey);
+        engine().totals.listed += 1;
+        (std::string(stato) == "ONLINE" ? engine().totals.online : engine().totals.offline) += 1;
+    }
+
+    QString Caption(int column) {
+        return win_->model().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    }
+    QString Cell(int row, int column) {
+        return win_->model().data(win_->model().index(row, column), Qt::DisplayRole).toString();
+    }
+
+private slots:
+    void init() {
+        Registry::SetStorageFolder(dir_.path());
+        win_ = std::make_unique<TMainWin>(std::make_unique<SilentSounds>());
+        engine().ranges = {{*ParseDotted("10.0.0.0"), 256, {}}, {*ParseDotted("10.0.1.0"), 256, {}}};
+        AddNode("10.0.0.9", "OFFLINE", "-", "0");
+        AddNode("10.0.0.3", "ONLINE", "beta", "2");
+        AddNode("10.0.1.7", "ONLINE", "Alpha", "0");
+        win_->model().Reload();
+    }
+    void cleanup() { win_.reset(); }
+
+    void sortingSwapsCaptionsAndOrders() {
+        QCOMPARE(Caption(0), QString("Indirizzo IP >"));
+        win_->SortByColumn(2, true);
+        QCOMPARE(Caption(0), QString("Indirizzo IP"));
+        QCOMPARE(Caption(2), QString("Distanza >"));
+        QCOMPARE(Cell(2, 0), QString("10.0.0.3"));  // the two-hop node last
+        win_->SortByColumn(4, false);
+        QCOMPARE(Cell(0, 4), QString("Alpha"));
+        QCOMPARE(Cell(2, 4), QString("-"));
+        win_->SortByColumn(7, false);
+        QCOMPARE(Caption(7), QString("SNMP>"));
+        engine().refreshRunning = true;
+        AnswerNextBox();
+        win_->SortByColumn(1, true);
+        QCOMPARE(Caption(7), QString("SNMP>"));  // refused during a refresh
+        engine().refreshRunning = false;
+    }
+
+    void deleteCommandsAndTheirCounters() {
+        win_->DeleteNodes(TMainWin::DeleteWhat::AllOffline);
+        QCOMPARE(win_->model().rowCount(), 2);
+        QCOMPARE(engine().totals, (Counters{2, 2, 0}));
+        engine().refreshRunning = true;
+        win_->DeleteNodes(TMainWin::DeleteWhat::All);
+        QCOMPARE(win_->model().rowCount(), 2);  // nothing during a refresh
+        engine().refreshRunning = false;
+        win_->DeleteNodes(TMainWin::DeleteWhat::All);
+        QCOMPARE(win_->model().rowCount(), 0);
+        QCOMPARE(engine().totals, (Counters{0, 0, 0}));
+    }
+
+    void rangesDeleteUntilOneIsLeft() {
+        auto* scans = win_->findChild<QTreeWidget*>("Scans");
+        win_->FillRanges();
+        scans->setCurrentItem(scans->topLevelItem(1));
+        AnswerNextBox(QMessageBox::Yes);
+        win_->DeleteRangeClick();
+        QCOMPARE(engine().ranges.size(), std::size_t{1});
+        QCOMPARE(win_->model().rowCount(), 2);  // 10.0.1.7 went with its range
+        scans->setCurrentItem(scans->topLevelItem(0));
+        AnswerNextBox();
+        win_->DeleteRangeClick();
+        QCOMPARE(engine().ranges.size(), std::size_t{1});  // the last range stays
+    }
+
+    void autoRefreshFieldAndSpectrum() {
+        for (const char* text : {"0", "abc"}) {
+            win_->SetAutoRefreshText(text);
+            QCOMPARE(win_->autoRefreshSeconds(), 60);
+        }
+        win_->SetAutoRefreshText("10");
+        QCOMPARE(win_->autoRefreshSeconds(), 600);
+        QCOMPARE(Spectrum::StepValue(12, false), 9);
+        QCOMPARE(Spectrum::StepValue(30, true), 16);
+        win_->spectrum().Push(Spectrum::StepValue(12, false));
+        QCOMPARE(win_->spectrum().newest(), 9);
+    }
+
+    void soundsAndGridAreOnWithoutRegistryValues() {
+        QVERIFY(win_->soundsOn());
+        QVERIFY(win_->gridLines());
+    }
+
+    void closingDuringARefreshIsRefused() {
+        win_->show();
+        engine().refreshRunning = true;
+        AnswerNextBox();
+        QVERIFY(!win_->close());
+        QVERIFY(win_->isVisible());
+        engine().refreshRunning = false;
+        QVERIFY(win_->close());
+        QVERIFY(Registry("SOFTWARE\\Vantorix").Contains("UseSounds"));  // settings written on close
+    }
+
+    void iconsAreDrawn() {
+        const QVariant icon = win_->model().data(win_->model().index(0, 1), Qt::DecorationRole);
+        QVERIFY(!icon.value<QIcon>().pixmap(16, 16).isNull());
+    }
+};
+
+QTEST_MAIN(MainWinTest)
+#include "mainwin_test.moc"
