@@ -11,9 +11,7 @@
 #include <thread>
 
 #include "common/ui/app_start.h"
-#include "common/ui/registry.h"
 #include "mainform/mainwin.h"
-#include "profile/profile_file.h"
 #include "session/monitor_session.h"
 
 namespace {
@@ -46,13 +44,13 @@ void CloseOnSignals(vtx::TMainWin& window) {
     ::sigaction(SIGINT, &action, nullptr);
 }
 
-// "/p PATH" opens that profile; otherwise the last profile, when it is still one.
-QString ProfileToOpen(const QStringList& args) {
+// The profile named after "/p", made absolute before the current folder changes; a bare name
+// is looked up in the application folder by the wizard.
+QString ProfileArgument(const QStringList& args) {
     const int p = args.indexOf("/p");
-    if (p >= 0 && p + 1 < args.size()) return args[p + 1];
-    const QString last = vtx::Registry("SOFTWARE\\Vantorix").ReadString("LastProfile");
-    if (!last.isEmpty() && vtx::CheckProfileFile(last.toStdString())) return last;
-    return {};
+    if (p < 0 || p + 1 >= args.size()) return {};
+    const QString path = args[p + 1].trimmed();
+    return path.contains('/') ? QFileInfo(path).absoluteFilePath() : path;
 }
 
 }  // namespace
@@ -60,14 +58,12 @@ QString ProfileToOpen(const QStringList& args) {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Vantorix");
-    // Resolved before the application folder becomes the current folder.
-    QString profile = ProfileToOpen(QApplication::arguments());
-    if (!profile.isEmpty()) profile = QFileInfo(profile).absoluteFilePath();
+    const QString profile = ProfileArgument(QApplication::arguments());
     if (!vtx::EnterApplicationFolder()) return 1;
     vtx::TMainWin mainWin;
     if (!mainWin.SetUpEngine()) return 1;
     CloseOnSignals(mainWin);
-    mainWin.show();
-    if (!profile.isEmpty()) mainWin.OpenProfileAndStart(profile);
+    mainWin.SetCommandLineProfile(profile);
+    mainWin.show();  // its first timer tick shows the wizard
     return QApplication::exec();
 }

@@ -32,6 +32,8 @@
 #include "mainform/node_model.h"
 #include "mainform/spectrum.h"
 #include "profile/profile_store.h"
+#include "profile/ui/startup_dialog.h"
+#include <QApplication>
 #include "session/monitor_session.h"
 
 // The icons are compiled into this static library; their registration must be asked for, or the
@@ -74,6 +76,7 @@ TMainWin::TMainWin(std::unique_ptr<SoundPlayer> sounds, QWidget* parent)
     BuildLogWindow();
     restoreState(Registry(kToolBarKey).ReadBytes("State"));
     StartTimers();
+    autoRefreshTimer_->start(20);  // the first tick shows the wizard
 }
 
 TMainWin::~TMainWin() {
@@ -104,15 +107,78 @@ bool TMainWin::OpenProfileAndStart(const QString& path) {
             ShowMessage(this, 157, kTitleSevereError, QMessageBox::Critical);
             return false;
     }
+    ProfileReady();
+    return true;
+}
+
+bool TMainWin::StartNewProfile(const QString& path, Ipv4 first, Ipv4 last, const QString& speed,
+                               bool precise) {
+    NetworkSettings settings = *ApplySpeedTemplate(speed.toStdString(), NetworkSettings{});
+    settings.preciseHopCount = precise;
+    session_->CreateNew(path.toStdString(), settings);
+    // A last address below the first makes an empty range, as typed.
+    session_->AddRange(first, last >= first ? last - first + 1 : 0);
+    ProfileReady();
+    return true;
+}
+
+// The profile is in the engine: show it and start its first cycle.
+void TMainWin::ProfileReady() {
     setWindowTitle(QString::fromStdString(session_->profileName()) + " - Vantorix (" +
                    Registry(kSettingsKey).ReadString("ProductWebAddress", "https://vantorix.example") + ")");
-    Registry(kSettingsKey).WriteString("LastProfile", QFileInfo(path).absoluteFilePath());
     FillRanges();
     model_->Reload();
     UpdateCounters();
-    LoadSettings();
+    if (!settingsLoaded_) {
+        LoadSettings();
+        settingsLoaded_ = true;
+    }
+    autoRefreshTimer_->start(1000);
     session_->cycle().StartDirect();
-    return true;
+}
+
+void TMainWin::ShowWizard() {
+    if (!wizard_) wizard_ = new TStartupDialog(this);
+    for (;;) {
+        const auto choice = wizard_->Run(commandLineProfile_);
+        commandLineProfile_.clear();
+        using Kind = TStartupDialog::Choice::Kind;
+        if (choice.kind == Kind::None) {
+            QMetaObject::invokeMethod(qApp, &QApplication::quit, Qt::QueuedConnection);
+            return;
+        }
+        if (choice.kind == Kind::New) {
+            StartNewProfile(choice.path, choice.first, choice.last, choice.speedTemplate,
+                            choice.preciseHopCount);
+            return;
+        }
+        if (OpenProfileAndStart(choice.path)) return;
+    }
+}
+
+void TMainWin::CloseProfile() {
+    ScanEngine& engine = session_->engine();
+    if (engine.refreshRunning) {
+        ShowMessage(this, 179, kTitleMinorError, QMessageBox::Warning);
+        return;
+    }
+    if (engine.reportRunning) {
+        ShowMessage(this, 196, kTitleError, QMessageBox::Warning);
+        return;
+    }
+    if (!session_->profilePath().empty()) SaveProfileClick();
+    {
+        std::lock_guard lock(engine.vtxData);
+        engine.nodes.Clear();
+        engine.ranges.clear();
+        engine.totals = {};
+    }
+    FillRanges();
+    model_->Reload();
+    UpdateCounters();
+    ClearLog();
+    setWindowTitle("Vantorix");
+    ShowWizard();
 }
 
 void TMainWin::FillRanges() {
@@ -183,6 +249,11 @@ void TMainWin::SetAutoRefreshText(const QString& minutes) {
 
 void TMainWin::AutoRefreshTick() {
     ScanEngine& engine = session_->engine();
+    if (engine.wizardPending.exchange(false)) {
+        autoRefreshTimer_->stop();
+        ShowWizard();
+        return;
+    }
     if (engine.refreshRunning) return;
     if (engine.reportRunning) {
         panels_[5]->setText(QStr(177));

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "common/ui/sound_player.h"
+#include "common/address.h"
 #include "engine/cycle_view.h"
 #include "mainform/qt_cycle_view.h"
 
@@ -29,6 +30,7 @@ class QTreeWidget;
 namespace vtx {
 
 class MonitorSession;
+class TStartupDialog;
 class NodeTableModel;
 class Spectrum;
 
@@ -47,6 +49,14 @@ public:
     bool SetUpEngine();
     // Opens a profile file and starts its first cycle; false (message shown) when it is not one.
     bool OpenProfileAndStart(const QString& path);
+    // The "/p" argument the wizard opens at its first showing.
+    void SetCommandLineProfile(const QString& path) { commandLineProfile_ = path; }
+    // Shows the wizard until a profile is chosen and started; ends the program when the user
+    // leaves it without one.
+    void ShowWizard();
+    // "Cambia" / "&Chiudi Profilo": saves and closes the profile, then shows the wizard again.
+    void CloseProfile();
+    TStartupDialog& wizard() { return *wizard_; }
 
     // --- commands ---
     void RefreshClick();
@@ -103,6 +113,9 @@ private:
     QStringList PlainCaptions() const;
     void AutoRefreshTick();
     void RepaintTick();
+    bool StartNewProfile(const QString& path, Ipv4 first, Ipv4 last, const QString& speed,
+                         bool precise);
+    void ProfileReady();
     void BarsTick();
     int SelectedRow() const;
     void ShowNodeMenu(const QPoint& at);
@@ -154,6 +167,9 @@ private:
     int autoRefreshSeconds_ = 600;
     int autoRefreshLeft_ = 600;
     bool soundsOn_ = true;
+    bool settingsLoaded_ = false;
+    QString commandLineProfile_;
+    TStartupDialog* wizard_ = nullptr;
     bool rawSocketsTold_ = false;
 };
 

@@ -56,9 +56,10 @@ QStringList TMainWin::PlainCaptions() const {
 void TMainWin::BuildMenus() {
     QMenu* file = menuBar()->addMenu("&File");
     QAction* save = file->addAction("&Salva Profilo", this, [this] { SaveProfileClick(); });
+    QAction* change = file->addAction("&Chiudi Profilo", this, [this] { CloseProfile(); });
     file->addSeparator();
     QAction* quit = file->addAction("&Uscita", this, [this] { close(); });
-    cycleActions_ << file->menuAction() << save << quit;
+    cycleActions_ << file->menuAction() << save << change << quit;
 
     QMenu* settings = menuBar()->addMenu("&Impostazioni");
     soundsAction_ = settings->addAction("&Effetti Sonori");
@@ -261,6 +262,7 @@ void TMainWin::BuildToolBar() {
         if (!item.duringCycle) cycleActions_ << action;
         if (QString(item.name) == "Salva") connect(action, &QAction::triggered, this, [this] { SaveProfileClick(); });
         if (QString(item.name) == "Uscita") connect(action, &QAction::triggered, this, [this] { close(); });
+        if (QString(item.name) == "Cambia") connect(action, &QAction::triggered, this, [this] { CloseProfile(); });
         if (QString(item.name) == "Log") {
             connect(action, &QAction::triggered, this, [this] { logWindow_->setVisible(!logWindow_->isVisible()); });
         }

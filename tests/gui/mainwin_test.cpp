@@ -80,6 +80,7 @@ private slots:
     void init() {
         Registry::SetStorageFolder(dir_.path());
         win_ = std::make_unique<TMainWin>(std::make_unique<SilentSounds>());
+        engine().wizardPending = false;  // these tests fill the engine themselves
         engine().ranges = {{*ParseDotted("10.0.0.0"), 256, {}}, {*ParseDotted("10.0.1.0"), 256, {}}};
         AddNode("10.0.0.9", "OFFLINE", "-", "0");
         AddNode("10.0.0.3", "ONLINE", "beta", "2");

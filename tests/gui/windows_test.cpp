@@ -2,6 +2,7 @@
 
 #include "hostmonitor/ui/mainwin.h"
 #include "mainform/mainwin.h"
+#include "session/monitor_session.h"
 
 class WindowsTest : public QObject {
     Q_OBJECT
@@ -9,6 +10,7 @@ class WindowsTest : public QObject {
 private slots:
     void mainWindowsOpenWithTheirCaptions() {
         vtx::TMainWin vantorix;
+        vantorix.session().engine().wizardPending = false;
         vantorix.show();
         QVERIFY(QTest::qWaitForWindowExposed(&vantorix));
         QCOMPARE(vantorix.windowTitle(), QString("Vantorix"));

@@ -1,0 +1,404 @@
+#include "profile/ui/startup_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "common/date_text.h"
+#include "common/strings.h"
+#include "common/ui/message_box.h"
+#include "common/ui/registry.h"
+#include "engine/settings.h"
+#include "profile/new_profile.h"
+#include "profile/profile_file.h"
+#include "report/profile_preview.h"
+
+namespace vtx {
+
+namespace {
+
+constexpr char kSettingsKey[] = "SOFTWARE\\Vantorix";
+constexpr char kNoLastProfile[] = "Non è possibile individuare l'ultimo profilo";
+constexpr int kPathRole = Qt::UserRole;
+
+QPushButton* BigButton(const QString& title, const QString& subtitle, const char* name) {
+    auto* button = new QPushButton(title + "\n" + subtitle);
+    button->setObjectName(name);
+    button->setMinimumHeight(48);
+    button->setStyleSheet("text-align: left; padding-left: 12px;");
+    return button;
+}
+
+QString Dotted(Ipv4 address) { return QString::fromStdString(FormatDotted(address)); }
+
+}  // namespace
+
+TStartupDialog::TStartupDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName("TStartupDialog");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(505, 361 + 40);
+    auto* layout = new QVBoxLayout(this);
+    auto* header = new QLabel("<b>Vantorix</b> Network Monitor &nbsp; <a href=\"" +
+                              Registry(kSettingsKey).ReadString("ProductWebAddress", "https://vantorix.example") +
+                              "\">Sito web</a>");
+    header->setOpenExternalLinks(true);
+    layout->addWidget(header);
+    pages_ = new QStackedWidget;
+    layout->addWidget(pages_);
+    BuildStartPage();
+    BuildNewPage();
+    BuildOpenPage();
+}
+
+void TStartupDialog::BuildStartPage() {
+    auto* page = new QWidget;
+    auto* l = new QVBoxLayout(page);
+    auto* create = BigButton("Crea Nuovo Profilo", "Crea un nuovo profilo di monitoraggio", "NewBtn");
+    auto* open = BigButton("Apri Profilo Esistente", "Apri un profilo precedentemente creato", "OpenBtn");
+    lastButton_ = BigButton("Apri Ultimo Profilo", kNoLastProfile, "LastBtn");
+    auto* quick = BigButton("Quick Host Scan", "Analizza rapidamente un singolo Host", "QuickBtn");
+    auto* quit = BigButton("Uscita", "Esci da Vantorix", "ExitBtn");
+    for (auto* b : {create, open, lastButton_, quick, quit}) l->addWidget(b);
+    quick->setEnabled(false);  // the host analysis comes with the host details window
+    connect(create, &QPushButton::clicked, this, [this] { ShowNewPage(); });
+    connect(open, &QPushButton::clicked, this, [this] { pages_->setCurrentIndex(2); });
+    connect(lastButton_, &QPushButton::clicked, this, [this] { OpenLast(); });
+    connect(quit, &QPushButton::clicked, this, [this] { reject(); });
+    pages_->addWidget(page);
+}
+
+void TStartupDialog::BuildNewPage() {
+    auto* page = new QWidget;
+    auto* g = new QGridLayout(page);
+    g->addWidget(new QLabel("<b>Creazione Nuovo Profilo</b>"), 0, 0, 1, 3);
+    g->addWidget(new QLabel("Nome Profilo"), 1, 0);
+    name_ = new QLineEdit;
+    name_->setObjectName("NewVTX");
+    name_->setMaxLength(64);
+    g->addWidget(name_, 1, 1, 1, 2);
+    g->addWidget(new QLabel("Velocità"), 2, 0);
+    speed_ = new QComboBox;
+    speed_->setObjectName("TempConf");
+    for (const auto& t : SpeedTemplates()) speed_->addItem(t.name);
+    g->addWidget(speed_, 2, 1, 1, 2);
+    ifaces_ = new QListWidget;
+    ifaces_->setObjectName("IFaceList");
+    g->addWidget(new QLabel("Elenco Interfacce"), 3, 0);
+    g->addWidget(ifaces_, 4, 0, 1, 3);
+    connect(ifaces_, &QListWidget::currentRowChanged, this, [this] { InterfaceChosen(); });
+    manualButton_ = new QPushButton("Specifica manualmente il Range di Scan");
+    manualButton_->setObjectName("ManualBtn");
+    g->addWidget(manualButton_, 5, 0, 1, 3);
+    manualGroup_ = new QWidget;
+    manualGroup_->setObjectName("ManualGroup");
+    auto* mg = new QGridLayout(manualGroup_);
+    firstEdit_ = new QLineEdit;
+    firstEdit_->setObjectName("IPAddr");
+    firstEdit_->setMaxLength(15);
+    lastEdit_ = new QLineEdit;
+    lastEdit_->setObjectName("NetMask");
+    lastEdit_->setMaxLength(15);
+    classButton_ = new QToolButton;
+    classButton_->setObjectName("ClassPic");
+    classButton_->setText("…");
+    classButton_->setToolTip("Clicca col destro qui per le impostazioni manuali avanzate");
+    auto* classMenu = new QMenu(classButton_);
+    const char* classes[] = {"C Class", "B Class", "A Class"};
+    for (int i = 0; i < 3; ++i) {
+        classMenu->addAction(classes[i], this, [this, i] { ApplyClass(i); });
+    }
+    connect(classMenu, &QMenu::aboutToShow, this, [this, classMenu] {
+        const bool valid = ValidDottedQuad(firstEdit_->text().toStdString());
+        for (QAction* a : classMenu->actions()) a->setEnabled(valid);
+    });
+    classButton_->setMenu(classMenu);
+    classButton_->setPopupMode(QToolButton::InstantPopup);
+    mg->addWidget(new QLabel("Da IP"), 0, 0);
+    mg->addWidget(firstEdit_, 0, 1);
+    mg->addWidget(new QLabel("a IP"), 0, 2);
+    mg->addWidget(lastEdit_, 0, 3);
+    mg->addWidget(classButton_, 0, 4);
+    g->addWidget(manualGroup_, 6, 0, 1, 3);
+    connect(manualButton_, &QPushButton::clicked, this, [this] {
+        manualGroup_->show();
+        manualButton_->hide();
+        firstEdit_->setFocus();
+    });
+    connect(firstEdit_, &QLineEdit::textEdited, lastEdit_, &QLineEdit::setText);
+    precise_ = new QCheckBox("Calcola precisamente gli Hop");
+    precise_->setObjectName("PreciseHop");
+    precise_->setToolTip("Utilizza l'algoritmo proprietario di Precise Hop Count");
+    g->addWidget(precise_, 7, 0, 1, 3);
+    auto* back = new QPushButton("Indietro");
+    back->setObjectName("NewBack");
+    auto* next = new QPushButton("Avanti");
+    next->setObjectName("NewNext");
+    g->addWidget(back, 8, 1);
+    g->addWidget(next, 8, 2);
+    connect(back, &QPushButton::clicked, this, [this] { pages_->setCurrentIndex(0); });
+    connect(next, &QPushButton::clicked, this, [this] { NewNext(); });
+    pages_->addWidget(page);
+}
+
+void TStartupDialog::BuildOpenPage() {
+    auto* page = new QWidget;
+    auto* g = new QGridLayout(page);
+    g->addWidget(new QLabel("<b>Apri Profilo Esistente</b>"), 0, 0, 1, 4);
+    recentList_ = new QListWidget;
+    recentList_->setObjectName("RecList");
+    recentList_->setSortingEnabled(true);
+    g->addWidget(new QLabel("Profili Recenti"), 1, 0);
+    g->addWidget(recentList_, 2, 0, 3, 2);
+    auto* preview = new QWidget;
+    auto* pg = new QGridLayout(preview);
+    pg->addWidget(new QLabel("<b>Anteprima Profilo</b>"), 0, 0, 1, 2);
+    pg->addWidget(new QLabel("Totale IP in lista:"), 1, 0);
+    previewCount_ = new QLabel;
+    previewCount_->setObjectName("TotIP");
+    pg->addWidget(previewCount_, 1, 1);
+    pg->addWidget(new QLabel("Report:"), 2, 0);
+    previewReport_ = new QLabel;
+    previewReport_->setObjectName("ReportDate");
+    pg->addWidget(previewReport_, 2, 1);
+    previewRanges_ = new QTreeWidget;
+    previewRanges_->setObjectName("AntRanges");
+    previewRanges_->setHeaderLabels({"Da IP", "a IP"});
+    previewRanges_->setRootIsDecorated(false);
+    pg->addWidget(previewRanges_, 3, 0, 1, 2);
+    previewCover_ = new QLabel("Selezionare\nun Profilo\ndall'Elenco");
+    previewCover_->setObjectName("Cover");
+    g->addWidget(preview, 2, 2, 3, 2);
+    g->addWidget(previewCover_, 2, 2, 3, 2, Qt::AlignCenter);
+    connect(recentList_, &QListWidget::itemSelectionChanged, this, [this] { PreviewSelected(); });
+    connect(recentList_, &QListWidget::itemDoubleClicked, this, [this] { OpenSelected(); });
+    const char* names[] = {"OpenBack", "Browse", "DeleteBtn", "OpenNext"};
+    const char* texts[] = {"Indietro", "Sfoglia", "Elimina Profilo", "Avanti"};
+    QPushButton* buttons[4];
+    for (int i = 0; i < 4; ++i) {
+        buttons[i] = new QPushButton(texts[i]);
+        buttons[i]->setObjectName(names[i]);
+        g->addWidget(buttons[i], 5, i);
+    }
+    connect(buttons[0], &QPushButton::clicked, this, [this] { pages_->setCurrentIndex(0); });
+    connect(buttons[1], &QPushButton::clicked, this, [this] { Browse(); });
+    connect(buttons[2], &QPushButton::clicked, this, [this] { DeleteSelected(); });
+    connect(buttons[3], &QPushButton::clicked, this, [this] { OpenSelected(); });
+    pages_->addWidget(page);
+}
+
+QString TStartupDialog::RecentsFile() const { return QDir::current().filePath(kRecentsFileName); }
+
+TStartupDialog::Choice TStartupDialog::Run(const QString& profileArgument) {
+    Reset();
+    FillInterfaces();
+    FillRecents();
+    ShowLastProfile();
+    if (!profileArgument.isEmpty()) {
+        QString path = profileArgument.trimmed();
+        if (!path.contains('/')) path = QDir::current().filePath(path);
+        if (CheckProfileFile(path.toStdString())) {
+            SelectPath(path);
+            QTimer::singleShot(0, this, [this] { OpenSelected(); });
+        }
+    }
+    exec();
+    return choice_;
+}
+
+void TStartupDialog::Reset() {
+    choice_ = {};
+    setWindowTitle("Vantorix Wizard");
+    pages_->setCurrentIndex(0);
+    speed_->setCurrentIndex(0);
+    name_->setText("NewProfile");
+    manualGroup_->hide();
+    firstEdit_->clear();
+    lastEdit_->clear();
+    manualButton_->show();
+    precise_->setChecked(true);
+    recents_ = {};
+}
+
+void TStartupDialog::FillInterfaces() {
+    ifaces_->clear();
+    interfaces_.clear();
+    auto listed = ListInterfaces();
+    if (!listed) {
+        ShowMessage(this, QString::fromStdString(listed.error()), 0, QMessageBox::Critical);
+        return;
+    }
+    interfaces_ = ScannableInterfaces(listed.value());
+    for (const auto& i : interfaces_) {
+        auto* item = new QListWidgetItem(Dotted(i.address), ifaces_);
+        if (i.up) item->setIcon(QIcon(":/icons/state-online.png"));
+    }
+}
+
+void TStartupDialog::FillRecents() {
+    recents_.Load(RecentsFile().toStdString());
+    recentList_->clear();
+    for (const auto& item : recents_.items()) {
+        auto* row = new QListWidgetItem(QString::fromStdString(item.name), recentList_);
+        row->setData(kPathRole, QString::fromStdString(item.path));
+    }
+    PreviewSelected();
+}
+
+void TStartupDialog::ShowLastProfile() {
+    lastProfile_ = Registry(kSettingsKey).ReadString("LastProfile");
+    if (!lastProfile_.isEmpty() && CheckProfileFile(lastProfile_.toStdString())) {
+        lastButton_->setText(QString("Apri Ultimo Profilo (%1)\n%2")
+                                 .arg(QString::fromStdString(RecentName(lastProfile_.toStdString())), lastProfile_));
+    } else {
+        lastButton_->setText(QString("Apri Ultimo Profilo\n") + kNoLastProfile);
+    }
+}
+
+void TStartupDialog::ShowNewPage() {
+    pages_->setCurrentIndex(1);
+    if (ifaces_->count() == 0) ShowMessage(this, 150, kTitleWarning, QMessageBox::Warning);
+}
+
+void TStartupDialog::InterfaceChosen() {
+    const int row = ifaces_->currentRow();
+    if (row < 0 || static_cast<std::size_t>(row) >= interfaces_.size()) return;
+    firstEdit_->setText(Dotted(NetworkFirst(interfaces_[static_cast<std::size_t>(row)])));
+    lastEdit_->setText(Dotted(NetworkLast(interfaces_[static_cast<std::size_t>(row)])));
+}
+
+void TStartupDialog::ApplyClass(int which) {
+    const auto [first, last] =
+        ClassRange(firstEdit_->text().toStdString(), static_cast<AddressClass>(which));
+    firstEdit_->setText(QString::fromStdString(first));
+    lastEdit_->setText(QString::fromStdString(last));
+}
+
+void TStartupDialog::NewNext() {
+    const QString name = name_->text();
+    int problem = CheckNewProfile(firstEdit_->text().toStdString(),
+                                  lastEdit_->text().toStdString(), name.toStdString());
+    const QString path = QDir::current().filePath(name + ".vtx");
+    if (problem == 0 && !CanCreateProfile(path.toStdString())) problem = 154;
+    if (problem != 0) {
+        ShowMessage(this, problem, kTitleMinorError, QMessageBox::Warning);
+        return;
+    }
+    Choice c;
+    c.kind = Choice::Kind::New;
+    c.path = path;
+    c.first = ParseDotted(firstEdit_->text().toStdString()).value_or(0);
+    c.last = ParseDotted(lastEdit_->text().toStdString()).value_or(0);
+    c.speedTemplate = speed_->currentText();
+    c.preciseHopCount = precise_->isChecked();
+    recents_.Add(path.toStdString());
+    Accept(c);
+}
+
+void TStartupDialog::SelectPath(const QString& path) {
+    recents_.Add(path.toStdString());
+    for (int i = 0; i < recentList_->count(); ++i) {
+        if (recentList_->item(i)->data(kPathRole).toString() == path) {
+            recentList_->setCurrentRow(i);
+            return;
+        }
+    }
+    auto* row = new QListWidgetItem(QString::fromStdString(RecentName(path.toStdString())), recentList_);
+    row->setData(kPathRole, path);
+    recentList_->setCurrentItem(row);
+}
+
+void TStartupDialog::OpenSelected() {
+    QListWidgetItem* item = recentList_->currentItem();
+    if (!item || !item->isSelected()) {
+        ShowMessage(this, 159, kTitleWarning, QMessageBox::Information);
+        return;
+    }
+    Choice c;
+    c.kind = Choice::Kind::Open;
+    c.path = item->data(kPathRole).toString();
+    Accept(c);
+}
+
+void TStartupDialog::OpenLast() {
+    if (recents_.Find(lastProfile_.toStdString()) < 0) return;
+    SelectPath(lastProfile_);
+    OpenSelected();
+}
+
+void TStartupDialog::PreviewSelected() {
+    QListWidgetItem* item = recentList_->currentItem();
+    const bool selected = item && item->isSelected();
+    previewCover_->setVisible(!selected);
+    previewRanges_->clear();
+    previewCount_->clear();
+    previewReport_->clear();
+    if (!selected) return;
+    const auto preview = PreviewProfile(item->data(kPathRole).toString().toStdString());
+    if (!preview) return;
+    for (const auto& [first, last] : preview->ranges) {
+        previewRanges_->addTopLevelItem(new QTreeWidgetItem({Dotted(first), Dotted(last)}));
+    }
+    previewCount_->setText(QString::number(preview->nodeCount));
+    if (preview->reportStart) {
+        previewReport_->setText(QString::fromStdString(FormatDateTime(*preview->reportStart)));
+        previewReport_->setStyleSheet("color: green");
+    } else {
+        previewReport_->setText("NO");
+        previewReport_->setStyleSheet("color: maroon");
+    }
+}
+
+void TStartupDialog::Browse() {
+    QFileDialog dialog(this, QString(), QDir::currentPath(), "Vantorix (*.vtx)");
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix("vtx");
+    if (!dialog.exec() || dialog.selectedFiles().isEmpty()) return;
+    const QString path = dialog.selectedFiles().first();
+    const auto read = ReadFilePrefix(path.toStdString(), 16);
+    if (!CheckProfileFile(path.toStdString())) {
+        const bool magic = read && read.value().size() >= 8 &&
+                           std::string(read.value().begin(), read.value().begin() + 8) == "Vantorix";
+        ShowMessage(this, magic ? 158 : 157, kTitleSevereError, QMessageBox::Critical);
+        return;
+    }
+    SelectPath(path);
+}
+
+void TStartupDialog::DeleteSelected() {
+    QListWidgetItem* item = recentList_->currentItem();
+    if (!item || !item->isSelected()) {
+        ShowMessage(this, 159, kTitleHint, QMessageBox::Information);
+        return;
+    }
+    const QString question = QString::asprintf(Str(160), item->text().toUtf8().constData());
+    if (ShowMessage(this, question, kTitleConfirm, QMessageBox::Question) != QMessageBox::Yes) return;
+    const QString path = item->data(kPathRole).toString();
+    QFile::remove(path);
+    QFile::remove(QString::fromStdString(ReportLogPathFor(path.toStdString()).string()));
+    if (const long at = recents_.Find(path.toStdString()); at >= 0) {
+        recents_.Remove(static_cast<std::size_t>(at));
+    }
+    delete item;
+    PreviewSelected();
+}
+
+void TStartupDialog::Accept(const Choice& choice) {
+    choice_ = choice;
+    recents_.Save(RecentsFile().toStdString());
+    Registry(kSettingsKey).WriteString("LastProfile", choice.path);
+    accept();
+}
+
+}  // namespace vtx

@@ -1,0 +1,161 @@
+// The wizard offscreen: the new-profile checks and class menu, "/p" opening without a click,
+// recents, and deleting a profile.
+
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <fstream>
+#include <functional>
+
+#include "common/ui/registry.h"
+#include "profile/profile_file.h"
+#include "profile/recents.h"
+#include "profile/ui/startup_dialog.h"
+#include "report/report_log.h"
+
+using namespace vtx;
+
+namespace {
+
+// Runs the steps one after another once the wizard's modal loop is running.
+void Later(std::function<void()> step, int ms = 0) { QTimer::singleShot(ms, step); }
+
+QMessageBox* OpenBox() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
+    }
+    return nullptr;
+}
+
+// Answers the message box that the action opens; gives its text.
+QString BoxAfter(std::function<void()> action, QMessageBox::StandardButton answer = QMessageBox::Ok) {
+    QString text;
+    QTimer::singleShot(0, [&text, answer] {
+        if (QMessageBox* box = OpenBox()) {
+            text = box->text();
+            box->button(answer)->click();
+        }
+    });
+    action();
+    return text;
+}
+
+void WriteProfile(const QString& path) {
+    ProfileData p;
+    p.ranges = {{*ParseDotted("192.168.1.0"), 256}};
+    const auto bytes = SerializeProfile(p);
+    std::ofstream(path.toStdString(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+}
+
+}  // namespace
+
+class StartupDialogTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+
+private slots:
+    void init() {
+        QDir::setCurrent(dir_.path());
+        Registry::SetStorageFolder(dir_.path());
+    }
+
+    void newProfileChecksInOrderThenChoosesTheRange() {
+        TStartupDialog wizard;
+        QStringList messages;
+        Later([&] {
+            wizard.findChild<QPushButton*>("NewBtn")->click();
+            if (QMessageBox* box = OpenBox()) box->button(QMessageBox::Ok)->click();  // no interfaces
+        });
+        Later([&] {
+            auto* first = wizard.findChild<QLineEdit*>("IPAddr");
+            auto* last = wizard.findChild<QLineEdit*>("NetMask");
+            auto* name = wizard.findChild<QLineEdit*>("NewVTX");
+            auto* next = wizard.findChild<QPushButton*>("NewNext");
+            first->clear();
+            last->clear();
+            messages << BoxAfter([&] { next->click(); });
+            first->setText("10.1.300.7");
+            messages << BoxAfter([&] { next->click(); });
+            QMenu* classes = wizard.findChild<QToolButton*>("ClassPic")->menu();
+            emit classes->aboutToShow();
+            QVERIFY(classes->actions()[0]->isEnabled());
+            classes->actions()[0]->trigger();  // C Class
+            QCOMPARE(first->text(), QString("10.1.0.0"));
+            QCOMPARE(last->text(), QString("10.1.0.255"));
+            name->clear();
+            messages << BoxAfter([&] { next->click(); });
+            name->setText("piano/primo");
+            messages << BoxAfter([&] { next->click(); });
+            first->setText("10..1.2");
+            emit classes->aboutToShow();
+            QVERIFY(!classes->actions()[0]->isEnabled());
+            first->setText("10.1.0.0");
+            name->setText("Ufficio");
+            next->click();
+        }, 50);
+        const auto choice = wizard.Run();
+        QCOMPARE(messages, (QStringList{QString::fromUtf8("Non è stata scelta una interfaccia."),
+                                        QString::fromUtf8("Non è stato scelto un indirizzo finale."),
+                                        QString::fromUtf8("Non è stato specificato un nome per la sessione."),
+                                        QString::fromUtf8("Il nome della sessione non è valido.")}));
+        QCOMPARE(int(choice.kind), int(TStartupDialog::Choice::Kind::New));
+        QCOMPARE(choice.path, QDir(dir_.path()).filePath("Ufficio.vtx"));
+        QCOMPARE(choice.last - choice.first + 1, 256u);
+        QCOMPARE(choice.speedTemplate, QString("LAN 100Mbit"));
+        QVERIFY(!QFile::exists(choice.path));  // the test file is gone
+    }
+
+    void profileArgumentOpensWithoutAClick() {
+        WriteProfile(QDir(dir_.path()).filePath("Casa.vtx"));
+        TStartupDialog wizard;
+        const auto choice = wizard.Run("Casa.vtx");
+        QCOMPARE(int(choice.kind), int(TStartupDialog::Choice::Kind::Open));
+        QCOMPARE(choice.path, QDir(dir_.path()).filePath("Casa.vtx"));
+        QVERIFY(QFile::exists(QDir(dir_.path()).filePath("recents")));
+        QCOMPARE(Registry("SOFTWARE\\Vantorix").ReadString("LastProfile"), choice.path);
+    }
+
+    void deleteAsksAndRemovesBothFiles() {
+        const QString profile = QDir(dir_.path()).filePath("Vecchio.vtx");
+        const QString log = QString::fromStdString(ReportLogPathFor(profile.toStdString()).string());
+        WriteProfile(profile);
+        QVERIFY(CreateReportLog(log.toStdString(), 24, 60, 0));
+        RecentProfiles recents;
+        recents.Add(profile.toStdString());
+        QVERIFY(recents.Save(QDir(dir_.path()).filePath("recents").toStdString()));
+        TStartupDialog wizard;
+        QString question;
+        bool keptOnNo = false;
+        Later([&] {
+            wizard.findChild<QPushButton*>("OpenBtn")->click();
+            auto* list = wizard.findChild<QListWidget*>("RecList");
+            list->setCurrentItem(list->findItems("Vecchio", Qt::MatchExactly).value(0));
+            auto* remove = wizard.findChild<QPushButton*>("DeleteBtn");
+            BoxAfter([&] { remove->click(); }, QMessageBox::No);
+            keptOnNo = QFile::exists(profile) && QFile::exists(log);
+            question = BoxAfter([&] { remove->click(); }, QMessageBox::Yes);
+            wizard.findChild<QPushButton*>("OpenBack")->click();
+            wizard.findChild<QPushButton*>("ExitBtn")->click();
+        }, 50);
+        const auto choice = wizard.Run();
+        QCOMPARE(int(choice.kind), int(TStartupDialog::Choice::Kind::None));
+        QVERIFY(keptOnNo);
+        QCOMPARE(question, QString::fromUtf8("Confermi l'eliminazione del Profilo 'Vecchio' ?"));
+        QVERIFY(!QFile::exists(profile));
+        QVERIFY(!QFile::exists(log));
+    }
+};
+
+QTEST_MAIN(StartupDialogTest)
+#include "startup_dialog_test.moc"
