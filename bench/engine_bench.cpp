@@ -122,15 +122,10 @@ std::filesystem::path BenchFile() {
     return std::filesystem::temp_directory_path() / "vtx-bench-profile.vtx";
 }
 
-void FillNamedTable(ScanEngine& engine) {
-    engine.ranges.push_back({kBase, 2 * kRows, {}});
-    for (std::uint32_t i = 0; i < kRows; ++i) engine.nodes.Insert(OfflineRow(RowAddress(i)), 0);
-}
-
 void BM_ProfileSave(benchmark::State& state) {
     SilentEngineView view;
     ScanEngine engine(view, 1);
-    FillNamedTable(engine);
+    FillTable(engine);
     for (auto _ : state) {
         if (!SaveProfile(engine, BenchFile())) state.SkipWithError("save failed");
     }
@@ -142,7 +137,7 @@ void BM_ProfileOpen(benchmark::State& state) {
     {
         SilentEngineView view;
         ScanEngine engine(view, 1);
-        FillNamedTable(engine);
+        FillTable(engine);
         SaveProfile(engine, BenchFile());
     }
     SilentEngineView view;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "temp_folder.h"
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -16,14 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::Ip;
 
-struct TempFolder {
-    fs::path path;
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "vtx-prof-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() { fs::remove_all(path); }
-};
+using test::TempFolder;
 
 ProfileData Sample() {
     ProfileData p;
