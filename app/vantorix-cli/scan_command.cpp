@@ -122,7 +122,8 @@ int RunScan(const ScanOptions& o) {
     CliView view(o.log);
     MonitorSession session(view, static_cast<std::uint16_t>(CurrentThreadId() & 0xFFFF));
     if (auto started = session.Start(); !started) {
-        std::fprintf(stderr, "vantorix-cli: %s\n", started.error().c_str());
+        std::fprintf(stderr, "vantorix-cli: %s (%s)\n", BindFailureText(started.error()).c_str(),
+                     DescribeSocketError(started.error().socket).c_str());
         return kExitFailure;
     }
     if (const int loaded = LoadProfile(session, o); loaded != kExitDone) return loaded;

@@ -43,6 +43,12 @@ std::optional<std::string> NetworkProbes::ReverseLookup(Ipv4 address) {
     return resolver_(address);
 }
 
+std::string BindFailureText(const EngineSetupError& error) {
+    return error.step == EngineSetupError::Step::NbtSocket
+               ? "Failed to bind UDP port for NetBios Scan!"
+               : "Failed to bind UDP port for SNMP Scan!";
+}
+
 std::string RawSocketHelp(const SocketError& error) {
     return "Vantorix cannot open raw ICMP sockets (" + DescribeSocketError(error) +
            ") Until then no host can be found and every node stays OFFLINE.";

@@ -80,6 +80,9 @@ private:
     std::jthread snmpReceiver_;
 };
 
+// "Failed to bind UDP port for NetBios Scan!" or "... for SNMP Scan!".
+std::string BindFailureText(const EngineSetupError& error);
+
 // The sentence that tells the user how to grant the raw-socket right.
 std::string RawSocketHelp(const SocketError& error);
 

@@ -33,6 +33,8 @@
 #include "mainform/spectrum.h"
 #include "profile/profile_store.h"
 #include "profile/ui/startup_dialog.h"
+#include "mainform/netconf.h"
+#include "snmp/ui/snmpcnf.h"
 #include <QApplication>
 #include "session/monitor_session.h"
 
@@ -74,6 +76,8 @@ TMainWin::TMainWin(std::unique_ptr<SoundPlayer> sounds, QWidget* parent)
     BuildNodeList();
     BuildStatusBar();
     BuildLogWindow();
+    netConf_ = new TNetConf(this);
+    snmpConf_ = new TSNMPConf(this);
     restoreState(Registry(kToolBarKey).ReadBytes("State"));
     StartTimers();
     autoRefreshTimer_->start(20);  // the first tick shows the wizard
@@ -89,7 +93,7 @@ bool TMainWin::gridLines() const { return nodes_->showGrid(); }
 bool TMainWin::SetUpEngine() {
     auto started = session_->Start();
     if (!started) {
-        ShowMessage(this, QString::fromStdString(started.error()), kTitleSevereError,
+        ShowMessage(this, QString::fromStdString(BindFailureText(started.error())), 0,
                     QMessageBox::Critical);
         return false;
     }
@@ -312,6 +316,47 @@ void TMainWin::StopClick() {
     stopButton_->setEnabled(false);
     // The stop waits for the cycle and its IP checks: off the user-interface thread.
     std::thread([this] { session_->cycle().Stop(); }).detach();
+}
+
+void TMainWin::NetConfClick() {
+    ScanEngine& engine = session_->engine();
+    if (engine.refreshRunning) {
+        ShowMessage(this, 181, kTitleError, QMessageBox::Warning);
+        return;
+    }
+    if (engine.reportRunning) {
+        ShowMessage(this, 178, kTitleError, QMessageBox::Warning);
+        return;
+    }
+    NetworkSettings settings;
+    {
+        std::lock_guard lock(engine.vtxData);
+        settings = engine.network;
+    }
+    netConf_->Load(settings);
+    if (netConf_->exec() != QDialog::Accepted) return;  // "Annulla": nothing typed takes effect
+    std::lock_guard lock(engine.vtxData);
+    netConf_->Apply(engine.network);
+}
+
+void TMainWin::SnmpSettingsClick(bool checked) {
+    ScanEngine& engine = session_->engine();
+    if (checked && engine.refreshRunning) {
+        ShowMessage(this, 181, kTitleError, QMessageBox::Warning);
+        return;
+    }
+    if (checked && engine.reportRunning) {
+        ShowMessage(this, 178, kTitleError, QMessageBox::Warning);
+        return;
+    }
+    {
+        std::lock_guard lock(engine.vtxData);
+        snmpConf_->Load(engine.snmp);
+    }
+    snmpConf_->exec();
+    const SnmpSettings settings = snmpConf_->Result();
+    std::lock_guard lock(engine.vtxData);
+    engine.snmp = settings;
 }
 
 void TMainWin::SaveProfileClick() {

@@ -31,6 +31,8 @@ namespace vtx {
 
 class MonitorSession;
 class TStartupDialog;
+class TNetConf;
+class TSNMPConf;
 class NodeTableModel;
 class Spectrum;
 
@@ -69,6 +71,12 @@ public:
     void SetSelectedTrap(bool on);
     void AddToHostorix();
     void SetAutoRefreshText(const QString& minutes);
+    // "NetConf" / "&Impostazioni di Rete...": refused during a refresh (181) or a report (178).
+    void NetConfClick();
+    TNetConf& netConf() { return *netConf_; }
+    // "Impostazioni &SNMP..." checks (181, 178); the toolbar's "SNMPSett" opens it at once.
+    void SnmpSettingsClick(bool checked);
+    TSNMPConf& snmpConf() { return *snmpConf_; }
     // Fills the range list and the range chooser from the engine's ranges.
     void FillRanges();
 
@@ -170,6 +178,8 @@ private:
     bool settingsLoaded_ = false;
     QString commandLineProfile_;
     TStartupDialog* wizard_ = nullptr;
+    TNetConf* netConf_ = nullptr;
+    TSNMPConf* snmpConf_ = nullptr;
     bool rawSocketsTold_ = false;
 };
 

@@ -62,6 +62,8 @@ void TMainWin::BuildMenus() {
     cycleActions_ << file->menuAction() << save << change << quit;
 
     QMenu* settings = menuBar()->addMenu("&Impostazioni");
+    settings->addAction("&Impostazioni di Rete...", this, [this] { NetConfClick(); });
+    settings->addAction("Impostazioni &SNMP...", this, [this] { SnmpSettingsClick(true); });
     soundsAction_ = settings->addAction("&Effetti Sonori");
     soundsAction_->setCheckable(true);
     soundsAction_->setChecked(soundsOn_);
@@ -263,6 +265,11 @@ void TMainWin::BuildToolBar() {
         if (QString(item.name) == "Salva") connect(action, &QAction::triggered, this, [this] { SaveProfileClick(); });
         if (QString(item.name) == "Uscita") connect(action, &QAction::triggered, this, [this] { close(); });
         if (QString(item.name) == "Cambia") connect(action, &QAction::triggered, this, [this] { CloseProfile(); });
+        if (QString(item.name) == "NetConf") connect(action, &QAction::triggered, this, [this] { NetConfClick(); });
+        if (QString(item.name) == "SNMPSett") {
+            action->setToolTip("Impostazioni SNMP");
+            connect(action, &QAction::triggered, this, [this] { SnmpSettingsClick(false); });
+        }
         if (QString(item.name) == "Log") {
             connect(action, &QAction::triggered, this, [this] { logWindow_->setVisible(!logWindow_->isVisible()); });
         }

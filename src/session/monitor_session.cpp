@@ -16,14 +16,9 @@ MonitorSession::~MonitorSession() {
     runtime_.reset();
 }
 
-Result<bool, std::string> MonitorSession::Start() {
+Result<bool, EngineSetupError> MonitorSession::Start() {
     auto started = EngineRuntime::Start(engine_, options_.ports, options_.resolver);
-    if (!started) {
-        const auto& e = started.error();
-        const char* which = e.step == EngineSetupError::Step::NbtSocket ? "NetBIOS" : "SNMP";
-        return std::string("cannot open the ") + which + " socket: " +
-               DescribeSocketError(e.socket);
-    }
+    if (!started) return started.error();
     runtime_ = std::move(started.value());
     cycle_ = std::make_unique<RefreshCycle>(engine_, runtime_->checks(), view_, *this, sender_);
     return true;

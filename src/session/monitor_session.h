@@ -33,8 +33,8 @@ public:
     MonitorSession(CycleView& view, std::uint16_t icmpId, SessionOptions options = {});
     ~MonitorSession() override;
 
-    // Binds the engine's sockets and starts its receivers; the reason when it cannot.
-    Result<bool, std::string> Start();
+    // Binds the engine's sockets and starts its receivers; which socket failed when it cannot.
+    Result<bool, EngineSetupError> Start();
 
     // Loads the profile file; its error (157, 158) when it is not a loadable profile.
     ProfileError Open(const std::filesystem::path& path);

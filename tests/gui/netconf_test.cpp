@@ -1,0 +1,107 @@
+// The network settings dialog: templates, fields and sliders in step, Applica and Annulla.
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include "common/ui/registry.h"
+#include "mainform/mainwin.h"
+#include "mainform/netconf.h"
+#include "snmp/ui/snmpcnf.h"
+#include <QListWidget>
+#include "session/monitor_session.h"
+
+using namespace vtx;
+
+class NetConfTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+
+private slots:
+    void initTestCase() { Registry::SetStorageFolder(dir_.path()); }
+
+    void templateFillsTheFieldsAndMovesTheSliders() {
+        TNetConf dialog;
+        dialog.Load(NetworkSettings{});
+        QTimer::singleShot(0, [] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                    QCOMPARE(box->text(), QString("Scegliere prima un template dalla lista sulla sinistra."));
+                    box->button(QMessageBox::Ok)->click();
+                }
+            }
+        });
+        dialog.SetTemplate();  // nothing chosen yet
+        dialog.findChild<QComboBox*>("TempConf")->setCurrentText("LAN 100Mbit");
+        dialog.SetTemplate();
+        const int expected[] = {2, 1000, 2, 64, 50, 25, 20};
+        for (int i = 0; i < TNetConf::kFields; ++i) {
+            QCOMPARE(dialog.field(i)->text(), QString::number(expected[i]));
+            QCOMPARE(dialog.slider(i)->value(), expected[i]);
+        }
+    }
+
+    void aFieldThatIsNotANumberKeepsTheSettingInForce() {
+        TNetConf dialog;
+        NetworkSettings settings;  // block pause 80
+        dialog.Load(settings);
+        dialog.field(6)->setText("abc");
+        emit dialog.field(6)->textEdited("abc");
+        QCOMPARE(dialog.slider(6)->value(), 80);
+        dialog.field(0)->setText("4");
+        emit dialog.field(0)->textEdited("4");
+        QCOMPARE(dialog.slider(0)->value(), 4);
+        dialog.slider(2)->setValue(33);
+        QCOMPARE(dialog.field(2)->text(), QString("33"));
+        NetworkSettings applied = settings;
+        dialog.Apply(applied);
+        QCOMPARE(applied.blockPauseMs, 80u);
+        QCOMPARE(applied.pingCount, 4u);
+        QCOMPARE(applied.pingPauseMs, 33u);
+    }
+
+    void annullaLeavesTheSettingsAsTheyWere() {
+        TMainWin win;
+        ScanEngine& engine = win.session().engine();
+        engine.wizardPending = false;
+        const NetworkSettings before = engine.network;
+        QTimer::singleShot(0, [&win] {
+            win.netConf().field(0)->setText("5");
+            win.netConf().findChild<QPushButton*>("Annulla")->click();
+        });
+        win.NetConfClick();
+        QVERIFY(engine.network == before);
+        QTimer::singleShot(0, [&win] {
+            win.netConf().field(0)->setText("5");
+            win.netConf().findChild<QPushButton*>("Applica")->click();
+        });
+        win.NetConfClick();
+        QCOMPARE(engine.network.pingCount, 5u);
+    }
+
+    void snmpOkOnAnEmptyListLeavesTheDefaultCommunity() {
+        TSNMPConf dialog;
+        dialog.Load(SnmpSettings{"abc", "2", {"public", "c2"}});
+        dialog.list()->setCurrentRow(0);
+        dialog.DeleteCommunity();
+        dialog.list()->setCurrentRow(0);
+        dialog.DeleteCommunity();
+        QCOMPARE(dialog.list()->count(), 0);
+        const SnmpSettings emptied = dialog.Result();
+        QCOMPARE(emptied.communities, std::vector<std::string>{"vorpek"});
+        QCOMPARE(emptied.timeoutText, std::string("abc"));  // kept as typed
+        QCOMPARE(emptied.TimeoutMs(), 1000);
+        dialog.AddCommunity();
+        QCOMPARE(dialog.Result().communities, std::vector<std::string>{"<NewString>"});
+    }
+};
+
+QTEST_MAIN(NetConfTest)
+#include "netconf_test.moc"
