@@ -35,6 +35,8 @@
 #include "profile/ui/startup_dialog.h"
 #include "mainform/netconf.h"
 #include "snmp/ui/snmpcnf.h"
+#include "mainform/trapconf.h"
+#include "mainform/trapreport.h"
 #include <QApplication>
 #include "session/monitor_session.h"
 
@@ -78,6 +80,11 @@ TMainWin::TMainWin(std::unique_ptr<SoundPlayer> sounds, QWidget* parent)
     BuildLogWindow();
     netConf_ = new TNetConf(this);
     snmpConf_ = new TSNMPConf(this);
+    trapConf_ = new TTrapConf(this);
+    trapReport_ = new TTrapReport([this](const QString& text) { SelectNode(text); }, this);
+    bool widthOk = false;
+    const int width = Registry(kSettingsKey).ReadString("TRWidth").toInt(&widthOk);
+    if (widthOk) trapReport_->resize(std::max(width, 200), trapReport_->height());
     restoreState(Registry(kToolBarKey).ReadBytes("State"));
     StartTimers();
     autoRefreshTimer_->start(20);  // the first tick shows the wizard
@@ -222,6 +229,7 @@ void TMainWin::SaveSettings() {
     registry.WriteString("UseSounds", soundsOn_ ? "TRUE" : "FALSE");
     registry.WriteString("AutoRefInterval", autoRef_->text());
     registry.WriteString("OpenGLAnim", "");
+    registry.WriteString("TRWidth", QString::number(trapReport_->width()));
     Registry(kToolBarKey).WriteBytes("State", saveState());
 }
 
@@ -570,12 +578,55 @@ void TMainWin::PlaySound(const QString& file) {
 }
 
 void TMainWin::ShowTrapReport() {
-    // The trap report window comes with its own work; until then the changes go to the log.
     ScanEngine& engine = session_->engine();
+    std::vector<TTrapReport::Entry> sections[3];
+    {
+        std::lock_guard lock(engine.vtxData);
+        const std::vector<std::string>* lists[] = {&engine.newList, &engine.backOnlineList,
+                                                   &engine.goneOfflineList};
+        for (int i = 0; i < 3; ++i) {
+            for (const auto& address : *lists[i]) {
+                QString text = QString::fromStdString(address);
+                if (const long row = engine.FindNode(address, false); row >= 0) {
+                    const std::string& host =
+                        engine.nodes.row(static_cast<std::size_t>(row)).texts[kColHostName];
+                    if (host != text::kNone && host != text::kChecking) text = QString::fromStdString(host);
+                }
+                sections[i].push_back({text});
+            }
+        }
+    }
+    if (isMinimized()) showNormal();
+    trapReport_->Fill(sections[0], sections[1], sections[2]);
+    trapReport_->show();
+    trapReport_->raise();
+}
+
+void TMainWin::SelectNode(const QString& text) {
+    ScanEngine& engine = session_->engine();
+    long found = -1;
+    {
+        std::lock_guard lock(engine.vtxData);
+        const std::string wanted = text.toStdString();
+        for (std::size_t i = 0; i < engine.nodes.size() && found < 0; ++i) {
+            const NodeRow& row = engine.nodes.row(i);
+            if (row.caption == wanted || row.texts[kColHostName] == wanted) found = static_cast<long>(i);
+        }
+    }
+    if (found < 0) return;
+    nodes_->selectRow(static_cast<int>(found));
+    nodes_->scrollTo(model_->index(static_cast<int>(found), 0), QAbstractItemView::PositionAtTop);
+}
+
+void TMainWin::TrapConfClick() {
+    ScanEngine& engine = session_->engine();
+    {
+        std::lock_guard lock(engine.vtxData);
+        trapConf_->Load(engine.trap);
+    }
+    if (trapConf_->exec() != QDialog::Accepted) return;
     std::lock_guard lock(engine.vtxData);
-    AppendLog(QString(" * Trap: %1 new, %2 back online, %3 gone offline")
-                  .arg(engine.newList.size()).arg(engine.backOnlineList.size())
-                  .arg(engine.goneOfflineList.size()));
+    trapConf_->Store(engine.trap);
 }
 
 void TMainWin::CycleEnded(bool) {

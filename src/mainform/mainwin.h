@@ -33,6 +33,8 @@ class MonitorSession;
 class TStartupDialog;
 class TNetConf;
 class TSNMPConf;
+class TTrapConf;
+class TTrapReport;
 class NodeTableModel;
 class Spectrum;
 
@@ -77,6 +79,12 @@ public:
     // "Impostazioni &SNMP..." checks (181, 178); the toolbar's "SNMPSett" opens it at once.
     void SnmpSettingsClick(bool checked);
     TSNMPConf& snmpConf() { return *snmpConf_; }
+    // "ConfTrap" / "Configurazione &Trapping...": at any time.
+    void TrapConfClick();
+    TTrapConf& trapConf() { return *trapConf_; }
+    TTrapReport& trapReport() { return *trapReport_; }
+    // Selects the first row whose address or host name is the text and scrolls to it.
+    void SelectNode(const QString& text);
     // Fills the range list and the range chooser from the engine's ranges.
     void FillRanges();
 
@@ -180,6 +188,8 @@ private:
     TStartupDialog* wizard_ = nullptr;
     TNetConf* netConf_ = nullptr;
     TSNMPConf* snmpConf_ = nullptr;
+    TTrapConf* trapConf_ = nullptr;
+    TTrapReport* trapReport_ = nullptr;
     bool rawSocketsTold_ = false;
 };
 

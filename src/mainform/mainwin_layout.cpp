@@ -64,6 +64,7 @@ void TMainWin::BuildMenus() {
     QMenu* settings = menuBar()->addMenu("&Impostazioni");
     settings->addAction("&Impostazioni di Rete...", this, [this] { NetConfClick(); });
     settings->addAction("Impostazioni &SNMP...", this, [this] { SnmpSettingsClick(true); });
+    settings->addAction("Configurazione &Trapping...", this, [this] { TrapConfClick(); });
     soundsAction_ = settings->addAction("&Effetti Sonori");
     soundsAction_->setCheckable(true);
     soundsAction_->setChecked(soundsOn_);
@@ -266,6 +267,7 @@ void TMainWin::BuildToolBar() {
         if (QString(item.name) == "Uscita") connect(action, &QAction::triggered, this, [this] { close(); });
         if (QString(item.name) == "Cambia") connect(action, &QAction::triggered, this, [this] { CloseProfile(); });
         if (QString(item.name) == "NetConf") connect(action, &QAction::triggered, this, [this] { NetConfClick(); });
+        if (QString(item.name) == "ConfTrap") connect(action, &QAction::triggered, this, [this] { TrapConfClick(); });
         if (QString(item.name) == "SNMPSett") {
             action->setToolTip("Impostazioni SNMP");
             connect(action, &QAction::triggered, this, [this] { SnmpSettingsClick(false); });

@@ -16,6 +16,10 @@
 #include "mainform/mainwin.h"
 #include "mainform/node_model.h"
 #include "mainform/spectrum.h"
+#include "mainform/trapconf.h"
+#include "mainform/trapreport.h"
+#include <QCheckBox>
+#include <QListWidget>
 #include "profile/profile_store.h"
 #include "session/monitor_session.h"
 
@@ -161,6 +165,39 @@ private slots:
         engine().refreshRunning = false;
         QVERIFY(win_->close());
         QVERIFY(Registry("SOFTWARE\\Vantorix").Contains("UseSounds"));  // settings written on close
+    }
+
+    void trapReportShowsNamesOrAddressesAndSelectsTheNode() {
+        {
+            std::lock_guard lock(engine().vtxData);
+            engine().newList = {"10.0.1.7"};
+            engine().goneOfflineList = {"10.0.0.9"};
+        }
+        win_->ShowTrapReport();
+        TTrapReport& report = win_->trapReport();
+        QCOMPARE(report.count(0), QString("1"));
+        QCOMPARE(report.count(1), QString("0"));
+        QCOMPARE(report.list(0)->item(0)->text(), QString("Alpha"));  // its host name
+        QCOMPARE(report.list(2)->item(0)->text(), QString("10.0.0.9"));  // "-": the address
+        emit report.list(2)->itemClicked(report.list(2)->item(0));
+        QCOMPARE(win_->model().AddressAt(win_->findChild<QTableView*>("Nodes")->currentIndex().row()),
+                 QString("10.0.0.9"));
+        report.findChild<QPushButton*>("Nascondi")->click();
+        QCOMPARE(report.list(0)->count(), 0);
+        QVERIFY(!report.isVisible());
+    }
+
+    void trapSettingsLoadAndStore() {
+        TrapSettings settings;
+        settings.smtpServer = "mail.lab";
+        win_->trapConf().Load(settings);
+        win_->trapConf().findChild<QLineEdit*>("SmtpPort")->setText("ab");
+        win_->trapConf().findChild<QCheckBox*>("TrapNewNode")->setChecked(true);
+        TrapSettings stored;
+        win_->trapConf().Store(stored);
+        QCOMPARE(stored.smtpPort, 25);  // not a number
+        QVERIFY(stored.trapNewNode);
+        QCOMPARE(stored.smtpServer, std::string("mail.lab"));
     }
 
     void iconsAreDrawn() {

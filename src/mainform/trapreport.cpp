@@ -1,0 +1,66 @@
+#include "mainform/trapreport.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "mainform/node_model.h"
+
+namespace vtx {
+
+TTrapReport::TTrapReport(std::function<void(const QString&)> select, QWidget* parent)
+    : QDialog(parent), select_(std::move(select)) {
+    setObjectName("TTrapReport");
+    setWindowTitle("Report dei cambiamenti");
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setMinimumWidth(200);
+    auto* layout = new QVBoxLayout(this);
+    const char* titles[] = {"Nuovi Host", "Host tornati ONLINE", "Host andati OFFLINE"};
+    for (int i = 0; i < 3; ++i) {
+        auto* group = new QGroupBox(titles[i]);
+        auto* gl = new QVBoxLayout(group);
+        counts_[i] = new QLabel("0");
+        counts_[i]->setAlignment(Qt::AlignRight);
+        lists_[i] = new QListWidget;
+        lists_[i]->setToolTip("Selezionando un host, esso verrà selezionato nella lista principale");
+        lists_[i]->setFixedHeight(90);
+        gl->addWidget(counts_[i]);
+        gl->addWidget(lists_[i]);
+        layout->addWidget(group);
+        connect(lists_[i], &QListWidget::itemClicked, this,
+                [this](QListWidgetItem* item) { select_(item->text()); });
+        connect(lists_[i], &QListWidget::itemDoubleClicked, this,
+                [this](QListWidgetItem* item) { select_(item->text()); });
+    }
+    auto* hide = new QPushButton("Nascondi");
+    hide->setObjectName("Nascondi");
+    layout->addWidget(hide);
+    connect(hide, &QPushButton::clicked, this, [this] { Hide(); });
+    setFixedHeight(sizeHint().height());
+}
+
+void TTrapReport::Fill(const std::vector<Entry>& fresh, const std::vector<Entry>& back,
+                       const std::vector<Entry>& gone) {
+    const std::vector<Entry>* sections[] = {&fresh, &back, &gone};
+    const int icons[] = {3, 0, 1};  // new, normal (back online), waiting (gone offline)
+    const auto& iconList = NodeTableModel::Icons();
+    for (int i = 0; i < 3; ++i) {
+        lists_[i]->clear();
+        counts_[i]->setText(QString::number(sections[i]->size()));
+        for (const auto& entry : *sections[i]) {
+            new QListWidgetItem(iconList[static_cast<std::size_t>(icons[i])], entry.text, lists_[i]);
+        }
+    }
+}
+
+QString TTrapReport::count(int section) const { return counts_[section]->text(); }
+
+void TTrapReport::Hide() {
+    for (auto* list : lists_) list->clear();
+    hide();
+}
+
+}  // namespace vtx

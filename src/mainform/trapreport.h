@@ -1,0 +1,39 @@
+#pragma once
+// The trap report window "Report dei cambiamenti": the new, back-online and gone-offline hosts of
+// the last trapping step. Selecting an entry selects its node in the main list.
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QListWidget;
+
+namespace vtx {
+
+class TTrapReport : public QDialog {
+    Q_OBJECT
+
+public:
+    struct Entry {
+        QString text;  // the host name, or the address when the node has none
+    };
+    // Called with the entry's text when the user picks one.
+    explicit TTrapReport(std::function<void(const QString&)> select, QWidget* parent = nullptr);
+
+    void Fill(const std::vector<Entry>& fresh, const std::vector<Entry>& back,
+              const std::vector<Entry>& gone);
+    QListWidget* list(int section) const { return lists_[section]; }
+    QString count(int section) const;
+
+private:
+    void Hide();
+
+    std::function<void(const QString&)> select_;
+    QListWidget* lists_[3] = {};
+    QLabel* counts_[3] = {};
+};
+
+}  // namespace vtx
