@@ -36,6 +36,7 @@
 #include "mainform/netconf.h"
 #include "snmp/ui/snmpcnf.h"
 #include "mainform/trapconf.h"
+#include "profile/ui/add_scan_dialog.h"
 #include "mainform/trapreport.h"
 #include <QApplication>
 #include "session/monitor_session.h"
@@ -81,6 +82,7 @@ TMainWin::TMainWin(std::unique_ptr<SoundPlayer> sounds, QWidget* parent)
     netConf_ = new TNetConf(this);
     snmpConf_ = new TSNMPConf(this);
     trapConf_ = new TTrapConf(this);
+    addScanDialog_ = new TAddScanDlg(this);
     trapReport_ = new TTrapReport([this](const QString& text) { SelectNode(text); }, this);
     bool widthOk = false;
     const int width = Registry(kSettingsKey).ReadString("TRWidth").toInt(&widthOk);
@@ -616,6 +618,18 @@ void TMainWin::SelectNode(const QString& text) {
     if (found < 0) return;
     nodes_->selectRow(static_cast<int>(found));
     nodes_->scrollTo(model_->index(static_cast<int>(found), 0), QAbstractItemView::PositionAtTop);
+}
+
+void TMainWin::AddScanClick() {
+    if (session_->engine().reportRunning) {
+        ShowMessage(this, 178, kTitleError, QMessageBox::Warning);
+        return;
+    }
+    if (wizard_) addScanDialog_->SetInterfaces(wizard_->interfaces());
+    const auto range = addScanDialog_->Ask();
+    if (!range || session_->engine().refreshRunning) return;
+    session_->AddRange(range->first, range->second);
+    FillRanges();
 }
 
 void TMainWin::TrapConfClick() {

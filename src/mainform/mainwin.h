@@ -35,6 +35,7 @@ class TNetConf;
 class TSNMPConf;
 class TTrapConf;
 class TTrapReport;
+class TAddScanDlg;
 class NodeTableModel;
 class Spectrum;
 
@@ -79,6 +80,9 @@ public:
     // "Impostazioni &SNMP..." checks (181, 178); the toolbar's "SNMPSett" opens it at once.
     void SnmpSettingsClick(bool checked);
     TSNMPConf& snmpConf() { return *snmpConf_; }
+    // "Aggiungi Range": refused during a report (178); otherwise the scan range dialog.
+    void AddScanClick();
+    TAddScanDlg& addScanDialog() { return *addScanDialog_; }
     // "ConfTrap" / "Configurazione &Trapping...": at any time.
     void TrapConfClick();
     TTrapConf& trapConf() { return *trapConf_; }
@@ -190,6 +194,7 @@ private:
     TSNMPConf* snmpConf_ = nullptr;
     TTrapConf* trapConf_ = nullptr;
     TTrapReport* trapReport_ = nullptr;
+    TAddScanDlg* addScanDialog_ = nullptr;
     bool rawSocketsTold_ = false;
 };
 

@@ -206,6 +206,7 @@ void TMainWin::BuildOptionPanel() {
     delScan_ = new QPushButton("Elimina Range");
     delScan_->setObjectName("DelScan");
     connect(delScan_, &QPushButton::clicked, this, [this] { DeleteRangeClick(); });
+    connect(addScan_, &QPushButton::clicked, this, [this] { AddScanClick(); });
     rl->addWidget(scans_, 0, 0, 2, 1);
     rl->addWidget(addScan_, 0, 1);
     rl->addWidget(delScan_, 1, 1);

@@ -19,6 +19,10 @@
 #include "profile/profile_file.h"
 #include "profile/recents.h"
 #include "profile/ui/startup_dialog.h"
+#include "profile/ui/add_scan_dialog.h"
+#include "mainform/mainwin.h"
+#include "session/monitor_session.h"
+#include <QComboBox>
 #include "report/report_log.h"
 
 using namespace vtx;
@@ -154,6 +158,44 @@ private slots:
         QCOMPARE(question, QString::fromUtf8("Confermi l'eliminazione del Profilo 'Vecchio' ?"));
         QVERIFY(!QFile::exists(profile));
         QVERIFY(!QFile::exists(log));
+    }
+
+    void scanRangeDialogAddsRangesToTheMainWindow() {
+        TMainWin win;
+        win.session().engine().wizardPending = false;
+        win.session().engine().ranges = {{*ParseDotted("10.0.0.0"), 256, {}}};
+        auto addOnce = [&] {
+            QTimer::singleShot(0, [&win] {
+                TAddScanDlg& dialog = win.addScanDialog();
+                dialog.findChild<QPushButton*>("ManualBtn")->click();
+                auto* first = dialog.findChild<QLineEdit*>("IPAddr");
+                first->setText("192.168.7.1");
+                QMenu* classes = dialog.findChild<QToolButton*>("ClassPic")->menu();
+                emit classes->aboutToShow();
+                classes->actions()[0]->trigger();
+                dialog.findChild<QPushButton*>("BitBtn2")->click();
+            });
+            win.AddScanClick();
+        };
+        addOnce();
+        addOnce();  // the same range twice: two rows
+        const auto& ranges = win.session().engine().ranges;
+        QCOMPARE(ranges.size(), std::size_t{3});
+        QCOMPARE(QString::fromStdString(FormatDotted(ranges[1].first)), QString("192.168.7.0"));
+        QCOMPARE(ranges[1].total, 256u);
+        auto* chooser = win.findChild<QComboBox*>("ScanSel");
+        QCOMPARE(chooser->itemText(2), QString("Da 192.168.7.0 a 192.168.7.255"));
+        // Emptied fields: 151, and nothing is added.
+        QString message;
+        QTimer::singleShot(0, [&win, &message] {
+            TAddScanDlg& dialog = win.addScanDialog();
+            dialog.findChild<QLineEdit*>("IPAddr")->clear();
+            message = BoxAfter([&] { dialog.AddClick(); });
+            dialog.reject();
+        });
+        win.AddScanClick();
+        QCOMPARE(message, QString::fromUtf8("Non è stata scelta una interfaccia."));
+        QCOMPARE(ranges.size(), std::size_t{3});
     }
 };
 

@@ -23,6 +23,7 @@
 #include "engine/settings.h"
 #include "profile/new_profile.h"
 #include "profile/profile_file.h"
+#include "profile/ui/range_chooser.h"
 #include "report/profile_preview.h"
 
 namespace vtx {
@@ -93,50 +94,8 @@ void TStartupDialog::BuildNewPage() {
     speed_->setObjectName("TempConf");
     for (const auto& t : SpeedTemplates()) speed_->addItem(t.name);
     g->addWidget(speed_, 2, 1, 1, 2);
-    ifaces_ = new QListWidget;
-    ifaces_->setObjectName("IFaceList");
-    g->addWidget(new QLabel("Elenco Interfacce"), 3, 0);
-    g->addWidget(ifaces_, 4, 0, 1, 3);
-    connect(ifaces_, &QListWidget::currentRowChanged, this, [this] { InterfaceChosen(); });
-    manualButton_ = new QPushButton("Specifica manualmente il Range di Scan");
-    manualButton_->setObjectName("ManualBtn");
-    g->addWidget(manualButton_, 5, 0, 1, 3);
-    manualGroup_ = new QWidget;
-    manualGroup_->setObjectName("ManualGroup");
-    auto* mg = new QGridLayout(manualGroup_);
-    firstEdit_ = new QLineEdit;
-    firstEdit_->setObjectName("IPAddr");
-    firstEdit_->setMaxLength(15);
-    lastEdit_ = new QLineEdit;
-    lastEdit_->setObjectName("NetMask");
-    lastEdit_->setMaxLength(15);
-    classButton_ = new QToolButton;
-    classButton_->setObjectName("ClassPic");
-    classButton_->setText("…");
-    classButton_->setToolTip("Clicca col destro qui per le impostazioni manuali avanzate");
-    auto* classMenu = new QMenu(classButton_);
-    const char* classes[] = {"C Class", "B Class", "A Class"};
-    for (int i = 0; i < 3; ++i) {
-        classMenu->addAction(classes[i], this, [this, i] { ApplyClass(i); });
-    }
-    connect(classMenu, &QMenu::aboutToShow, this, [this, classMenu] {
-        const bool valid = ValidDottedQuad(firstEdit_->text().toStdString());
-        for (QAction* a : classMenu->actions()) a->setEnabled(valid);
-    });
-    classButton_->setMenu(classMenu);
-    classButton_->setPopupMode(QToolButton::InstantPopup);
-    mg->addWidget(new QLabel("Da IP"), 0, 0);
-    mg->addWidget(firstEdit_, 0, 1);
-    mg->addWidget(new QLabel("a IP"), 0, 2);
-    mg->addWidget(lastEdit_, 0, 3);
-    mg->addWidget(classButton_, 0, 4);
-    g->addWidget(manualGroup_, 6, 0, 1, 3);
-    connect(manualButton_, &QPushButton::clicked, this, [this] {
-        manualGroup_->show();
-        manualButton_->hide();
-        firstEdit_->setFocus();
-    });
-    connect(firstEdit_, &QLineEdit::textEdited, lastEdit_, &QLineEdit::setText);
+    range_ = new RangeChooser("Elenco Interfacce");
+    g->addWidget(range_, 3, 0, 4, 3);
     precise_ = new QCheckBox("Calcola precisamente gli Hop");
     precise_->setObjectName("PreciseHop");
     precise_->setToolTip("Utilizza l'algoritmo proprietario di Precise Hop Count");
@@ -223,27 +182,20 @@ void TStartupDialog::Reset() {
     pages_->setCurrentIndex(0);
     speed_->setCurrentIndex(0);
     name_->setText("NewProfile");
-    manualGroup_->hide();
-    firstEdit_->clear();
-    lastEdit_->clear();
-    manualButton_->show();
+    range_->Reset();
     precise_->setChecked(true);
     recents_ = {};
 }
 
 void TStartupDialog::FillInterfaces() {
-    ifaces_->clear();
     interfaces_.clear();
     auto listed = ListInterfaces();
-    if (!listed) {
+    if (listed) {
+        interfaces_ = ScannableInterfaces(listed.value());
+    } else {
         ShowMessage(this, QString::fromStdString(listed.error()), 0, QMessageBox::Critical);
-        return;
     }
-    interfaces_ = ScannableInterfaces(listed.value());
-    for (const auto& i : interfaces_) {
-        auto* item = new QListWidgetItem(Dotted(i.address), ifaces_);
-        if (i.up) item->setIcon(QIcon(":/icons/state-online.png"));
-    }
+    range_->SetInterfaces(interfaces_);
 }
 
 void TStartupDialog::FillRecents() {
@@ -268,27 +220,13 @@ void TStartupDialog::ShowLastProfile() {
 
 void TStartupDialog::ShowNewPage() {
     pages_->setCurrentIndex(1);
-    if (ifaces_->count() == 0) ShowMessage(this, 150, kTitleWarning, QMessageBox::Warning);
-}
-
-void TStartupDialog::InterfaceChosen() {
-    const int row = ifaces_->currentRow();
-    if (row < 0 || static_cast<std::size_t>(row) >= interfaces_.size()) return;
-    firstEdit_->setText(Dotted(NetworkFirst(interfaces_[static_cast<std::size_t>(row)])));
-    lastEdit_->setText(Dotted(NetworkLast(interfaces_[static_cast<std::size_t>(row)])));
-}
-
-void TStartupDialog::ApplyClass(int which) {
-    const auto [first, last] =
-        ClassRange(firstEdit_->text().toStdString(), static_cast<AddressClass>(which));
-    firstEdit_->setText(QString::fromStdString(first));
-    lastEdit_->setText(QString::fromStdString(last));
+    if (!range_->hasInterfaces()) ShowMessage(this, 150, kTitleWarning, QMessageBox::Warning);
 }
 
 void TStartupDialog::NewNext() {
     const QString name = name_->text();
-    int problem = CheckNewProfile(firstEdit_->text().toStdString(),
-                                  lastEdit_->text().toStdString(), name.toStdString());
+    int problem = range_->Problem();
+    if (problem == 0) problem = CheckNewProfile("-", "-", name.toStdString());
     const QString path = QDir::current().filePath(name + ".vtx");
     if (problem == 0 && !CanCreateProfile(path.toStdString())) problem = 154;
     if (problem != 0) {
@@ -298,8 +236,8 @@ void TStartupDialog::NewNext() {
     Choice c;
     c.kind = Choice::Kind::New;
     c.path = path;
-    c.first = ParseDotted(firstEdit_->text().toStdString()).value_or(0);
-    c.last = ParseDotted(lastEdit_->text().toStdString()).value_or(0);
+    c.first = range_->first();
+    c.last = range_->last();
     c.speedTemplate = speed_->currentText();
     c.preciseHopCount = precise_->isChecked();
     recents_.Add(path.toStdString());

@@ -23,6 +23,8 @@ class QWidget;
 
 namespace vtx {
 
+class RangeChooser;
+
 class TStartupDialog : public QDialog {
     Q_OBJECT
 
@@ -55,8 +57,6 @@ private:
     void FillRecents();
     void ShowLastProfile();
     void ShowNewPage();
-    void InterfaceChosen();
-    void ApplyClass(int which);
     void NewNext();
     void OpenSelected();
     void PreviewSelected();
@@ -77,12 +77,7 @@ private:
     QLabel* lastPath_ = nullptr;
     QLineEdit* name_ = nullptr;
     QComboBox* speed_ = nullptr;
-    QListWidget* ifaces_ = nullptr;
-    QPushButton* manualButton_ = nullptr;
-    QWidget* manualGroup_ = nullptr;
-    QLineEdit* firstEdit_ = nullptr;
-    QLineEdit* lastEdit_ = nullptr;
-    QToolButton* classButton_ = nullptr;
+    RangeChooser* range_ = nullptr;
     QCheckBox* precise_ = nullptr;
     QListWidget* recentList_ = nullptr;
     QTreeWidget* previewRanges_ = nullptr;

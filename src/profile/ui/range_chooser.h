@@ -1,0 +1,51 @@
+#pragma once
+// Choosing a scan range, shared by the wizard's new-profile page and the scan range dialog: the
+// machine's interfaces (picking one fills its whole network), or the first and last address typed
+// by hand with the C/B/A class shortcuts.
+
+#include <QWidget>
+
+#include <vector>
+
+#include "common/interfaces.h"
+
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QToolButton;
+
+namespace vtx {
+
+class RangeChooser : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit RangeChooser(const QString& listTitle, QWidget* parent = nullptr);
+
+    void SetInterfaces(const std::vector<NetInterface>& interfaces);
+    bool hasInterfaces() const { return !interfaces_.empty(); }
+    // Back to the interface list: the manual group hidden and emptied.
+    void Reset();
+
+    QString firstText() const;
+    QString lastText() const;
+    // The string id to show when the range cannot be used: 151 / 152 for an empty first / last
+    // address, then 151 / 152 for one that is not an address; 0 when it can.
+    int Problem() const;
+    Ipv4 first() const;
+    Ipv4 last() const;
+
+private:
+    void InterfaceChosen();
+    void ApplyClass(int which);
+
+    std::vector<NetInterface> interfaces_;
+    QListWidget* list_ = nullptr;
+    QPushButton* manualButton_ = nullptr;
+    QWidget* manualGroup_ = nullptr;
+    QLineEdit* firstEdit_ = nullptr;
+    QLineEdit* lastEdit_ = nullptr;
+    QToolButton* classButton_ = nullptr;
+};
+
+}  // namespace vtx
