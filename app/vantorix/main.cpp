@@ -10,7 +10,9 @@
 #include <csignal>
 #include <thread>
 
+#include "common/address.h"
 #include "common/ui/app_start.h"
+#include "common/ui/single_instance.h"
 #include "mainform/mainwin.h"
 #include "session/monitor_session.h"
 
@@ -58,11 +60,22 @@ QString ProfileArgument(const QStringList& args) {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Vantorix");
-    const QString profile = ProfileArgument(QApplication::arguments());
+    const QStringList args = QApplication::arguments();
+    // One copy per user: a second start hands its address over and ends, or ends silently.
+    vtx::SingleInstance instance("Vantorix");
+    if (!instance.IsFirst()) {
+        const auto address = args.size() > 1 && args[1] != "/p" ? vtx::ParseDotted(args[1].toStdString())
+                                                               : std::nullopt;
+        if (address) vtx::SingleInstance::HandOver("Vantorix", *address);
+        return 0;
+    }
+    const QString profile = ProfileArgument(args);
     if (!vtx::EnterApplicationFolder()) return 1;
     vtx::TMainWin mainWin;
     if (!mainWin.SetUpEngine()) return 1;
     CloseOnSignals(mainWin);
+    QObject::connect(&instance, &vtx::SingleInstance::AddressHandedOver, &mainWin,
+                     [&mainWin](quint32 address) { mainWin.HandOver(address); });
     mainWin.SetCommandLineProfile(profile);
     mainWin.show();  // its first timer tick shows the wizard
     return QApplication::exec();

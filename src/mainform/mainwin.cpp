@@ -36,6 +36,7 @@
 #include "mainform/netconf.h"
 #include "snmp/ui/snmpcnf.h"
 #include "mainform/trapconf.h"
+#include "mainform/about.h"
 #include "profile/ui/add_scan_dialog.h"
 #include "mainform/trapreport.h"
 #include <QApplication>
@@ -620,6 +621,16 @@ void TMainWin::SelectNode(const QString& text) {
     nodes_->scrollTo(model_->index(static_cast<int>(found), 0), QAbstractItemView::PositionAtTop);
 }
 
+void TMainWin::HandOver(quint32 address) {
+    if (session_->engine().refreshRunning) return;
+    const QString dotted = QString::fromStdString(FormatDotted(address));
+    indIp_->setEditText(dotted);
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+    AppendLog(" * Host handed over: " + dotted);
+}
+
 void TMainWin::AddScanClick() {
     if (session_->engine().reportRunning) {
         ShowMessage(this, 178, kTitleError, QMessageBox::Warning);
@@ -658,6 +669,10 @@ void TMainWin::closeEvent(QCloseEvent* event) {
     if (!session_->profilePath().empty()) SaveProfileClick();
     SaveSettings();
     event->accept();
+    if (splashMs_ > 0) {
+        hide();
+        TSplash(this).ShowFor(splashMs_);
+    }
 }
 
 }  // namespace vtx

@@ -80,6 +80,11 @@ public:
     // "Impostazioni &SNMP..." checks (181, 178); the toolbar's "SNMPSett" opens it at once.
     void SnmpSettingsClick(bool checked);
     TSNMPConf& snmpConf() { return *snmpConf_; }
+    // An address handed over by a second start: ignored during a refresh; otherwise the window
+    // comes to the front with the address in the quick host scan field.
+    void HandOver(quint32 address);
+    // Shows the exit splash for this long when the window closes (0: none).
+    void SetSplashMilliseconds(int ms) { splashMs_ = ms; }
     // "Aggiungi Range": refused during a report (178); otherwise the scan range dialog.
     void AddScanClick();
     TAddScanDlg& addScanDialog() { return *addScanDialog_; }
@@ -188,6 +193,7 @@ private:
     int autoRefreshLeft_ = 600;
     bool soundsOn_ = true;
     bool settingsLoaded_ = false;
+    int splashMs_ = 2000;
     QString commandLineProfile_;
     TStartupDialog* wizard_ = nullptr;
     TNetConf* netConf_ = nullptr;

@@ -23,6 +23,7 @@
 
 #include "common/strings.h"
 #include "common/ui/message_box.h"
+#include "mainform/about.h"
 #include "mainform/mainwin.h"
 #include "mainform/node_model.h"
 #include "mainform/spectrum.h"
@@ -77,6 +78,8 @@ void TMainWin::BuildMenus() {
     view->addAction("&Statistiche", this, [this] { options_->setCurrentIndex(0); });
     view->addAction("&Range di Scan", this, [this] { options_->setCurrentIndex(1); });
     view->addAction("Re&port", this, [this] { options_->setCurrentIndex(2); });
+    QMenu* help = menuBar()->addMenu("&?");
+    help->addAction("&Informazioni su...", this, [this] { TAboutBox(this).exec(); });
 
     nodeMenu_ = new QMenu(this);
     nodeMenu_->setObjectName("NodeMenu");
@@ -268,6 +271,7 @@ void TMainWin::BuildToolBar() {
         if (QString(item.name) == "Uscita") connect(action, &QAction::triggered, this, [this] { close(); });
         if (QString(item.name) == "Cambia") connect(action, &QAction::triggered, this, [this] { CloseProfile(); });
         if (QString(item.name) == "NetConf") connect(action, &QAction::triggered, this, [this] { NetConfClick(); });
+        if (QString(item.name) == "About") connect(action, &QAction::triggered, this, [this] { TAboutBox(this).exec(); });
         if (QString(item.name) == "ConfTrap") connect(action, &QAction::triggered, this, [this] { TrapConfClick(); });
         if (QString(item.name) == "SNMPSett") {
             action->setToolTip("Impostazioni SNMP");

@@ -85,6 +85,7 @@ private slots:
         Registry::SetStorageFolder(dir_.path());
         win_ = std::make_unique<TMainWin>(std::make_unique<SilentSounds>());
         engine().wizardPending = false;  // these tests fill the engine themselves
+        win_->SetSplashMilliseconds(0);
         engine().ranges = {{*ParseDotted("10.0.0.0"), 256, {}}, {*ParseDotted("10.0.1.0"), 256, {}}};
         AddNode("10.0.0.9", "OFFLINE", "-", "0");
         AddNode("10.0.0.3", "ONLINE", "beta", "2");

@@ -34,6 +34,13 @@ class Gui(labtest.LabCase):
             self.assertEqual(nodes[LAB["PLAIN_IP"]], ("plain.vtxlab", 0, 1))
             self.assertEqual(nodes[LAB["WIN_IP"]][2], 0, "WINDOWS")
             self.assertEqual(nodes[LAB["HOP1_IP"]][1], 1)
+            # A second start hands its address to the running copy and ends; without an
+            # address it ends silently. The first copy keeps running.
+            for args in ([LAB["PLAIN_IP"]], []):
+                second = subprocess.run(["ip", "netns", "exec", LAB["MON"], GUI, *args], env=env,
+                                        capture_output=True, text=True, timeout=15)
+                self.assertEqual(second.returncode, 0, second.stderr)
+                self.assertIsNone(window.poll(), "the first copy still runs")
             window.send_signal(signal.SIGTERM)
             self.assertEqual(window.wait(timeout=15), 0)
         finally:
