@@ -1,6 +1,7 @@
 #include "engine/node_table.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/classify.h"
 
@@ -114,7 +115,37 @@ void NodeTable::Remove(std::size_t index) {
     rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
+namespace {
+
+// For the keys whose rule is a rank (status, distance, OS class, SNMP, trap): the rank of the
+// row, so that a sort computes each row's rank once instead of at every comparison.
+std::optional<std::uint32_t> RankOf(const NodeRow& row, int sortKey) {
+    switch (sortKey) {
+        case 1: return row.texts[kColStato] == text::kOnline ? 0 : 1;
+        case 2: return static_cast<std::uint32_t>(HopsFromText(row.texts[kColDistanza]));
+        case 3: return row.texts[kColSistOp] == text::kWindows ? 0 : 1;
+        case 7: return row.texts[kColSnmp] == text::kOn ? 0 : 1;
+        case 8: return row.texts[kColTrap] == text::kOn ? 0 : 1;
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
 void NodeTable::SortBy(int sortKey) {
+    if (!rows_.empty() && RankOf(*rows_.front(), sortKey)) {
+        // (rank, address) orders exactly as CompareNodes does for these keys.
+        std::vector<std::pair<std::uint64_t, std::unique_ptr<NodeRow>>> keyed;
+        keyed.reserve(rows_.size());
+        for (auto& row : rows_) {
+            const std::uint64_t rank = *RankOf(*row, sortKey);
+            keyed.emplace_back((rank << 32) | row->record.ip, std::move(row));
+        }
+        std::sort(keyed.begin(), keyed.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t i = 0; i < keyed.size(); ++i) rows_[i] = std::move(keyed[i].second);
+        return;
+    }
     std::sort(rows_.begin(), rows_.end(),
               [sortKey](const std::unique_ptr<NodeRow>& a, const std::unique_ptr<NodeRow>& b) {
                   return CompareNodes(*a, *b, sortKey);

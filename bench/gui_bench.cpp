@@ -1,0 +1,101 @@
+// Figures of the main window with a large table, offscreen:
+//   gui_bench                 sorting 65,536 nodes by each column, one repaint of the list
+//   gui_bench --cycle FILE    the longest stall of the user-interface thread while the first cycle
+//                             of profile FILE runs (needs raw sockets: run it in the lab's monitor
+//                             namespace, e.g. on a profile of the 1022-address block)
+// It reports; it never fails.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+
+#include "common/ui/registry.h"
+#include "mainform/mainwin.h"
+#include "mainform/node_model.h"
+#include "profile/profile_store.h"
+#include "session/monitor_session.h"
+
+using namespace vtx;
+
+namespace {
+
+void FillTable(ScanEngine& engine) {
+    std::lock_guard lock(engine.vtxData);
+    for (std::uint32_t i = 0; i < 65536; ++i) {
+        NodeSnapshot s;
+        s.ip = 0x0A000000u + i * 7919u % 65536u * 2u;
+        s.hostName = i % 3 ? "host-" + std::to_string(i) + ".lab" : "-";
+        s.distance = static_cast<std::int32_t>(i % 4);
+        s.notWindows = static_cast<std::int32_t>(i % 2);
+        s.nbtAnswered = i % 5 == 0;
+        s.nbtName = "PC" + std::to_string(i);
+        s.snmpAnswered = i % 7 == 0;
+        auto row = RowFromSnapshot(s);
+        row->texts[kColStato] = i % 3 ? "ONLINE" : "OFFLINE";
+        engine.nodes.Insert(std::move(row), engine.sortKey);
+    }
+}
+
+double Ms(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
+
+void TableFigures(TMainWin& win) {
+    FillTable(win.session().engine());
+    win.model().Reload();
+    QApplication::processEvents();
+    for (int key = 0; key < 9; ++key) {
+        QElapsedTimer t;
+        t.start();
+        win.SortByColumn(key, false);
+        QApplication::processEvents();
+        std::printf("sort by column %d: %.1f ms\n", key, Ms(t));
+    }
+    double worst = 0;
+    for (int i = 0; i < 10; ++i) {
+        QElapsedTimer t;
+        t.start();
+        win.model().Reload();  // what the 1 s repaint timer does when rows changed
+        QApplication::processEvents();
+        worst = std::max(worst, Ms(t));
+    }
+    std::printf("repaint of 65,536 rows: %.1f ms at worst of 10\n", worst);
+}
+
+void CycleFigures(TMainWin& win, const QString& profile) {
+    if (!win.SetUpEngine() || !win.OpenProfileAndStart(profile)) return;
+    QElapsedTimer gap;
+    gap.start();
+    double worst = 0;
+    QTimer heartbeat;
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        worst = std::max(worst, Ms(gap) - 5.0);
+        gap.restart();
+        if (!win.session().engine().refreshRunning) QApplication::quit();
+    });
+    heartbeat.start(5);
+    QApplication::exec();
+    std::printf("cycle over %zu nodes: longest stall of the user-interface thread %.1f ms\n",
+                win.session().engine().nodes.size(), worst);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    Registry::SetStorageFolder(dir.path());
+    TMainWin win;
+    win.session().engine().wizardPending = false;
+    win.SetSplashMilliseconds(0);
+    win.show();
+    if (argc > 2 && QString(argv[1]) == "--cycle") {
+        CycleFigures(win, argv[2]);
+    } else {
+        TableFigures(win);
+    }
+    return 0;
+}
