@@ -172,10 +172,7 @@ void TMainWin::ShowWizard() {
 
 void TMainWin::CloseProfile() {
     ScanEngine& engine = session_->engine();
-    if (engine.refreshRunning) {
-        ShowMessage(this, 179, kTitleMinorError, QMessageBox::Warning);
-        return;
-    }
+    if (engine.refreshRunning) return;
     if (engine.reportRunning) {
         ShowMessage(this, 196, kTitleError, QMessageBox::Warning);
         return;
@@ -329,16 +326,17 @@ void TMainWin::StopClick() {
     std::thread([this] { session_->cycle().Stop(); }).detach();
 }
 
+// The settings dialogs refuse to open during a refresh (181) or a report (178).
+bool TMainWin::SettingsLocked() {
+    const ScanEngine& engine = session_->engine();
+    const int refusal = engine.refreshRunning ? 181 : engine.reportRunning ? 178 : 0;
+    if (refusal) ShowMessage(this, refusal, kTitleError, QMessageBox::Warning);
+    return refusal != 0;
+}
+
 void TMainWin::NetConfClick() {
     ScanEngine& engine = session_->engine();
-    if (engine.refreshRunning) {
-        ShowMessage(this, 181, kTitleError, QMessageBox::Warning);
-        return;
-    }
-    if (engine.reportRunning) {
-        ShowMessage(this, 178, kTitleError, QMessageBox::Warning);
-        return;
-    }
+    if (SettingsLocked()) return;
     NetworkSettings settings;
     {
         std::lock_guard lock(engine.vtxData);
@@ -352,14 +350,7 @@ void TMainWin::NetConfClick() {
 
 void TMainWin::SnmpSettingsClick(bool checked) {
     ScanEngine& engine = session_->engine();
-    if (checked && engine.refreshRunning) {
-        ShowMessage(this, 181, kTitleError, QMessageBox::Warning);
-        return;
-    }
-    if (checked && engine.reportRunning) {
-        ShowMessage(this, 178, kTitleError, QMessageBox::Warning);
-        return;
-    }
+    if (checked && SettingsLocked()) return;
     {
         std::lock_guard lock(engine.vtxData);
         snmpConf_->Load(engine.snmp);

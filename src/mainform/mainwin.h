@@ -144,6 +144,7 @@ private:
     void BarsTick();
     int SelectedRow() const;
     void ShowNodeMenu(const QPoint& at);
+    bool SettingsLocked();
 
     QtCycleView view_;
     std::unique_ptr<MonitorSession> session_;
