@@ -37,6 +37,10 @@
 #include "snmp/ui/snmpcnf.h"
 #include "mainform/trapconf.h"
 #include "mainform/about.h"
+#include <QFontDialog>
+#include <QPainter>
+#include <QSystemTrayIcon>
+#include <QTabBar>
 #include "profile/ui/add_scan_dialog.h"
 #include "mainform/trapreport.h"
 #include <QApplication>
@@ -90,6 +94,7 @@ TMainWin::TMainWin(std::unique_ptr<SoundPlayer> sounds, QWidget* parent)
     if (widthOk) trapReport_->resize(std::max(width, 200), trapReport_->height());
     restoreState(Registry(kToolBarKey).ReadBytes("State"));
     StartTimers();
+    BuildTray();
     autoRefreshTimer_->start(20);  // the first tick shows the wizard
 }
 
@@ -212,6 +217,17 @@ void TMainWin::LoadSettings() {
     const QString grid = registry.ReadString("GridLines");
     gridAction_->setChecked(grid.isEmpty() || grid.toInt() == 1);
     soundsOn_ = registry.ReadString("UseSounds") != "FALSE";
+    if (const QString face = registry.ReadString("FontFacing"); !face.isEmpty()) {
+        bool ok = false;
+        const int size = registry.ReadString("FontSize").toInt(&ok);
+        SetListFont(QFont(face, ok ? size : 8));
+        const QString colour = registry.ReadString("FontColor");
+        if (!colour.isEmpty()) {
+            QPalette palette = nodes_->palette();
+            palette.setColor(QPalette::Text, QColor(QRgb(colour.toUInt())));
+            nodes_->setPalette(palette);
+        }
+    }
     soundsAction_->setChecked(soundsOn_);
     const QString minutes = registry.ReadString("AutoRefInterval");
     if (!minutes.isEmpty()) {
@@ -229,6 +245,9 @@ void TMainWin::SaveSettings() {
     registry.WriteString("UseSounds", soundsOn_ ? "TRUE" : "FALSE");
     registry.WriteString("AutoRefInterval", autoRef_->text());
     registry.WriteString("OpenGLAnim", "");
+    registry.WriteString("FontFacing", nodes_->font().family());
+    registry.WriteString("FontSize", QString::number(nodes_->font().pointSize()));
+    registry.WriteString("FontColor", QString::number(nodes_->palette().color(QPalette::Text).rgb() & 0xFFFFFF));
     registry.WriteString("TRWidth", QString::number(trapReport_->width()));
     Registry(kToolBarKey).WriteBytes("State", saveState());
 }
@@ -249,6 +268,77 @@ void TMainWin::StartTimers() {
     repaintTimer_ = new QTimer(this);
     connect(repaintTimer_, &QTimer::timeout, this, [this] { RepaintTick(); });
     repaintTimer_->start(1000);
+}
+
+namespace {
+
+// Frame 0 is the resting icon; frames 1..4 carry a dot that goes round while a cycle runs.
+QIcon TrayFrame(int frame) {
+    QPixmap pixmap = QIcon(":/icons/vantorix.png").pixmap(32, 32);
+    if (frame > 0) {
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor("#40e040"));
+        p.setPen(Qt::black);
+        const QPoint corners[] = {{24, 2}, {24, 24}, {2, 24}, {2, 2}};
+        p.drawEllipse(QRect(corners[frame - 1], QSize(7, 7)));
+    }
+    return QIcon(pixmap);
+}
+
+}  // namespace
+
+void TMainWin::BuildTray() {
+    trayTimer_ = new QTimer(this);
+    connect(trayTimer_, &QTimer::timeout, this, [this] { TrayStep(); });
+    flashTimer_ = new QTimer(this);
+    connect(flashTimer_, &QTimer::timeout, this, [this] {
+        QTabBar* bar = options_->tabBar();
+        if (++flashTicks_ >= 8) {
+            flashTimer_->stop();
+            for (int i = 0; i < bar->count(); ++i) bar->setTabTextColor(i, QColor());
+            if (session_->engine().reportRunning) bar->setTabTextColor(2, Qt::red);
+            return;
+        }
+        bar->setTabTextColor(flashTab_, flashTicks_ % 2 ? QColor(Qt::red) : QColor());
+    });
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
+    tray_ = new QSystemTrayIcon(TrayFrame(0), this);
+    tray_->setToolTip("Vantorix Network Monitor");
+    auto* menu = new QMenu(this);
+    QAction* minimize = menu->addAction("Minimize", this, [this] { showMinimized(); });
+    QAction* restore = menu->addAction("Restore", this, [this] { showNormal(); activateWindow(); });
+    connect(menu, &QMenu::aboutToShow, this, [this, minimize, restore] {
+        minimize->setVisible(!isMinimized());
+        restore->setVisible(isMinimized());
+    });
+    tray_->setContextMenu(menu);
+    connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
+        if (why == QSystemTrayIcon::DoubleClick) {
+            showNormal();
+            activateWindow();
+        }
+    });
+    tray_->show();
+}
+
+void TMainWin::ShowTrayFrame(int frame) {
+    trayFrame_ = frame;
+    if (tray_) tray_->setIcon(TrayFrame(frame));
+}
+
+void TMainWin::TrayStep() { ShowTrayFrame(trayFrame_ % 4 + 1); }
+
+void TMainWin::FlashTab(int index) {
+    options_->setCurrentIndex(index);
+    flashTab_ = index;
+    flashTicks_ = 0;
+    flashTimer_->start(150);
+}
+
+void TMainWin::SetListFont(const QFont& font) {
+    nodes_->setFont(font);
+    nodes_->verticalHeader()->setDefaultSectionSize(std::max(17, QFontMetrics(font).height() + 2));
 }
 
 void TMainWin::SetAutoRefreshText(const QString& minutes) {
@@ -643,6 +733,16 @@ void TMainWin::TrapConfClick() {
     if (trapConf_->exec() != QDialog::Accepted) return;
     std::lock_guard lock(engine.vtxData);
     trapConf_->Store(engine.trap);
+}
+
+void TMainWin::SetTrayAnimation(bool running) {
+    if (running) {
+        ShowTrayFrame(1);
+        trayTimer_->start(100);
+    } else {
+        trayTimer_->stop();
+        ShowTrayFrame(0);
+    }
 }
 
 void TMainWin::CycleEnded(bool) {

@@ -24,6 +24,7 @@ class QProgressBar;
 class QPushButton;
 class QTableView;
 class QTabWidget;
+class QSystemTrayIcon;
 class QTimer;
 class QTreeWidget;
 
@@ -112,8 +113,15 @@ public:
     void SpectrumStep();
     void ShowTrapReport();
     void CycleEnded(bool completed);
+    void SetTrayAnimation(bool running);
+
+    // Opens the tab and makes it flash: its highlight toggles at each of eight ticks.
+    void FlashTab(int index);
+    // The node list's font, from the font dialog or the registry.
+    void SetListFont(const QFont& font);
 
     // --- state for tests ---
+    int trayFrame() const { return trayFrame_; }
     int autoRefreshSeconds() const { return autoRefreshSeconds_; }
     Spectrum& spectrum() { return *spectrum_; }
     bool soundsOn() const { return soundsOn_; }
@@ -195,6 +203,15 @@ private:
     bool soundsOn_ = true;
     bool settingsLoaded_ = false;
     int splashMs_ = 2000;
+    int trayFrame_ = 0;  // 0 resting, 1..4 while a cycle runs
+    int flashTab_ = -1;
+    int flashTicks_ = 0;
+    QTimer* trayTimer_ = nullptr;   // TBIconTimer
+    QTimer* flashTimer_ = nullptr;  // SFlashoTimer
+    QSystemTrayIcon* tray_ = nullptr;
+    void BuildTray();
+    void TrayStep();
+    void ShowTrayFrame(int frame);
     QString commandLineProfile_;
     TStartupDialog* wizard_ = nullptr;
     TNetConf* netConf_ = nullptr;

@@ -1,6 +1,7 @@
 // The main window's controls: menus, bars, option panel, node list, status bar, log window.
 
 #include <QAction>
+#include <QFontDialog>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QComboBox>
@@ -75,9 +76,9 @@ void TMainWin::BuildMenus() {
     QMenu* view = menuBar()->addMenu("&Visualizza");
     QAction* log = view->addAction("&Log");
     connect(log, &QAction::triggered, this, [this] { logWindow_->setVisible(!logWindow_->isVisible()); });
-    view->addAction("&Statistiche", this, [this] { options_->setCurrentIndex(0); });
-    view->addAction("&Range di Scan", this, [this] { options_->setCurrentIndex(1); });
-    view->addAction("Re&port", this, [this] { options_->setCurrentIndex(2); });
+    view->addAction("&Statistiche", this, [this] { FlashTab(0); });
+    view->addAction("&Range di Scan", this, [this] { FlashTab(1); });
+    view->addAction("Re&port", this, [this] { FlashTab(2); });
     QMenu* help = menuBar()->addMenu("&?");
     help->addAction("&Informazioni su...", this, [this] { TAboutBox(this).exec(); });
 
@@ -109,6 +110,11 @@ void TMainWin::BuildMenus() {
     gridAction_->setCheckable(true);
     gridAction_->setChecked(true);
     connect(gridAction_, &QAction::toggled, this, [this](bool on) { nodes_->setShowGrid(on); });
+    nodeMenu_->addAction("Imposta Font", this, [this] {
+        bool ok = false;
+        const QFont font = QFontDialog::getFont(&ok, nodes_->font(), this);
+        if (ok) SetListFont(font);
+    });
     cycleActions_ << erase->menuAction() << sort->menuAction();
 }
 

@@ -113,6 +113,10 @@ void QtCycleView::ProfileSaveFailed(const std::string& why) {
     });
 }
 
+void QtCycleView::SetTrayAnimation(bool running) {
+    Post([w = window_, running] { if (w) w->SetTrayAnimation(running); });
+}
+
 void QtCycleView::CycleEnded(bool completed) {
     Post([w = window_, completed] { if (w) w->CycleEnded(completed); });
 }

@@ -40,6 +40,7 @@ public:
     std::optional<std::string> AskSmtpUser(const std::string& current) override;
     void ProfileSaveFailed(const std::string& why) override;
     void CycleEnded(bool completed) override;
+    void SetTrayAnimation(bool running) override;
 
 private:
     template <class F>

@@ -19,6 +19,8 @@
 #include "mainform/trapconf.h"
 #include "mainform/trapreport.h"
 #include <QCheckBox>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QListWidget>
 #include "profile/profile_store.h"
 #include "session/monitor_session.h"
@@ -199,6 +201,22 @@ private slots:
         QCOMPARE(stored.smtpPort, 25);  // not a number
         QVERIFY(stored.trapNewNode);
         QCOMPARE(stored.smtpServer, std::string("mail.lab"));
+    }
+
+    void trayAnimatesDuringACycleAndRestsAfter() {
+        win_->SetTrayAnimation(true);
+        QCOMPARE(win_->trayFrame(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(win_->trayFrame() != 1, 1000);
+        win_->SetTrayAnimation(false);
+        QCOMPARE(win_->trayFrame(), 0);
+    }
+
+    void tabMenuOpensAndFlashesTheTab() {
+        auto* tabs = win_->findChild<QTabWidget*>("OptionBar");
+        win_->FlashTab(2);
+        QCOMPARE(tabs->currentIndex(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(tabs->tabBar()->tabTextColor(2), QColor(Qt::red), 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(tabs->tabBar()->tabTextColor(2), QColor(), 3000);  // 8 ticks
     }
 
     void iconsAreDrawn() {
