@@ -3,9 +3,15 @@
 //   gui_bench --cycle FILE    the longest stall of the user-interface thread while the first cycle
 //                             of profile FILE runs (needs raw sockets: run it in the lab's monitor
 //                             namespace, e.g. on a profile of the 1022-address block)
+//   gui_bench --startup ADDR  time from start to the wizard on screen, and from "Avanti" on a new
+//                             profile of the interface ADDR to the first rows in the list (lab)
 // It reports; it never fails.
 
 #include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QElapsedTimer>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -17,6 +23,7 @@
 #include "mainform/mainwin.h"
 #include "mainform/node_model.h"
 #include "profile/profile_store.h"
+#include "profile/ui/startup_dialog.h"
 #include "session/monitor_session.h"
 
 using namespace vtx;
@@ -73,7 +80,7 @@ void CycleFigures(TMainWin& win, const QString& profile) {
     QObject::connect(&heartbeat, &QTimer::timeout, [&] {
         worst = std::max(worst, Ms(gap) - 5.0);
         gap.restart();
-        if (!win.session().engine().refreshRunning) QApplication::quit();
+        if (!win.session().engine().refreshRunning) QApplication::exit(0);
     });
     heartbeat.start(5);
     QApplication::exec();
@@ -81,18 +88,54 @@ void CycleFigures(TMainWin& win, const QString& profile) {
                 win.session().engine().nodes.size(), worst);
 }
 
+void StartupFigures(TMainWin& win, const QElapsedTimer& sinceStart, const QString& address) {
+    if (!win.SetUpEngine()) return;
+    double toWizard = 0;
+    QElapsedTimer sinceNext;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* wizard = win.findChild<TStartupDialog*>();
+        if (toWizard == 0 && wizard && wizard->isVisible()) {
+            toWizard = Ms(sinceStart);
+            auto* list = wizard->findChild<QListWidget*>("IFaceList");
+            if (list->count() == 0) return QApplication::exit(1);
+            wizard->findChild<QPushButton*>("NewBtn")->click();
+            const auto items = list->findItems(address, Qt::MatchExactly);
+            if (items.isEmpty()) return QApplication::exit(1);
+            list->setCurrentItem(items.first());
+            wizard->findChild<QLineEdit*>("NewVTX")->setText("StartupBench");
+            sinceNext.start();
+            wizard->findChild<QPushButton*>("NewNext")->click();
+        } else if (sinceNext.isValid() && win.model().rowCount() > 0) {
+            std::printf("start to wizard on screen: %.0f ms\n", toWizard);
+            std::printf("\"Avanti\" to the first rows in the list: %.0f ms\n", Ms(sinceNext));
+            std::fflush(stdout);
+            // exit, not quit: quit would close the window, which refuses during a refresh.
+            QApplication::exit(0);
+        }
+    });
+    poll.start(5);
+    QApplication::exec();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
     Registry::SetStorageFolder(dir.path());
     TMainWin win;
-    win.session().engine().wizardPending = false;
     win.SetSplashMilliseconds(0);
+    const bool startup = argc > 2 && QString(argv[1]) == "--startup";
+    win.session().engine().wizardPending = startup;
     win.show();
-    if (argc > 2 && QString(argv[1]) == "--cycle") {
+    if (startup) {
+        QDir::setCurrent(dir.path());
+        StartupFigures(win, sinceStart, argv[2]);
+    } else if (argc > 2 && QString(argv[1]) == "--cycle") {
         CycleFigures(win, argv[2]);
     } else {
         TableFigures(win);
