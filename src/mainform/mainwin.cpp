@@ -37,6 +37,11 @@
 #include "snmp/ui/snmpcnf.h"
 #include "mainform/trapconf.h"
 #include "mainform/about.h"
+#include <QCompleter>
+#include <QHostInfo>
+#include <QStringListModel>
+#include <QToolBar>
+#include <QMenuBar>
 #include <QFontDialog>
 #include <QPainter>
 #include <QSystemTrayIcon>
@@ -95,6 +100,7 @@ TMainWin::TMainWin(std::unique_ptr<SoundPlayer> sounds, QWidget* parent)
     restoreState(Registry(kToolBarKey).ReadBytes("State"));
     StartTimers();
     BuildTray();
+    LoadRecentHosts();
     autoRefreshTimer_->start(20);  // the first tick shows the wizard
 }
 
@@ -250,6 +256,7 @@ void TMainWin::SaveSettings() {
     registry.WriteString("FontColor", QString::number(nodes_->palette().color(QPalette::Text).rgb() & 0xFFFFFF));
     registry.WriteString("TRWidth", QString::number(trapReport_->width()));
     Registry(kToolBarKey).WriteBytes("State", saveState());
+    SaveRecentHosts();
 }
 
 // --- timers ---
@@ -339,6 +346,77 @@ void TMainWin::FlashTab(int index) {
 void TMainWin::SetListFont(const QFont& font) {
     nodes_->setFont(font);
     nodes_->verticalHeader()->setDefaultSectionSize(std::max(17, QFontMetrics(font).height() + 2));
+}
+
+namespace {
+constexpr char kRecentHostsKey[] = "Software\\Vantorix\\MRUHosts";
+constexpr int kMaxRecentHosts = 30;
+}  // namespace
+
+void TMainWin::LoadRecentHosts() {
+    Registry registry(kRecentHostsKey);
+    recentHosts_.clear();
+    for (int i = 1; i <= kMaxRecentHosts; ++i) {
+        const QString host = registry.ReadString(QString("MRU%1").arg(i));
+        if (!host.isEmpty()) recentHosts_ << host;
+    }
+    auto* completer = new QCompleter(new QStringListModel(recentHosts_, this), indIp_);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    indIp_->setCompleter(completer);
+}
+
+void TMainWin::SaveRecentHosts() {
+    Registry registry(kRecentHostsKey);
+    for (int i = 1; i <= kMaxRecentHosts; ++i) {
+        const QString name = QString("MRU%1").arg(i);
+        if (i <= recentHosts_.size()) {
+            registry.WriteString(name, recentHosts_[i - 1]);
+        } else {
+            registry.Remove(name);
+        }
+    }
+}
+
+void TMainWin::AddRecentHost(const QString& host) {
+    recentHosts_.removeAll(host);
+    recentHosts_.prepend(host);
+    while (recentHosts_.size() > kMaxRecentHosts) recentHosts_.removeLast();
+    if (auto* model = qobject_cast<QStringListModel*>(indIp_->completer()->model())) {
+        model->setStringList(recentHosts_);
+    }
+}
+
+void TMainWin::QuickScanGo() {
+    const QString host = indIp_->currentText().trimmed();
+    if (session_->engine().refreshRunning || host.isEmpty()) return;
+    // Looked up off the user-interface thread: a name server may take its time.
+    QHostInfo::lookupHost(host, this, [this, host](const QHostInfo& info) {
+        const bool found = info.error() == QHostInfo::NoError &&
+                           std::any_of(info.addresses().begin(), info.addresses().end(),
+                                       [](const QHostAddress& a) { return a.protocol() == QAbstractSocket::IPv4Protocol; });
+        if (!found) {
+            ShowMessage(this, 234, kTitleError, QMessageBox::Critical);
+            return;
+        }
+        AddRecentHost(host);
+    });
+}
+
+QMenu* TMainWin::createPopupMenu() {
+    auto* menu = new QMenu(this);
+    const std::pair<const char*, QWidget*> bars[] = {
+        {"Menu Principale", static_cast<QWidget*>(menuBar())},
+        {"ToolBar", findChild<QToolBar*>("ToolBar")},
+        {"AutoRefresh Time", findChild<QToolBar*>("AutoRefresh")},
+        {"Quick Scan ToolBar", findChild<QToolBar*>("QuickScanBar")}};
+    for (const auto& [text, bar] : bars) {
+        QAction* item = menu->addAction(text);
+        item->setCheckable(true);
+        item->setChecked(bar && bar->isVisible());
+        connect(item, &QAction::toggled, bar, &QWidget::setVisible);
+    }
+    return menu;
 }
 
 void TMainWin::SetAutoRefreshText(const QString& minutes) {

@@ -115,6 +115,10 @@ public:
     void CycleEnded(bool completed);
     void SetTrayAnimation(bool running);
 
+    // The go button of "Quick Host Scan": resolves the host (234 when it cannot), then records
+    // it among the recent hosts. The host details window it will open comes with the host tools.
+    void QuickScanGo();
+    const QStringList& recentHosts() const { return recentHosts_; }
     // Opens the tab and makes it flash: its highlight toggles at each of eight ticks.
     void FlashTab(int index);
     // The node list's font, from the font dialog or the registry.
@@ -129,6 +133,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The docks' context menu: the four bars by their names, checked while visible.
+    QMenu* createPopupMenu() override;
 
 private:
     void BuildMenus();
@@ -204,6 +210,10 @@ private:
     bool settingsLoaded_ = false;
     int splashMs_ = 2000;
     int trayFrame_ = 0;  // 0 resting, 1..4 while a cycle runs
+    QStringList recentHosts_;  // most recent first, at most 30
+    void LoadRecentHosts();
+    void SaveRecentHosts();
+    void AddRecentHost(const QString& host);
     int flashTab_ = -1;
     int flashTicks_ = 0;
     QTimer* trayTimer_ = nullptr;   // TBIconTimer

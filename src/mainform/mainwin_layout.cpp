@@ -133,6 +133,8 @@ void TMainWin::BuildQuickScanBar() {
     go->setObjectName("BitBtn2");
     go->setDefault(true);
     bar->addWidget(go);
+    connect(go, &QPushButton::clicked, this, [this] { QuickScanGo(); });
+    connect(indIp_->lineEdit(), &QLineEdit::returnPressed, this, [this] { QuickScanGo(); });
     addToolBarBreak();
 }
 

@@ -219,6 +219,16 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(tabs->tabBar()->tabTextColor(2), QColor(), 3000);  // 8 ticks
     }
 
+    void quickScanRecordsTheResolvedHost() {
+        auto* field = win_->findChild<QComboBox*>("IndIP");
+        field->setEditText("127.0.0.1");
+        win_->QuickScanGo();
+        QTRY_COMPARE(win_->recentHosts(), QStringList{"127.0.0.1"});
+        win_->show();
+        QVERIFY(win_->close());
+        QCOMPARE(Registry("Software\\Vantorix\\MRUHosts").ReadString("MRU1"), QString("127.0.0.1"));
+    }
+
     void iconsAreDrawn() {
         const QVariant icon = win_->model().data(win_->model().index(0, 1), Qt::DecorationRole);
         QVERIFY(!icon.value<QIcon>().pixmap(16, 16).isNull());
