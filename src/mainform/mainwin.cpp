@@ -159,7 +159,7 @@ void TMainWin::ProfileReady() {
         settingsLoaded_ = true;
     }
     autoRefreshTimer_->start(1000);
-    session_->cycle().StartDirect();
+    if (session_->runtime()) session_->cycle().StartDirect();
 }
 
 void TMainWin::ShowWizard() {
@@ -390,7 +390,11 @@ void TMainWin::AddRecentHost(const QString& host) {
 void TMainWin::QuickScanGo() {
     const QString host = indIp_->currentText().trimmed();
     if (session_->engine().refreshRunning || host.isEmpty()) return;
-    // Looked up off the user-interface thread: a name server may take its time.
+    if (ParseDotted(host.toStdString())) {  // an address needs no lookup
+        AddRecentHost(host);
+        return;
+    }
+    // A name is looked up off the user-interface thread: a name server may take its time.
     QHostInfo::lookupHost(host, this, [this, host](const QHostInfo& info) {
         const bool found = info.error() == QHostInfo::NoError &&
                            std::any_of(info.addresses().begin(), info.addresses().end(),
@@ -434,6 +438,8 @@ void TMainWin::AutoRefreshTick() {
         ShowWizard();
         return;
     }
+    // The 20 ms start interval is only for the wizard's tick; the countdown counts seconds.
+    if (autoRefreshTimer_->interval() != 1000) autoRefreshTimer_->setInterval(1000);
     if (engine.refreshRunning) return;
     if (engine.reportRunning) {
         panels_[5]->setText(QStr(177));
@@ -482,13 +488,16 @@ void TMainWin::SpectrumStep() {
 
 void TMainWin::RefreshClick() {
     ScanEngine& engine = session_->engine();
-    if (engine.refreshRunning || engine.reportRunning || engine.ranges.empty()) return;
+    if (!session_->runtime() || engine.refreshRunning || engine.reportRunning ||
+        engine.ranges.empty()) {
+        return;
+    }
     PlaySound("sounds/pop.wav");
     session_->cycle().StartRefresh();
 }
 
 void TMainWin::StopClick() {
-    if (session_->engine().reportRunning) return;
+    if (!session_->runtime() || session_->engine().reportRunning) return;
     stopButton_->setEnabled(false);
     // The stop waits for the cycle and its IP checks: off the user-interface thread.
     std::thread([this] { session_->cycle().Stop(); }).detach();
