@@ -16,7 +16,7 @@ TAddScanDlg::TAddScanDlg(QWidget* parent) : QDialog(parent) {
     setModal(true);
     resize(433, 217);
     auto* layout = new QVBoxLayout(this);
-    chooser_ = new RangeChooser("Interfaccia");
+    chooser_ = new RangeChooser("Interfaccia", "Specifica manualmente il range di scan");
     layout->addWidget(chooser_);
     auto* buttons = new QHBoxLayout;
     auto* cancel = new QPushButton("Annulla");

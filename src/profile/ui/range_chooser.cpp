@@ -17,7 +17,8 @@ namespace {
 QString Dotted(Ipv4 address) { return QString::fromStdString(FormatDotted(address)); }
 }  // namespace
 
-RangeChooser::RangeChooser(const QString& listTitle, QWidget* parent) : QWidget(parent) {
+RangeChooser::RangeChooser(const QString& listTitle, const QString& manualText, QWidget* parent)
+    : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new QLabel(listTitle));
@@ -25,7 +26,7 @@ RangeChooser::RangeChooser(const QString& listTitle, QWidget* parent) : QWidget(
     list_->setObjectName("IFaceList");
     layout->addWidget(list_);
     connect(list_, &QListWidget::currentRowChanged, this, [this] { InterfaceChosen(); });
-    manualButton_ = new QPushButton("Specifica manualmente il Range di Scan");
+    manualButton_ = new QPushButton(manualText);
     manualButton_->setObjectName("ManualBtn");
     layout->addWidget(manualButton_);
     manualGroup_ = new QWidget;

@@ -20,7 +20,8 @@ class RangeChooser : public QWidget {
     Q_OBJECT
 
 public:
-    explicit RangeChooser(const QString& listTitle, QWidget* parent = nullptr);
+    // The list's title and the manual button's text differ a little between the two windows.
+    RangeChooser(const QString& listTitle, const QString& manualText, QWidget* parent = nullptr);
 
     void SetInterfaces(const std::vector<NetInterface>& interfaces);
     bool hasInterfaces() const { return !interfaces_.empty(); }

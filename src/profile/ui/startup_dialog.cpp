@@ -94,7 +94,7 @@ void TStartupDialog::BuildNewPage() {
     speed_->setObjectName("TempConf");
     for (const auto& t : SpeedTemplates()) speed_->addItem(t.name);
     g->addWidget(speed_, 2, 1, 1, 2);
-    range_ = new RangeChooser("Elenco Interfacce");
+    range_ = new RangeChooser("Elenco Interfacce", "Specifica manualmente il Range di Scan");
     g->addWidget(range_, 3, 0, 4, 3);
     precise_ = new QCheckBox("Calcola precisamente gli Hop");
     precise_->setObjectName("PreciseHop");
