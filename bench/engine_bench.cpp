@@ -55,11 +55,17 @@ void MarkAllOffline(ScanEngine& engine) {
     }
 }
 
-void BM_ReplyFoundOffline(benchmark::State& state) {
+// A filled 65,536-row engine and a starter that only counts the IP checks it would start.
+struct FilledEngine {
     SilentEngineView view;
-    ScanEngine engine(view, 1);
+    ScanEngine engine{view, 1};
     CountingStarter checks;
-    FillTable(engine);
+    FilledEngine() { FillTable(engine); }
+};
+
+void BM_ReplyFoundOffline(benchmark::State& state) {
+    FilledEngine f;
+    auto& [view, engine, checks] = f;
     std::uint32_t next = 0;
     for (auto _ : state) {
         if (next == kRows) {
@@ -75,10 +81,8 @@ void BM_ReplyFoundOffline(benchmark::State& state) {
 BENCHMARK(BM_ReplyFoundOffline);
 
 void BM_ReplyFoundOnline(benchmark::State& state) {
-    SilentEngineView view;
-    ScanEngine engine(view, 1);
-    CountingStarter checks;
-    FillTable(engine);
+    FilledEngine f;
+    auto& [view, engine, checks] = f;
     for (std::uint32_t i = 0; i < kRows; ++i) HandleEchoReply(engine, checks, RowAddress(i), 64, 30);
     std::uint32_t next = 0;
     for (auto _ : state) {
@@ -89,10 +93,8 @@ void BM_ReplyFoundOnline(benchmark::State& state) {
 BENCHMARK(BM_ReplyFoundOnline);
 
 void BM_ReplyNewNode(benchmark::State& state) {
-    SilentEngineView view;
-    ScanEngine engine(view, 1);
-    CountingStarter checks;
-    FillTable(engine);
+    FilledEngine f;
+    auto& [view, engine, checks] = f;
     // New nodes at odd addresses fall between existing rows, so each insertion shifts part of
     // the table (a uniform spread: on average half of it).
     std::uint32_t next = 0;

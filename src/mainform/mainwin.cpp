@@ -30,7 +30,7 @@
 #include "common/ui/sound_player.h"
 #include "engine/trapping.h"
 #include "mainform/node_model.h"
-#include "mainform/spectrum.h"
+#include "mainform/activity_bars.h"
 #include "profile/profile_store.h"
 #include "profile/ui/startup_dialog.h"
 #include "mainform/netconf.h"

@@ -27,7 +27,7 @@
 #include "mainform/about.h"
 #include "mainform/mainwin.h"
 #include "mainform/node_model.h"
-#include "mainform/spectrum.h"
+#include "mainform/activity_bars.h"
 
 namespace vtx {
 

@@ -15,7 +15,7 @@
 #include "common/ui/registry.h"
 #include "mainform/mainwin.h"
 #include "mainform/node_model.h"
-#include "mainform/spectrum.h"
+#include "mainform/activity_bars.h"
 #include "mainform/trapconf.h"
 #include "mainform/trapreport.h"
 #include <QCheckBox>

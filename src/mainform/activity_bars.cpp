@@ -1,4 +1,4 @@
-#include "mainform/spectrum.h"
+#include "mainform/activity_bars.h"
 
 #include <QPainter>
 
