@@ -147,8 +147,8 @@ ns vtx-many ip route add 10.199.1.0/24 dev eth0
 ns vtx-win sysctl -qw net.ipv4.icmp_echo_ignore_all=1
 start vtx-win /usr/bin/python3 "$here/echo_responder.py"
 
-for spec in "vtx-snmp $SNMP_IP $COMMUNITY" "vtx-snmp2 $SNMP2_IP $OTHER_COMMUNITY"; do
-  set -- $spec
+for agent in "vtx-snmp $SNMP_IP $COMMUNITY" "vtx-snmp2 $SNMP2_IP $OTHER_COMMUNITY"; do
+  set -- $agent
   cat > "$LAB_DIR/$1.conf" <<SNMPD
 agentAddress udp:$2:161
 rocommunity $3
