@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSocketNotifier>
 
 #include <sys/socket.h>
@@ -33,9 +34,12 @@ void CloseOnSignals(vtx::TMainWin& window) {
     QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
         char byte;
         (void)!::read(g_signalPipe[0], &byte, 1);
-        std::thread([&window] {
-            window.session().cycle().Stop();
-            QMetaObject::invokeMethod(&window, [&window] { window.close(); }, Qt::QueuedConnection);
+        // The stop waits for the cycle and its IP checks: off the user-interface thread. The
+        // window lives until the event loop ends, which only its close brings about.
+        QPointer<vtx::TMainWin> target(&window);
+        std::thread([target] {
+            if (target) target->session().cycle().Stop();
+            if (target) QMetaObject::invokeMethod(target, [target] { if (target) target->close(); });
         }).detach();
     });
     struct sigaction action {};

@@ -125,6 +125,13 @@ long ReceiveFrom(const Socket& socket, std::span<std::uint8_t> buffer, Ipv4& sen
     return ReceiveFrom(socket, buffer, sender, port);
 }
 
+std::uint16_t LocalPort(const Socket& socket) {
+    sockaddr_in bound{};
+    socklen_t length = sizeof bound;
+    if (::getsockname(socket.fd(), reinterpret_cast<sockaddr*>(&bound), &length) != 0) return 0;
+    return ntohs(bound.sin_port);
+}
+
 bool SetTtl(const Socket& socket, int ttl) {
     return ::setsockopt(socket.fd(), IPPROTO_IP, IP_TTL, &ttl, sizeof ttl) == 0;
 }

@@ -66,6 +66,9 @@ long ReceiveFrom(const Socket& socket, std::span<std::uint8_t> buffer, Ipv4& sen
 long ReceiveFrom(const Socket& socket, std::span<std::uint8_t> buffer, Ipv4& sender,
                  std::uint16_t& senderPort);
 
+// The local port the socket is bound to (0 when it is not bound).
+std::uint16_t LocalPort(const Socket& socket);
+
 // Sets the outgoing time-to-live; false when the system refuses it.
 bool SetTtl(const Socket& socket, int ttl);
 

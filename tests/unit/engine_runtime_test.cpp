@@ -20,13 +20,6 @@ namespace {
 using namespace std::chrono_literals;
 using test::Ip;
 
-std::uint16_t PortOf(const Socket& socket) {
-    sockaddr_in bound{};
-    socklen_t length = sizeof bound;
-    ::getsockname(socket.fd(), reinterpret_cast<sockaddr*>(&bound), &length);
-    return ntohs(bound.sin_port);
-}
-
 // A UDP socket bound to the address on a free port.
 Socket BoundTo(Ipv4 address) {
     Socket socket(::socket(AF_INET, SOCK_DGRAM, 0));
@@ -61,7 +54,7 @@ public:
             }
         });
     }
-    std::uint16_t port() const { return PortOf(socket_); }
+    std::uint16_t port() const { return LocalPort(socket_); }
     std::atomic<int> received{0};
 
 private:
@@ -146,7 +139,7 @@ TEST(EngineRuntime, StopsPromptlyAndFreesItsPorts) {
     ScanEngine engine(view, 1);
     auto first = EngineRuntime::Start(engine, {0, 0, 137, 161});
     ASSERT_TRUE(first);
-    const std::uint16_t nbtPort = PortOf(first.value()->nbtSocket());
+    const std::uint16_t nbtPort = LocalPort(first.value()->nbtSocket());
     auto second = EngineRuntime::Start(engine, {nbtPort, 0, 137, 161});
     ASSERT_FALSE(second) << "the NetBIOS port is taken";
     EXPECT_EQ(second.error().step, EngineSetupError::Step::NbtSocket);

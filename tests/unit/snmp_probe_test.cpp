@@ -1,8 +1,6 @@
 #include "engine/snmp_probe.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 #include "engine/receivers.h"
 #include "engine_fixtures.h"
@@ -29,10 +27,7 @@ TEST(SnmpProbe, EachCommunityIsSentInOrderAndNoneWhenTheListIsEmpty) {
     auto agent = OpenUdpBound(0, false);
     auto engine = OpenUdpBound(0, true);
     ASSERT_TRUE(agent && engine);
-    sockaddr_in bound{};
-    socklen_t length = sizeof bound;
-    ::getsockname(agent.value().fd(), reinterpret_cast<sockaddr*>(&bound), &length);
-    const std::uint16_t port = ntohs(bound.sin_port);
+    const std::uint16_t port = LocalPort(agent.value());
     const Ipv4 loopback = test::Ip("127.0.0.1");
 
     SendSnmpProbe(engine.value(), loopback, {}, port);

@@ -44,10 +44,9 @@ TEST(Socket, MissingRawRightIsATypedErrorWithAHint) {
 TEST(Socket, UdpPortTakenTwiceIsAddressInUse) {
     auto first = OpenUdpBound(0, true);
     ASSERT_TRUE(first);
-    sockaddr_in bound{};
-    socklen_t length = sizeof bound;
-    ASSERT_EQ(::getsockname(first.value().fd(), reinterpret_cast<sockaddr*>(&bound), &length), 0);
-    auto second = OpenUdpBound(ntohs(bound.sin_port), true);
+    const std::uint16_t port = LocalPort(first.value());
+    ASSERT_NE(port, 0);
+    auto second = OpenUdpBound(port, true);
     ASSERT_FALSE(second);
     EXPECT_EQ(second.error().kind, SocketErrorKind::AddressInUse);
 }
@@ -68,12 +67,9 @@ TEST(Socket, UdpDatagramRoundTripOnLoopback) {
     auto receiver = OpenUdpBound(0, false);
     auto sender = OpenUdpBound(0, true);
     ASSERT_TRUE(receiver && sender);
-    sockaddr_in bound{};
-    socklen_t length = sizeof bound;
-    ::getsockname(receiver.value().fd(), reinterpret_cast<sockaddr*>(&bound), &length);
     const std::uint8_t payload[] = {1, 2, 3};
     const Ipv4 loopback = *ParseDotted("127.0.0.1");
-    EXPECT_EQ(SendTo(sender.value(), loopback, ntohs(bound.sin_port), payload), 3);
+    EXPECT_EQ(SendTo(sender.value(), loopback, LocalPort(receiver.value()), payload), 3);
     std::uint8_t buffer[16];
     Ipv4 from = 0;
     EXPECT_EQ(ReceiveFrom(receiver.value(), buffer, from), 3);
