@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/strings.h"
+#include "common/utf8_text.h"
 
 namespace vtx::cli {
 
@@ -32,51 +33,36 @@ std::vector<Line> Lines(ScanEngine& engine) {
     return lines;
 }
 
-// Characters a terminal shows for the UTF-8 text (continuation bytes do not count).
-std::size_t Width(const std::string& text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
-}
-
 std::string JsonList(const std::vector<std::string>& list) {
     std::string out = "[";
     for (std::size_t i = 0; i < list.size(); ++i) out += (i ? "," : "") + JsonString(list[i]);
     return out + "]";
 }
 
-// Length of the valid UTF-8 sequence starting at text[i], or 0.
-std::size_t Utf8Length(const std::string& text, std::size_t i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    std::size_t n = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
-    if (n == 0 || i + n > text.size()) return 0;
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 0;
-    }
-    return n;
-}
-
 }  // namespace
 
 std::string JsonString(const std::string& text) {
     std::string out = "\"";
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = Utf8SequenceLength(text, i);
         const auto c = static_cast<unsigned char>(text[i]);
+        if (n == 0) {
+            out += "\\ufffd";
+            ++i;
+            continue;
+        }
         if (c == '"' || c == '\\') {
             out += '\\';
             out += static_cast<char>(c);
-        } else if (c < 0x20 || c == 0x7F) {
+        } else if (IsControlCharacter(text, i, n)) {
+            const unsigned code = n == 1 ? c : static_cast<unsigned char>(text[i + 1]);
             char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", code);
             out += escaped;
-        } else if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (const std::size_t n = Utf8Length(text, i)) {
-            out.append(text, i, n);
-            i += n - 1;
         } else {
-            out += "\\ufffd";
+            out.append(text, i, n);
         }
+        i += n;
     }
     return out + "\"";
 }
@@ -99,17 +85,21 @@ void PrintTrapListsText(std::FILE* out, ScanEngine& engine, int cycle) {
 }
 
 void PrintNodesText(std::FILE* out, ScanEngine& engine) {
-    const auto lines = Lines(engine);
+    // Names come from the network: nothing in them may reach the terminal as a control sequence.
+    auto lines = Lines(engine);
+    for (auto& line : lines) {
+        for (auto& cell : line) cell = PrintableText(cell);
+    }
     std::array<std::size_t, 9> widths{};
-    for (std::size_t c = 0; c < 9; ++c) widths[c] = Width(Str(kCaptionIds[c]));
+    for (std::size_t c = 0; c < 9; ++c) widths[c] = Utf8Width(Str(kCaptionIds[c]));
     for (const auto& line : lines) {
-        for (std::size_t c = 0; c < 9; ++c) widths[c] = std::max(widths[c], Width(line[c]));
+        for (std::size_t c = 0; c < 9; ++c) widths[c] = std::max(widths[c], Utf8Width(line[c]));
     }
     auto print = [&](auto text) {
         for (std::size_t c = 0; c < 9; ++c) {
             const std::string cell = text(c);
             std::fprintf(out, "%s%s", cell.c_str(),
-                         c == 8 ? "\n" : std::string(widths[c] - Width(cell) + 2, ' ').c_str());
+                         c == 8 ? "\n" : std::string(widths[c] - Utf8Width(cell) + 2, ' ').c_str());
         }
     };
     print([](std::size_t c) { return std::string(Str(kCaptionIds[c])); });

@@ -1,12 +1,15 @@
 #include "cli_view.h"
 
 #include "common/strings.h"
+#include "common/utf8_text.h"
 
 namespace vtx::cli {
 
 void CliView::Print(const std::string& text) {
+    // Errors quote names and addresses that may come from the network or a foreign profile.
+    const std::string shown = PrintableText(text);
     std::lock_guard lock(mutex_);
-    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fprintf(stderr, "%s\n", shown.c_str());
     std::fflush(stderr);
 }
 

@@ -79,8 +79,8 @@ bool RefreshCycle::StartRefresh() {
             range.counters.online = 0;
             range.counters.offline = range.counters.listed;
         }
-        view_.UpdateCounters();
     }
+    view_.UpdateCounters();
     engine_.repaintRequest = true;
     return Launch();
 }
@@ -94,6 +94,9 @@ bool RefreshCycle::StartDirect() {
 bool RefreshCycle::Launch() {
     if (thread_.joinable()) thread_.join();  // the previous cycle has ended; release it
     engine_.refreshRunning = true;
+    // Stoppable from the first moment: a stop that comes before the cycle has set itself up
+    // ends it at its first check.
+    stoppable_ = true;
     thread_ = std::jthread([this](std::stop_token stop) { Run(stop); });
     return true;
 }
@@ -121,7 +124,7 @@ bool RefreshCycle::Stop() {
     if (lastCompleted_) return false;  // it finished before it saw the request
     engine_.msLeft = 0;
     ShowEstimate();
-    engine_.acceptReplies = false;
+    engine_.StopAcceptingReplies();
     while (const auto left = engine_.ActiveChecks()) {
         char line[80];
         std::snprintf(line, sizeof line, " * STOP: Waiting for IP Checks to Terminate (%03u left)",
@@ -198,7 +201,11 @@ void RefreshCycle::ShowPercent(CycleText label, int stringId, std::uint64_t done
 
 void RefreshCycle::Run(std::stop_token stop) {
     lastCompleted_ = false;
-    engine_.acceptReplies = true;
+    if (stop.stop_requested()) return;
+    {
+        std::lock_guard lock(engine_.vtxData);
+        engine_.acceptReplies = true;
+    }
     if (engine_.mailQuietRefreshes > 0) --engine_.mailQuietRefreshes;
     const std::uint32_t startTick = TickCountMs();
     checks_.SetStopToken(stop);
@@ -211,7 +218,8 @@ void RefreshCycle::Run(std::stop_token stop) {
     {
         std::lock_guard lock(engine_.vtxData);
         remembered = engine_.sortKey;
-        s = engine_.network;
+        // Whatever path the settings came by, the cycle runs only with values it can run with.
+        s = ClampNetworkSettings(engine_.network);
     }
     if (remembered != kSortByAddress) SortBy(kSortByAddress);
     view_.ClearLog();
@@ -276,20 +284,19 @@ void RefreshCycle::Run(std::stop_token stop) {
     }
     phases.timeoutWaitMs = Since(mark);
 
-    // From here on the cycle completes: the stop command is off.
+    // The window's Stop button goes off here, but a stop from the program itself (closing on a
+    // signal) still reaches the wait for the IP checks: the checks end their lookups at once.
     mark = TickCountMs();
     view_.SetStopEnabled(false);
-    stoppable_ = false;
-    if (stop.stop_requested()) return;
     view_.SetText(CycleText::TimeTitle, Str(169));
     view_.SetEstimateVisible(false);
-    while (const auto left = engine_.ActiveChecks()) {
-        char line[72];
-        std::snprintf(line, sizeof line, " * Waiting for IP Checks to Terminate (%03u left)", left);
-        view_.Log(line);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        DecreaseEstimate(100);
-    }
+    if (!WaitForIpChecks(stop)) return;
+    // From here on the cycle completes: a stop now waits for it.
+    stoppable_ = false;
+    if (stop.stop_requested()) return;
+    // A reply that arrived just before replies were refused may have started one more check.
+    engine_.StopAcceptingReplies();
+    if (!WaitForIpChecks(stop)) return;
     phases.checksWaitMs = Since(mark);
     {
         std::lock_guard lock(phasesMutex_);
@@ -391,15 +398,30 @@ void RefreshCycle::DiscoveryPhase(const NetworkSettings& s, std::span<std::uint8
     }
 }
 
+bool RefreshCycle::WaitForIpChecks(std::stop_token stop) {
+    while (const auto left = engine_.ActiveChecks()) {
+        char line[72];
+        std::snprintf(line, sizeof line, " * Waiting for IP Checks to Terminate (%03u left)", left);
+        view_.Log(line);
+        if (!Sleep(100, stop)) return false;
+        DecreaseEstimate(100);
+    }
+    return true;
+}
+
 void RefreshCycle::FinalSteps(int rememberedSortKey, std::uint32_t startTick) {
-    engine_.acceptReplies = false;
     view_.Log(" * Refresh and Scan Completed");
     std::string why;
-    if (finisher_.SaveProfile(why)) {
-        view_.Log(" * Profile Saved");
-    } else {
-        view_.Log(" ! Profile NOT Saved: " + why);
-        view_.ProfileSaveFailed(why);
+    switch (finisher_.SaveProfile(why)) {
+        case SaveOutcome::Saved:
+            view_.Log(" * Profile Saved");
+            break;
+        case SaveOutcome::NoFile:
+            break;  // a sweep without a profile file: nothing to save, nothing to claim
+        case SaveOutcome::Failed:
+            view_.Log(" ! Profile NOT Saved: " + why);
+            view_.ProfileSaveFailed(why);
+            break;
     }
     if (engine_.reportRunning) {
         finisher_.ReportStep();

@@ -51,12 +51,15 @@ private:
     std::unique_ptr<Socket> socket_;
 };
 
+enum class SaveOutcome { Saved, NoFile, Failed };
+
 // What a completed cycle does after its IP checks; supplied by the program around the engine.
 class CycleFinisher {
 public:
     virtual ~CycleFinisher() = default;
-    // Saves the profile; false (with the reason) when the file could not be written.
-    virtual bool SaveProfile(std::string& why) = 0;
+    // Saves the profile; Failed (with the reason) when the file could not be written, NoFile
+    // when the profile has no file to be written to.
+    virtual SaveOutcome SaveProfile(std::string& why) = 0;
     // Called only while a report runs.
     virtual void ReportStep() = 0;
     // Builds the trap lists and reports them; true when the alert sound was played.
@@ -76,9 +79,11 @@ public:
     bool StartRefresh();
     // Starts the cycle on the rows as they are (right after a profile was opened).
     bool StartDirect();
-    // Stops a running cycle and waits until it and its IP checks have ended. A cycle already in
-    // its final steps (saving, trapping) is not stopped: Stop waits for it to complete. False
-    // when there was nothing to stop.
+    // Stops a running cycle and waits until it and its IP checks have ended; from its first
+    // moment up to and including the wait for its IP checks a cycle stops at once, and a stopped
+    // cycle saves nothing and traps nothing. A cycle already in its final steps (saving,
+    // trapping) is not stopped: Stop waits for it to complete. False when there was nothing to
+    // stop.
     bool Stop();
     // Waits until no cycle runs (it completed, or a Stop from another thread ended it).
     void Wait();
@@ -101,6 +106,8 @@ private:
                       std::stop_token stop);
     void DiscoveryPhase(const NetworkSettings& s, std::span<std::uint8_t> request,
                         std::stop_token stop);
+    // False when a stop came first.
+    bool WaitForIpChecks(std::stop_token stop);
     void FinalSteps(int rememberedSortKey, std::uint32_t startTick);
     void DecreaseEstimate(std::uint32_t ms);
     void ShowEstimate();

@@ -30,12 +30,15 @@ std::unique_ptr<NodeRow> MakeNewRow(Ipv4 source, bool trapOn) {
 
 }  // namespace
 
-void HandleEchoReply(ScanEngine& engine, IpCheckStarter& checks, Ipv4 source, std::uint8_t ttl,
+bool HandleEchoReply(ScanEngine& engine, IpCheckStarter& checks, Ipv4 source, std::uint8_t ttl,
                      std::uint8_t code) {
     const int hops = HopEstimateFromTtl(ttl);
     const OsClass osClass = OsClassFromCode(code);
     {
         std::lock_guard lock(engine.vtxData);
+        // Checked under the lock the cycle clears it under: once the cycle has stopped
+        // accepting, no reply creates a row or starts a check.
+        if (!engine.acceptReplies) return false;
         NodeRow* row = nullptr;
         const long found = engine.FindNode(source);
         if (found < 0) {
@@ -46,7 +49,7 @@ void HandleEchoReply(ScanEngine& engine, IpCheckStarter& checks, Ipv4 source, st
         } else {
             row = &engine.nodes.row(static_cast<std::size_t>(found));
             row->record.curState = NodeState::Online;
-            if (row->texts[kColStato] != text::kOffline) return;  // already online in this refresh
+            if (row->texts[kColStato] != text::kOffline) return true;  // already online now
             engine.CountBackOnline(source);
         }
         const NodeState before = row->record.prevState;
@@ -59,6 +62,8 @@ void HandleEchoReply(ScanEngine& engine, IpCheckStarter& checks, Ipv4 source, st
         checks.StartIpCheck(*row);
     }
     engine.repaintRequest = true;
+    engine.view().UpdateCounters();
+    return true;
 }
 
 }  // namespace vtx

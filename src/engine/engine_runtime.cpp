@@ -34,13 +34,14 @@ int NetworkProbes::PreciseHopCount(Ipv4 address, int estimate, std::stop_token s
     HopProbeSettings settings;
     {
         std::lock_guard lock(engine_.vtxData);
-        settings = {engine_.network.pingCount, engine_.network.pingTimeoutMs};
+        const NetworkSettings network = ClampNetworkSettings(engine_.network);
+        settings = {network.pingCount, network.pingTimeoutMs};
     }
     return vtx::PreciseHopCount(engine_.view(), address, estimate, settings, stop);
 }
 
-std::optional<std::string> NetworkProbes::ReverseLookup(Ipv4 address) {
-    return resolver_(address);
+std::optional<std::string> NetworkProbes::ReverseLookup(Ipv4 address, std::stop_token stop) {
+    return LookUpUnlessStopped(resolver_, address, stop);
 }
 
 std::string BindFailureText(const EngineSetupError& error) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "common/resolve.h"
 #include "common/result.h"
 #include "common/socket.h"
 #include "engine/ip_check.h"
@@ -23,7 +24,7 @@ struct EnginePorts {
 };
 
 // Finds the host name of an address (the system's reverse lookup by default).
-using NameResolver = std::optional<std::string> (*)(Ipv4 address);
+using NameResolver = NameLookup;
 
 struct EngineSetupError {
     enum class Step { NbtSocket, SnmpSocket } step;
@@ -39,7 +40,7 @@ public:
     void SendNbtQuery(Ipv4 address) override;
     void SendSnmpQuery(Ipv4 address, const std::vector<std::string>& communities) override;
     int PreciseHopCount(Ipv4 address, int estimate, std::stop_token stop) override;
-    std::optional<std::string> ReverseLookup(Ipv4 address) override;
+    std::optional<std::string> ReverseLookup(Ipv4 address, std::stop_token stop) override;
 
 private:
     ScanEngine& engine_;

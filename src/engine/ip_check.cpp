@@ -27,7 +27,7 @@ public:
         : engine_(engine), probes_(probes), row_(row), stop_(stop) {
         std::lock_guard lock(engine_.vtxData);
         address_ = row_.record.ip;
-        settings_ = engine_.network;
+        settings_ = ClampNetworkSettings(engine_.network);
         communities_ = engine_.snmp.communities;
     }
 
@@ -123,7 +123,7 @@ private:
     void LookUpName() {
         if (!AcquireUnlessStopped(engine_.dnsQueue, stop_)) return;
         Write([](NodeRow& row) { row.icons[kColHostName] = icon::kValueChecking; });
-        const auto name = probes_.ReverseLookup(address_);
+        const auto name = probes_.ReverseLookup(address_, stop_);
         engine_.dnsQueue.release();
         Write([&name](NodeRow& row) {
             row.texts[kColHostName] = name ? *name : text::kNone;

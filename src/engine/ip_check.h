@@ -26,7 +26,8 @@ public:
     virtual void SendSnmpQuery(Ipv4 address,
                                const std::vector<std::string>& communities) = 0;  // snmpMutex held
     virtual int PreciseHopCount(Ipv4 address, int estimate, std::stop_token stop) = 0;
-    virtual std::optional<std::string> ReverseLookup(Ipv4 address) = 0;
+    // Gives up (nothing) at a stop, even while the system resolver still waits.
+    virtual std::optional<std::string> ReverseLookup(Ipv4 address, std::stop_token stop) = 0;
 };
 
 // Runs the steps of one check on the row, in order. The row must stay in the table until it

@@ -2,7 +2,9 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 
@@ -33,6 +35,23 @@ std::uint32_t PingPauseMs(ScanEngine& engine) {
     return engine.network.pingPauseMs;
 }
 
+// Waits up to the back-off for the socket to become readable, in slices that look at the stop
+// token. A datagram ends the wait at once, and even a back-off of 0 waits a millisecond, so an
+// idle receiver never spins; false when stopped.
+bool WaitReadable(const Socket& socket, std::uint32_t backoffMs, std::stop_token stop) {
+    pollfd readable{socket.fd(), POLLIN, 0};
+    std::uint32_t left = std::max<std::uint32_t>(backoffMs, 1);
+    while (left > 0) {
+        if (stop.stop_requested()) return false;
+        const int slice = static_cast<int>(std::min<std::uint32_t>(left, kPollSliceMs));
+        const int ready = ::poll(&readable, 1, slice);
+        if (ready > 0) return true;
+        if (ready < 0 && errno != EINTR) return SleepFor(std::chrono::milliseconds(slice), stop);
+        left -= static_cast<std::uint32_t>(slice);
+    }
+    return !stop.stop_requested();
+}
+
 // Reads the non-blocking socket under its mutex with the idle back-off, handing every datagram
 // to `handle` (source, port, bytes).
 template <class Handler>
@@ -49,7 +68,7 @@ void RunUdpReceiver(ScanEngine& engine, const Socket& socket, std::mutex& socket
             n = ReceiveFrom(socket, buffer, source, port);
         }
         if (n < 0) {
-            if (!SleepFor(std::chrono::milliseconds(backoffMs), stop)) return;
+            if (!WaitReadable(socket, backoffMs, stop)) return;
             backoffMs = GrowBackoff(backoffMs, PingPauseMs(engine));
             continue;
         }
@@ -83,8 +102,8 @@ void HandleNbtDatagram(ScanEngine& engine, Ipv4 source, std::uint16_t sourcePort
             row.icons[kColNbtName] = icon::kValuePresent;
             engine.repaintRequest = true;
         }
-        engine.view().NbtSummaryArrived(source, summary);
     }
+    engine.view().NbtSummaryArrived(source, summary);
     engine.LogIfVisible("<- NetBios Response from ", dotted);
 }
 
@@ -108,10 +127,8 @@ void HandleIcmpDatagram(ScanEngine& engine, IpCheckStarter& checks,
     const auto view = ReadIcmpDatagram(datagram);
     if (!view || view->identifier != engine.engineIcmpId || view->type != kIcmpEchoReply) return;
     constexpr Ipv4 kLoopback = 0x7F000001;
-    const bool accepted = engine.acceptReplies.load();
-    if (view->source != kLoopback && accepted) {
-        HandleEchoReply(engine, checks, view->source, view->ttl, view->code);
-    }
+    const bool accepted =
+        view->source != kLoopback && HandleEchoReply(engine, checks, view->source, view->ttl, view->code);
     if (engine.view().LogVisible()) {
         std::string line = "<- Ping Response from " + FormatDotted(view->source);
         if (!accepted) line += " (ignored)";

@@ -14,8 +14,8 @@
 namespace vtx {
 
 // Idle back-off of the UDP receivers: a datagram resets it to 0, so bursts are read without
-// pause; each empty read sleeps it and then, while below 200 ms, grows it by pingPauseMs. The
-// first wait is 500 ms.
+// pause; each empty read waits it (at least 1 ms, and no longer than until the next datagram
+// arrives) and then, while below 200 ms, grows it by pingPauseMs. The first wait is 500 ms.
 inline constexpr std::uint32_t kFirstBackoffMs = 500;
 constexpr std::uint32_t GrowBackoff(std::uint32_t backoffMs, std::uint32_t pingPauseMs) {
     return backoffMs < 200 ? backoffMs + pingPauseMs : backoffMs;

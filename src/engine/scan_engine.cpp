@@ -2,6 +2,9 @@
 
 #include "common/address.h"
 
+#include <chrono>
+#include <thread>
+
 namespace vtx {
 
 ScanEngine::ScanEngine(EngineView& view, std::uint16_t icmpId)
@@ -30,7 +33,6 @@ void ScanEngine::CountNewNode(Ipv4 address) {
         range.listed += 1;
         range.online += 1;
     }
-    view_.UpdateCounters();
 }
 
 void ScanEngine::CountBackOnline(Ipv4 address) {
@@ -41,7 +43,45 @@ void ScanEngine::CountBackOnline(Ipv4 address) {
         range.online += 1;
         range.offline -= 1;
     }
-    view_.UpdateCounters();
+}
+
+void ScanEngine::WaitForIpChecks() {
+    while (ActiveChecks() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+std::size_t ScanEngine::RemoveNodes(
+    const std::function<bool(std::size_t, const NodeRow&)>& remove) {
+    WaitForIpChecks();
+    std::size_t removed = 0;
+    std::lock_guard lock(vtxData);
+    for (std::size_t i = nodes.size(); i-- > 0;) {
+        const NodeRow& row = nodes.row(i);
+        if (!remove(i, row)) continue;
+        const bool online = row.texts[kColStato] == text::kOnline;
+        Counters* counters[2] = {&totals,
+                                 ranges.empty() ? nullptr : &ranges[RangeOf(row.record.ip)].counters};
+        for (Counters* c : counters) {
+            if (!c) continue;
+            c->listed -= 1;
+            (online ? c->online : c->offline) -= 1;
+        }
+        nodes.Remove(i);
+        ++removed;
+    }
+    return removed;
+}
+
+void ScanEngine::ClearTables() {
+    WaitForIpChecks();
+    std::lock_guard lock(vtxData);
+    nodes.Clear();
+    ranges.clear();
+    totals = {};
+}
+
+void ScanEngine::StopAcceptingReplies() {
+    std::lock_guard lock(vtxData);
+    acceptReplies = false;
 }
 
 void ScanEngine::IncActiveChecks() {

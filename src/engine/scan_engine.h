@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <semaphore>
 #include <string>
@@ -52,9 +53,22 @@ public:
     // Index of the first range holding the address; 0 when none does. Under vtxData.
     std::size_t RangeOf(Ipv4 address) const;
 
-    // Counter moves, under vtxData; each tells the view.
+    // Counter moves, under vtxData. The caller tells the view (UpdateCounters) once it has
+    // released the lock.
     void CountNewNode(Ipv4 address);
     void CountBackOnline(Ipv4 address);
+
+    // Removes every row `remove` picks (by index and row), with its counters; gives how many.
+    // Waits first until no IP check runs, since a check writes into its row until it ends.
+    // Not while a cycle runs (no new checks can start then). Takes vtxData itself.
+    std::size_t RemoveNodes(const std::function<bool(std::size_t, const NodeRow&)>& remove);
+    // Empties both tables and the totals (closing a profile), after the IP checks have ended.
+    void ClearTables();
+    // Waits until no IP check runs.
+    void WaitForIpChecks();
+
+    // Clears acceptReplies under vtxData: a reply handled after this returns starts nothing.
+    void StopAcceptingReplies();
 
     // --- IP checks now running ---
     void IncActiveChecks();

@@ -1,5 +1,6 @@
 #include "engine/settings.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace vtx {
@@ -12,6 +13,36 @@ const std::array<SpeedTemplate, 4>& SpeedTemplates() {
         {"ISDN", {2, 2000, 40, 16, 500, 200, 60, true}},
     }};
     return templates;
+}
+
+const std::array<NetworkSettingLimit, 7>& NetworkSettingLimits() {
+    static const std::array<NetworkSettingLimit, 7> limits = {{
+        {&NetworkSettings::pingCount, 1, 5},
+        {&NetworkSettings::pingTimeoutMs, 500, 5000},
+        {&NetworkSettings::pingPauseMs, 1, 200},
+        {&NetworkSettings::blockSize, 16, 128},
+        {&NetworkSettings::refreshScanPauseMs, 1, 1000},
+        {&NetworkSettings::rangePauseMs, 1, 1000},
+        {&NetworkSettings::blockPauseMs, 10, 500},
+    }};
+    return limits;
+}
+
+NetworkSettings ClampNetworkSettings(NetworkSettings s) {
+    for (const auto& limit : NetworkSettingLimits()) {
+        s.*limit.field = std::clamp(s.*limit.field, limit.min, limit.max);
+    }
+    return s;
+}
+
+NetworkSettings DefaultsForOutOfRange(NetworkSettings s) {
+    const NetworkSettings defaults;
+    for (const auto& limit : NetworkSettingLimits()) {
+        if (s.*limit.field < limit.min || s.*limit.field > limit.max) {
+            s.*limit.field = defaults.*limit.field;
+        }
+    }
+    return s;
 }
 
 std::optional<NetworkSettings> ApplySpeedTemplate(std::string_view name, NetworkSettings base) {

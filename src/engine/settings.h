@@ -24,6 +24,20 @@ struct NetworkSettings {
     bool operator==(const NetworkSettings&) const = default;
 };
 
+// The range each network setting may take: the dialog's sliders, the fields a cycle can run
+// with. Outside it a block size of 0 never ends the discovery, a ping count of 0 sends nothing
+// and reports every node gone, a pause of 0 spins.
+struct NetworkSettingLimit {
+    std::uint32_t NetworkSettings::*field;
+    std::uint32_t min;
+    std::uint32_t max;
+};
+const std::array<NetworkSettingLimit, 7>& NetworkSettingLimits();
+// Every field brought into its range: below it the minimum, above it the maximum.
+NetworkSettings ClampNetworkSettings(NetworkSettings settings);
+// Every field outside its range replaced by its default (values read from a file).
+NetworkSettings DefaultsForOutOfRange(NetworkSettings settings);
+
 // The speed templates of the network settings dialog. Each sets every field but the
 // precise-hop-count switch.
 struct SpeedTemplate {

@@ -7,18 +7,11 @@
 #include <thread>
 
 #include "common/strings.h"
+#include "common/utf8_text.h"
 
 namespace vtx {
 
 namespace {
-
-std::string Printable(const std::string& text) {
-    std::string out = text;
-    for (char& c : out) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    }
-    return out;
-}
 
 bool Resolves(const std::string& host) {
     addrinfo hints{};
@@ -88,7 +81,8 @@ void SendTrapMail(ScanEngine& engine, CycleView& view, TrapMailer& mailer,
     for (;;) {
         const MailResult result = mailer.Send(message);
         if (result == MailResult::Sent) {
-            view.Log(" * Trap Report sent to " + trap.mailAddress);
+            const std::string how = mailer.TransportNote();
+            view.Log(" * Trap Report sent to " + trap.mailAddress + (how.empty() ? "" : " (" + how + ")"));
             return;
         }
         if (result == MailResult::AuthenticationFailed) {
@@ -128,11 +122,11 @@ void BuildTrapLists(ScanEngine& engine) {
 std::string NodeLine(const NodeRow& row) {
     char line[512];
     std::snprintf(line, sizeof line, "* %-16s (%-32s) - Pos: %-10s - OS: %-7s - Nbt: %s/%s",
-                  Printable(row.caption).c_str(), Printable(row.texts[kColHostName]).c_str(),
-                  Printable(row.texts[kColDistanza]).c_str(),
-                  Printable(row.texts[kColSistOp]).c_str(),
-                  Printable(row.texts[kColNbtName]).c_str(),
-                  Printable(row.texts[kColNbtUser]).c_str());
+                  PrintableText(row.caption).c_str(), PrintableText(row.texts[kColHostName]).c_str(),
+                  PrintableText(row.texts[kColDistanza]).c_str(),
+                  PrintableText(row.texts[kColSistOp]).c_str(),
+                  PrintableText(row.texts[kColNbtName]).c_str(),
+                  PrintableText(row.texts[kColNbtUser]).c_str());
     return line;
 }
 

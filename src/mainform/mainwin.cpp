@@ -189,12 +189,7 @@ void TMainWin::CloseProfile() {
         return;
     }
     if (!session_->profilePath().empty()) SaveProfileClick();
-    {
-        std::lock_guard lock(engine.vtxData);
-        engine.nodes.Clear();
-        engine.ranges.clear();
-        engine.totals = {};
-    }
+    engine.ClearTables();
     FillRanges();
     model_->Reload();
     UpdateCounters();
@@ -540,7 +535,7 @@ void TMainWin::SnmpSettingsClick(bool checked) {
 
 void TMainWin::SaveProfileClick() {
     std::string why;
-    if (!session_->SaveProfile(why)) {
+    if (session_->SaveProfile(why) == SaveOutcome::Failed) {
         ShowMessage(this, QString::fromStdString(why), kTitleError, QMessageBox::Warning);
     }
 }
@@ -613,26 +608,13 @@ void TMainWin::DeleteNodes(DeleteWhat what) {
         return;
     }
     const int selected = SelectedRow();
-    {
-        std::lock_guard lock(engine.vtxData);
-        for (std::size_t i = engine.nodes.size(); i-- > 0;) {
-            const NodeRow& row = engine.nodes.row(i);
-            const bool online = row.texts[kColStato] == text::kOnline;
-            const bool remove = what == DeleteWhat::All ||
-                                (what == DeleteWhat::Selected && static_cast<int>(i) == selected) ||
-                                (what == DeleteWhat::AllOffline && !online) ||
-                                (what == DeleteWhat::AllOnline && online);
-            if (!remove) continue;
-            Counters* counters[2] = {&engine.totals, engine.ranges.empty() ? nullptr
-                                                     : &engine.ranges[engine.RangeOf(row.record.ip)].counters};
-            for (Counters* c : counters) {
-                if (!c) continue;
-                c->listed -= 1;
-                (online ? c->online : c->offline) -= 1;
-            }
-            engine.nodes.Remove(i);
-        }
-    }
+    engine.RemoveNodes([what, selected](std::size_t i, const NodeRow& row) {
+        const bool online = row.texts[kColStato] == text::kOnline;
+        return what == DeleteWhat::All ||
+               (what == DeleteWhat::Selected && static_cast<int>(i) == selected) ||
+               (what == DeleteWhat::AllOffline && !online) ||
+               (what == DeleteWhat::AllOnline && online);
+    });
     model_->Reload();
     UpdateCounters();
 }
@@ -658,16 +640,12 @@ void TMainWin::DeleteRangeClick() {
     }
     if (ShowMessage(this, 201, kTitleConfirm, QMessageBox::Question) != QMessageBox::Yes) return;
     if (engine.refreshRunning || engine.reportRunning) return;
+    const auto range = static_cast<std::size_t>(index);
+    engine.RemoveNodes([&engine, range](std::size_t, const NodeRow& row) {
+        return engine.RangeOf(row.record.ip) == range;
+    });
     {
         std::lock_guard lock(engine.vtxData);
-        for (std::size_t i = engine.nodes.size(); i-- > 0;) {
-            const NodeRow& row = engine.nodes.row(i);
-            if (engine.RangeOf(row.record.ip) != static_cast<std::size_t>(index)) continue;
-            const bool online = row.texts[kColStato] == text::kOnline;
-            engine.totals.listed -= 1;
-            (online ? engine.totals.online : engine.totals.offline) -= 1;
-            engine.nodes.Remove(i);
-        }
         engine.ranges.erase(engine.ranges.begin() + index);
     }
     FillRanges();

@@ -10,6 +10,8 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
+#include <algorithm>
+
 #include "common/strings.h"
 #include "common/ui/message_box.h"
 
@@ -20,21 +22,22 @@ namespace {
 struct Row {
     const char* label;
     int digits;
-    int min;
-    int max;
     const char* unit;
     std::uint32_t NetworkSettings::*setting;
 };
 
+// In the order of NetworkSettingLimits(), which gives each slider its range.
 constexpr Row kRows[TNetConf::kFields] = {
-    {"Pinga ogni PC", 2, 1, 5, "volte", &NetworkSettings::pingCount},
-    {"Ping Timeout", 4, 500, 5000, "msec", &NetworkSettings::pingTimeoutMs},
-    {"Pausa tra Ping", 4, 1, 200, "msec", &NetworkSettings::pingPauseMs},
-    {"Esegui scan a blocchi di ", 2, 16, 128, "IP", &NetworkSettings::blockSize},
-    {"Pausa tra Refresh e Scan", 4, 1, 1000, "msec", &NetworkSettings::refreshScanPauseMs},
-    {"Pausa tra range di Scan", 4, 1, 1000, "msec", &NetworkSettings::rangePauseMs},
-    {"Pausa tra Blocchi di IP", 4, 10, 500, "msec", &NetworkSettings::blockPauseMs},
+    {"Pinga ogni PC", 2, "volte", &NetworkSettings::pingCount},
+    {"Ping Timeout", 4, "msec", &NetworkSettings::pingTimeoutMs},
+    {"Pausa tra Ping", 4, "msec", &NetworkSettings::pingPauseMs},
+    {"Esegui scan a blocchi di ", 2, "IP", &NetworkSettings::blockSize},
+    {"Pausa tra Refresh e Scan", 4, "msec", &NetworkSettings::refreshScanPauseMs},
+    {"Pausa tra range di Scan", 4, "msec", &NetworkSettings::rangePauseMs},
+    {"Pausa tra Blocchi di IP", 4, "msec", &NetworkSettings::blockPauseMs},
 };
+
+const NetworkSettingLimit& LimitOf(int i) { return NetworkSettingLimits()[static_cast<std::size_t>(i)]; }
 
 std::optional<long> Number(const QLineEdit* field) {
     return LeadingNumber(field->text().toStdString());
@@ -50,7 +53,7 @@ TNetConf::TNetConf(QWidget* parent) : QDialog(parent) {
     for (int i = 0; i < kFields; ++i) {
         const Row& row = kRows[i];
         auto* slider = new QSlider(Qt::Horizontal);
-        slider->setRange(row.min, row.max);
+        slider->setRange(static_cast<int>(LimitOf(i).min), static_cast<int>(LimitOf(i).max));
         slider->setMinimumWidth(180);
         auto* field = new QLineEdit;
         field->setMaxLength(row.digits);
@@ -90,7 +93,10 @@ TNetConf::TNetConf(QWidget* parent) : QDialog(parent) {
     grid->addWidget(cancel, kFields + 1, 2, 1, 2);
     grid->addWidget(apply, kFields + 1, 4);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(apply, &QPushButton::clicked, this, &QDialog::accept);
+    connect(apply, &QPushButton::clicked, this, [this] {
+        KeepFieldsInRange();
+        accept();
+    });
 }
 
 void TNetConf::Load(const NetworkSettings& settings) {
@@ -105,11 +111,24 @@ void TNetConf::Load(const NetworkSettings& settings) {
 
 void TNetConf::Apply(NetworkSettings& settings) const {
     for (int i = 0; i < kFields; ++i) {
-        if (const auto n = Number(fields_[static_cast<std::size_t>(i)]); n && *n >= 0) {
-            settings.*kRows[i].setting = static_cast<std::uint32_t>(*n);
+        if (const auto n = Number(fields_[static_cast<std::size_t>(i)])) {
+            const long clamped = std::clamp<long>(*n, LimitOf(i).min, LimitOf(i).max);
+            settings.*kRows[i].setting = static_cast<std::uint32_t>(clamped);
         }
     }
     settings.preciseHopCount = precise_->isChecked();
+}
+
+// A number outside its slider's range is shown as the nearest value the slider takes, which is
+// what Apply stores.
+void TNetConf::KeepFieldsInRange() {
+    for (int i = 0; i < kFields; ++i) {
+        QLineEdit* field = fields_[static_cast<std::size_t>(i)];
+        if (const auto n = Number(field)) {
+            const long clamped = std::clamp<long>(*n, LimitOf(i).min, LimitOf(i).max);
+            if (clamped != *n) field->setText(QString::number(clamped));
+        }
+    }
 }
 
 void TNetConf::SetTemplate() {

@@ -28,8 +28,10 @@ public:
     // "Scegli un modello".
     void Load(const NetworkSettings& settings);
     // ApplyNetDialog: the fields into the settings; a field that is not a number leaves its
-    // setting as it was.
+    // setting as it was, a number outside its slider's range gives the nearest end of it.
     void Apply(NetworkSettings& settings) const;
+    // "Applica" brings every field into its slider's range before the dialog closes.
+    void KeepFieldsInRange();
     // "Imposta": the chosen template into the fields (message 259 when none is chosen).
     void SetTemplate();
 

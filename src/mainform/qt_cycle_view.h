@@ -4,7 +4,6 @@
 // needs (an error box it waits on, a new SMTP user id) block until the window has answered.
 
 #include <QObject>
-#include <QPointer>
 
 #include <atomic>
 
@@ -48,7 +47,9 @@ private:
     template <class F>
     void Run(F action);  // waits for it
 
-    QPointer<TMainWin> window_;
+    // The window owns this view and destroys the session (every engine thread) before it, so
+    // the window outlives every call made here.
+    TMainWin* const window_;
     std::atomic<bool> logVisible_{false};
 };
 

@@ -10,22 +10,6 @@ namespace {
 
 std::string CutAtBlank(const std::string& text) { return text.substr(0, text.find(' ')); }
 
-// Network settings a cycle can run with; anything else is replaced by the default value.
-NetworkSettings Sane(NetworkSettings s) {
-    const NetworkSettings d;
-    auto within = [](std::uint32_t& v, std::uint32_t lo, std::uint32_t hi, std::uint32_t dflt) {
-        if (v < lo || v > hi) v = dflt;
-    };
-    within(s.pingCount, 1, 99, d.pingCount);
-    within(s.pingTimeoutMs, 1, 9999, d.pingTimeoutMs);
-    within(s.pingPauseMs, 0, 9999, d.pingPauseMs);
-    within(s.blockSize, 1, 99, d.blockSize);
-    within(s.refreshScanPauseMs, 0, 9999, d.refreshScanPauseMs);
-    within(s.rangePauseMs, 0, 9999, d.rangePauseMs);
-    within(s.blockPauseMs, 0, 9999, d.blockPauseMs);
-    return s;
-}
-
 void SetValue(NodeRow& row, int column, const std::string& value, bool present) {
     row.texts[column] = value;
     row.icons[column] = present ? icon::kValuePresent : icon::kValueNone;
@@ -98,7 +82,7 @@ std::unique_ptr<NodeRow> RowFromSnapshot(const NodeSnapshot& node) {
 }
 
 void LoadProfile(ScanEngine& engine, const ProfileData& profile) {
-    engine.network = Sane(profile.network);
+    engine.network = DefaultsForOutOfRange(profile.network);
     engine.trap = profile.trap;
     if (profile.snmp) engine.snmp = *profile.snmp;
     engine.ranges.clear();

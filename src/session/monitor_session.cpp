@@ -37,9 +37,7 @@ ProfileError MonitorSession::Open(const std::filesystem::path& path) {
 
 void MonitorSession::CreateNew(const std::filesystem::path& path,
                                const NetworkSettings& settings) {
-    engine_.nodes.Clear();
-    engine_.ranges.clear();
-    engine_.totals = {};
+    engine_.ClearTables();
     engine_.network = settings;
     engine_.trap = TrapSettings{};
     engine_.mailQuietRefreshes = 2;
@@ -58,11 +56,14 @@ std::optional<ReportHeader> MonitorSession::reportHeader() const {
     return ReadReportHeader(reportLogPath_);
 }
 
-bool MonitorSession::SaveProfile(std::string& why) {
-    if (profilePath_.empty()) return true;  // a profile without a file: nothing asked to save
+SaveOutcome MonitorSession::SaveProfile(std::string& why) {
+    if (profilePath_.empty()) return SaveOutcome::NoFile;
     auto saved = vtx::SaveProfile(engine_, profilePath_);
-    if (!saved) why = saved.error().message;
-    return saved.ok();
+    if (!saved) {
+        why = saved.error().message;
+        return SaveOutcome::Failed;
+    }
+    return SaveOutcome::Saved;
 }
 
 void MonitorSession::ReportStep() {

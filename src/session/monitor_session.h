@@ -54,7 +54,7 @@ public:
     std::optional<ReportHeader> reportHeader() const;
 
     // CycleFinisher
-    bool SaveProfile(std::string& why) override;
+    SaveOutcome SaveProfile(std::string& why) override;
     void ReportStep() override;
     bool RunTrapping() override;
 

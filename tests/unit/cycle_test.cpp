@@ -72,12 +72,14 @@ public:
     void SendNbtQuery(Ipv4) override {}
     void SendSnmpQuery(Ipv4, const std::vector<std::string>&) override {}
     int PreciseHopCount(Ipv4, int estimate, std::stop_token) override { return estimate; }
-    std::optional<std::string> ReverseLookup(Ipv4) override { return std::nullopt; }
+    std::optional<std::string> ReverseLookup(Ipv4, std::stop_token) override {
+        return std::nullopt;
+    }
 };
 
 class RecordingFinisher : public CycleFinisher {
 public:
-    bool SaveProfile(std::string&) override { return ++saves, true; }
+    SaveOutcome SaveProfile(std::string&) override { return ++saves, SaveOutcome::Saved; }
     void ReportStep() override { ++reportSteps; }
     bool RunTrapping() override { return ++trappings, false; }
     std::atomic<int> saves{0}, reportSteps{0}, trappings{0};

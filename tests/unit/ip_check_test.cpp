@@ -33,7 +33,7 @@ public:
         Hold(hopsNow_, peakHops, holdHops);
         return estimate > 1 ? estimate - 1 : estimate;
     }
-    std::optional<std::string> ReverseLookup(Ipv4 a) override {
+    std::optional<std::string> ReverseLookup(Ipv4 a, std::stop_token) override {
         Record("dns", a);
         Hold(lookupsNow_, peakLookups, holdLookups);
         if (a == Ip("10.0.0.1")) return "alpha.lab";

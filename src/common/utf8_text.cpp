@@ -1,0 +1,102 @@
+#include "common/utf8_text.h"
+
+namespace vtx {
+
+namespace {
+
+constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
+
+unsigned char At(std::string_view text, std::size_t i) {
+    return static_cast<unsigned char>(text[i]);
+}
+
+bool InRange(unsigned char c, unsigned char lo, unsigned char hi) { return c >= lo && c <= hi; }
+
+// Replaces what is not UTF-8; `control` decides what to write for a control character.
+template <class Control>
+std::string Clean(std::string_view text, Control control) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = Utf8SequenceLength(text, i);
+        if (n == 0) {
+            out += kReplacement;
+            ++i;
+            continue;
+        }
+        if (IsControlCharacter(text, i, n)) {
+            control(out, text.substr(i, n));
+        } else {
+            out.append(text, i, n);
+        }
+        i += n;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
+    if (i >= text.size()) return 0;
+    const unsigned char c = At(text, i);
+    if (c < 0x80) return 1;
+    std::size_t n;
+    unsigned char lo = 0x80, hi = 0xBF;  // range of the second byte
+    if (InRange(c, 0xC2, 0xDF)) {
+        n = 2;
+    } else if (InRange(c, 0xE0, 0xEF)) {
+        n = 3;
+        if (c == 0xE0) lo = 0xA0;  // overlong below U+0800
+        if (c == 0xED) hi = 0x9F;  // surrogates U+D800..U+DFFF
+    } else if (InRange(c, 0xF0, 0xF4)) {
+        n = 4;
+        if (c == 0xF0) lo = 0x90;  // overlong below U+10000
+        if (c == 0xF4) hi = 0x8F;  // above U+10FFFF
+    } else {
+        return 0;  // continuation byte, C0/C1 overlong leads, F5..FF
+    }
+    if (i + n > text.size() || !InRange(At(text, i + 1), lo, hi)) return 0;
+    for (std::size_t k = 2; k < n; ++k) {
+        if (!InRange(At(text, i + k), 0x80, 0xBF)) return 0;
+    }
+    return n;
+}
+
+bool IsControlCharacter(std::string_view text, std::size_t i, std::size_t length) {
+    const unsigned char c = At(text, i);
+    if (length == 1) return c < 0x20 || c == 0x7F;
+    return length == 2 && c == 0xC2 && At(text, i + 1) < 0xA0;  // U+0080..U+009F
+}
+
+std::string ValidUtf8(std::string_view text) {
+    return Clean(text, [](std::string& out, std::string_view control) { out.append(control); });
+}
+
+bool IsValidUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = Utf8SequenceLength(text, i);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
+
+std::string PrintableText(std::string_view text) {
+    return Clean(text, [](std::string& out, std::string_view) { out += '?'; });
+}
+
+std::size_t Utf8Width(std::string_view text) {
+    std::size_t width = 0;
+    for (unsigned char c : text) width += (c & 0xC0) != 0x80;
+    return width;
+}
+
+std::string_view CutAtCharacter(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return text;
+    std::size_t end = maxBytes;
+    // Step back over continuation bytes to the lead byte of the sequence that crosses the limit.
+    while (end > 0 && (At(text, end) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
+
+}  // namespace vtx
