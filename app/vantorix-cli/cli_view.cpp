@@ -19,6 +19,8 @@ void CliView::Log(std::string_view line) {
 
 void CliView::RawSocketsUnavailable(const std::string& text) { Print("vantorix-cli: " + text); }
 
+void CliView::Notice(const std::string& text) { Print("vantorix-cli: " + text); }
+
 void CliView::ShowError(const std::string& text, int titleId) {
     const std::string title = titleId ? std::string(Str(titleId)) + ": " : "";
     Print("vantorix-cli: " + title + text);

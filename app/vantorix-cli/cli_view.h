@@ -18,6 +18,7 @@ public:
     void Log(std::string_view line) override;
     void UpdateCounters() override {}
     void RawSocketsUnavailable(const std::string& text) override;
+    void Notice(const std::string& text) override;
     void ShowError(const std::string& text, int titleId) override;
     void ProfileSaveFailed(const std::string& why) override;
 

@@ -1,6 +1,7 @@
 #include "scan_command.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -14,6 +15,7 @@
 #include "cli_output.h"
 #include "cli_view.h"
 #include "common/app_folder.h"
+#include "common/file_io.h"
 #include "common/socket.h"
 #include "common/strings.h"
 #include "common/ticks.h"
@@ -24,11 +26,17 @@ namespace vtx::cli {
 
 namespace {
 
-// Turns SIGINT / SIGTERM into a stop of the running cycle, on a thread of its own.
+// Turns SIGINT / SIGTERM into a stop of the running cycle, on a thread of its own. The stop runs
+// on another thread, so that the watcher keeps listening: a second signal ends the program at
+// once, whatever the stop still waits for (a mail server that never answers, say).
 class InterruptWatcher {
 public:
     explicit InterruptWatcher(MonitorSession& session)
         : thread_([this, &session](std::stop_token stop) { Watch(session, stop); }) {}
+    ~InterruptWatcher() {
+        thread_.request_stop();
+        thread_.join();  // before the stopper, which the watcher starts
+    }
 
     bool interrupted() const { return interrupted_; }
     // Sleeps the seconds unless an interrupt comes first.
@@ -46,19 +54,24 @@ private:
         const timespec slice{0, 200000000};
         while (!stop.stop_requested()) {
             if (sigtimedwait(&signals, nullptr, &slice) < 0) continue;
+            if (interrupted_) {
+                static constexpr char kAtOnce[] = "vantorix-cli: stopped at once\n";
+                [[maybe_unused]] const auto n = ::write(STDERR_FILENO, kAtOnce, sizeof kAtOnce - 1);
+                std::_Exit(kExitInterrupted);
+            }
             {
                 std::lock_guard lock(mutex_);
                 interrupted_ = true;
             }
             wake_.notify_all();
-            session.cycle().Stop();
-            return;
+            stopper_ = std::jthread([&session] { session.cycle().Stop(); });
         }
     }
 
     std::atomic<bool> interrupted_{false};
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::jthread stopper_;
     std::jthread thread_;
 };
 
@@ -86,6 +99,20 @@ int PrepareHome(const ScanOptions& o) {
     return kExitDone;
 }
 
+// Adds the --range ranges the profile does not have yet; a range given on every run of a
+// watching script is added once.
+void AddRanges(MonitorSession& session, const ScanOptions& o) {
+    for (const auto& range : o.ranges) {
+        if (session.HasRange(range.first, range.total)) {
+            std::fprintf(stderr, "vantorix-cli: the profile has the range %s-%s already\n",
+                         FormatDotted(range.first).c_str(),
+                         FormatDotted(range.first + (range.total - 1)).c_str());
+            continue;
+        }
+        session.AddRange(range.first, range.total);
+    }
+}
+
 int LoadProfile(MonitorSession& session, const ScanOptions& o) {
     std::error_code ec;
     if (!o.profile.empty() && std::filesystem::exists(o.profile, ec)) {
@@ -103,17 +130,50 @@ int LoadProfile(MonitorSession& session, const ScanOptions& o) {
     } else {
         session.CreateNew(o.profile, *ApplySpeedTemplate(o.speedTemplate, NetworkSettings{}));
     }
-    for (const auto& range : o.ranges) session.AddRange(range.first, range.total);
+    AddRanges(session, o);
     if (session.engine().ranges.empty()) {
         std::fprintf(stderr, "vantorix-cli: the profile has no scan range; add one with --range\n");
         return kExitBadArguments;
     }
+    // Refused before the sweep, not after it: a profile that cannot be written would lose the
+    // whole cycle's work.
+    if (!o.profile.empty()) {
+        if (const auto problem = CheckCanReplace(o.profile)) {
+            std::fprintf(stderr, "vantorix-cli: the profile cannot be saved: %s\n",
+                         problem->message.c_str());
+            return kExitFailure;
+        }
+    }
     return kExitDone;
+}
+
+void WarnAboutQuietMail(MonitorSession& session, const ScanOptions& o) {
+    bool mail;
+    {
+        std::lock_guard lock(session.engine().vtxData);
+        mail = session.engine().trap.mailTrapReport;
+    }
+    if (mail && o.cycles < 2) {
+        std::fprintf(stderr,
+                     "vantorix-cli: trap mail is on, but the first cycle after opening a profile "
+                     "sends none; to be mailed about changes keep watching with --cycles N "
+                     "--interval SECONDS (N of 2 or more)\n");
+    }
+}
+
+// Paths given relative to where the user stands, before the program moves into the
+// application folder.
+ScanOptions WithAbsolutePaths(ScanOptions o) {
+    std::error_code ec;
+    if (!o.profile.empty()) o.profile = std::filesystem::absolute(o.profile, ec).string();
+    if (!o.home.empty()) o.home = std::filesystem::absolute(o.home, ec).string();
+    return o;
 }
 
 }  // namespace
 
-int RunScan(const ScanOptions& o) {
+int RunScan(const ScanOptions& given) {
+    const ScanOptions o = WithAbsolutePaths(given);
     if (auto raw = OpenRawIcmp(30); !raw && raw.error().kind == SocketErrorKind::PermissionDenied) {
         std::fprintf(stderr, "vantorix-cli: %s\n", RawSocketHelp(raw.error()).c_str());
         return kExitNoRawSockets;
@@ -127,8 +187,10 @@ int RunScan(const ScanOptions& o) {
         return kExitFailure;
     }
     if (const int loaded = LoadProfile(session, o); loaded != kExitDone) return loaded;
+    WarnAboutQuietMail(session, o);
 
     InterruptWatcher interrupts(session);
+    bool stopped = false;  // a signal stopped a running cycle, which saved nothing
     for (int cycle = 1; cycle <= o.cycles && !interrupts.interrupted(); ++cycle) {
         if (cycle == 1) {
             session.cycle().StartDirect();
@@ -136,7 +198,10 @@ int RunScan(const ScanOptions& o) {
             session.cycle().StartRefresh();
         }
         session.cycle().Wait();
-        if (interrupts.interrupted() || !session.cycle().lastCycleCompleted()) break;
+        if (!session.cycle().lastCycleCompleted()) {
+            stopped = true;
+            break;
+        }
         if (o.timing) PrintTiming(session.cycle(), cycle);
         if (!o.json) {
             PrintTrapListsText(stdout, session.engine(), cycle);
@@ -144,10 +209,11 @@ int RunScan(const ScanOptions& o) {
         }
         if (cycle < o.cycles) interrupts.Pause(o.intervalSeconds);
     }
-    if (interrupts.interrupted()) {
+    if (stopped) {
         std::fprintf(stderr, "vantorix-cli: stopped\n");
         return kExitInterrupted;
     }
+    // Every cycle that ran completed and was saved (a signal between cycles ends the run here).
     if (o.json) {
         PrintJson(stdout, session.engine(), session.profileName(), session.cycle().lastDurationMs());
     } else {

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -75,24 +77,107 @@ Result<std::vector<std::uint8_t>, FileError> ReadFilePrefix(const std::filesyste
     return bytes;
 }
 
+namespace {
+
+// When this process started (near enough: when its static objects were made). A temporary file
+// of ours older than that was left by a process that died during a save.
+const auto kProcessStart = std::filesystem::file_time_type::clock::now();
+
+// The file a path names, through any symbolic links: a save must update the file the link
+// points to, not replace the link with a file of its own.
+std::filesystem::path ResolveLinks(const std::filesystem::path& path) {
+    std::filesystem::path current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(current, ec)) return current;
+        const std::filesystem::path next = std::filesystem::read_symlink(current, ec);
+        if (ec) return current;
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    return current;
+}
+
+bool IsTemporaryNameOf(const std::string& name, const std::string& base) {
+    if (name.size() != base.size() + 7 || name.compare(0, base.size(), base) != 0 ||
+        name[base.size()] != '.') {
+        return false;
+    }
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(base.size()) + 1, name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// Removes "name.XXXXXX" files beside the target that a killed save left behind; only regular
+// files of exactly our pattern, and only those older than this process.
+void RemoveStaleTemporaries(const std::filesystem::path& target) {
+    namespace fs = std::filesystem;
+    const std::string base = target.filename().string();
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        std::error_code fileEc;
+        if (!IsTemporaryNameOf(it->path().filename().string(), base) ||
+            !it->is_regular_file(fileEc) || it->is_symlink(fileEc)) {
+            continue;
+        }
+        const auto written = fs::last_write_time(it->path(), fileEc);
+        if (!fileEc && written < kProcessStart) fs::remove(it->path(), fileEc);
+    }
+}
+
+bool IsReadOnly(const struct stat& info, const std::filesystem::path& path) {
+    // access() lets root write anything; a file without any write bit is still meant read-only.
+    return (info.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
+}  // namespace
+
+std::optional<FileError> CheckCanReplace(const std::filesystem::path& path) {
+    const std::filesystem::path target = ResolveLinks(path);
+    const std::filesystem::path folder =
+        target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+        return FileError{target.string() + ": the folder " + folder.string() + " does not exist"};
+    }
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        return Failure(target, "cannot write in its folder", errno);
+    }
+    struct stat info {};
+    if (::stat(target.c_str(), &info) == 0 && IsReadOnly(info, target)) {
+        return FileError{target.string() + ": the file is read-only; it is left as it is"};
+    }
+    return std::nullopt;
+}
+
 Result<bool, FileError> WriteFileAtomically(const std::filesystem::path& path,
                                             std::span<const std::uint8_t> bytes) {
-    std::string temp = path.string() + ".XXXXXX";
+    const std::filesystem::path target = ResolveLinks(path);
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && IsReadOnly(old, target)) {
+        return FileError{target.string() + ": the file is read-only; it is left as it is"};
+    }
+    RemoveStaleTemporaries(target);
+    std::string temp = target.string() + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return Failure(path, "cannot create a temporary file", errno);
+    if (fd < 0) return Failure(target, "cannot create a temporary file", errno);
+    // The new file keeps what the old one had: its mode and, when we run as root, its owner.
+    // mkstemp makes a private file; a new data file gets the usual permissions.
+    ::fchmod(fd, exists ? (old.st_mode & 07777) : 0644);
+    // A failed chown leaves root as the owner; the file is written all the same.
+    if (exists && ::geteuid() == 0 && ::fchown(fd, old.st_uid, old.st_gid) != 0) errno = 0;
     const bool written = WriteAll(fd, bytes) && ::fdatasync(fd) == 0;
     const int writeErrno = errno;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed) {
         ::unlink(temp.c_str());
-        return Failure(path, "cannot write", written ? errno : writeErrno);
+        return Failure(target, "cannot write", written ? errno : writeErrno);
     }
-    // mkstemp makes the file private; a data file gets the usual permissions.
-    ::chmod(temp.c_str(), 0644);
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
         const int e = errno;
         ::unlink(temp.c_str());
-        return Failure(path, "cannot replace", e);
+        return Failure(target, "cannot replace", e);
     }
     return true;
 }

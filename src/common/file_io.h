@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,6 +23,10 @@ Result<std::vector<std::uint8_t>, FileError> ReadWholeFile(const std::filesystem
 // The first bytes of the file (fewer when it is shorter).
 Result<std::vector<std::uint8_t>, FileError> ReadFilePrefix(const std::filesystem::path& path,
                                                             std::size_t count);
+
+// Why a later WriteFileAtomically to the path would fail for lack of a folder or of the right
+// to write: nothing when it can go ahead. Looks through a symbolic link at the file it names.
+std::optional<FileError> CheckCanReplace(const std::filesystem::path& path);
 
 // Writes the bytes to a temporary file in the same folder, flushes it to disk and renames it
 // over the target, so that a crash or a full disk never leaves a half-written file in place of

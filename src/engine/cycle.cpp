@@ -179,16 +179,11 @@ void RefreshCycle::SortBy(int key) {
     engine_.repaintRequest = true;
 }
 
-// Sleeps what is left of the interval since the last request (nothing when it has passed).
-// Measured in microseconds: with a millisecond counter a request that crosses a tick boundary
-// would count a full millisecond and the pace could double.
-void RefreshCycle::Pace(std::uint32_t intervalMs, Clock::time_point& last, std::stop_token stop) {
-    const auto due = last + std::chrono::milliseconds(intervalMs);
+// Sleeps until the pacer's next due time.
+void RefreshCycle::Pace(Pacer& pacer, std::stop_token stop) {
+    const auto until = pacer.NextAfterSend(Clock::now());
     const auto now = Clock::now();
-    if (now < due) {
-        SleepFor(std::chrono::duration_cast<std::chrono::microseconds>(due - now), stop);
-    }
-    last = Clock::now();
+    if (now < until) SleepFor(std::chrono::duration_cast<std::chrono::microseconds>(until - now), stop);
 }
 
 void RefreshCycle::ShowPercent(CycleText label, int stringId, std::uint64_t done,
@@ -309,7 +304,7 @@ void RefreshCycle::RefreshPhase(const NetworkSettings& s, std::span<std::uint8_t
                                 std::stop_token stop) {
     const std::uint32_t b = EstimateStepMs(s);
     std::uint32_t sent = 0;
-    auto last = Clock::now();
+    Pacer pacer{std::chrono::milliseconds(s.pingPauseMs)};
     int shown = 0;
     std::size_t rows;
     {
@@ -319,6 +314,7 @@ void RefreshCycle::RefreshPhase(const NetworkSettings& s, std::span<std::uint8_t
     for (std::uint32_t pass = 0; pass < s.pingCount; ++pass) {
         if (pass > 0) {
             if (!Sleep(s.rangePauseMs, stop)) return;
+            pacer.Restart(Clock::now());
             BuildEchoRequest(request, 0, engine_.engineIcmpId, 0);
         }
         for (std::size_t i = 0; i < rows; ++i) {
@@ -335,13 +331,14 @@ void RefreshCycle::RefreshPhase(const NetworkSettings& s, std::span<std::uint8_t
                 engine_.LogIfVisible("-> Ping Request to ", FormatDotted(*target));
                 ++sent;
                 sender_.Send(request, *target, s.pingPauseMs, stop);
-                Pace(s.pingPauseMs, last, stop);
+                Pace(pacer, stop);
             }
             DecreaseEstimate(s.pingPauseMs + b);
             ++engine_.refreshDone;
             ShowPercent(CycleText::RefreshLabel, 163, engine_.refreshDone, refreshMax_, shown);
             if (sent == s.blockSize) {
                 if (!Sleep(s.blockPauseMs, stop)) return;
+                pacer.Restart(Clock::now());
                 sent = 0;
             }
         }
@@ -357,7 +354,7 @@ void RefreshCycle::DiscoveryPhase(const NetworkSettings& s, std::span<std::uint8
         std::lock_guard lock(engine_.vtxData);
         ranges = engine_.ranges;
     }
-    auto last = Clock::now();
+    Pacer pacer{std::chrono::milliseconds(a)};
     int shown = 0;
     for (std::uint32_t pass = 0; pass < s.pingCount; ++pass) {
         BuildEchoRequest(request, 0, engine_.engineIcmpId, pass == 0 ? kFirstPassCode : 0);
@@ -367,6 +364,7 @@ void RefreshCycle::DiscoveryPhase(const NetworkSettings& s, std::span<std::uint8
             view_.Log(" * Scan Number: " + std::to_string(ri + 1) + " From IP: " +
                       FormatDotted(first) + " Total IPs: " + std::to_string(total));
             if (!Sleep(s.rangePauseMs, stop)) return;
+            pacer.Restart(Clock::now());
             DecreaseEstimate(s.rangePauseMs);
             std::uint32_t j = 0;
             while (j < total) {
@@ -385,13 +383,14 @@ void RefreshCycle::DiscoveryPhase(const NetworkSettings& s, std::span<std::uint8
                     ++engine_.scanDone;
                     ShowPercent(CycleText::ScanLabel, 167, engine_.scanDone, scanMax_, shown);
                     if (send) {
-                        Pace(a, last, stop);
+                        Pace(pacer, stop);
                     } else {
-                        last = Clock::now();
+                        pacer.Restart(Clock::now());
                     }
                     DecreaseEstimate(a + b);
                 }
                 if (!Sleep(s.blockPauseMs, stop)) return;
+                pacer.Restart(Clock::now());
                 DecreaseEstimate(s.blockPauseMs);
             }
         }

@@ -21,6 +21,7 @@
 #include "common/socket.h"
 #include "engine/cycle_view.h"
 #include "engine/ip_check.h"
+#include "engine/pacer.h"
 #include "engine/scan_engine.h"
 
 namespace vtx {
@@ -113,7 +114,7 @@ private:
     void ShowEstimate();
     void SortBy(int key);
     using Clock = std::chrono::steady_clock;
-    void Pace(std::uint32_t intervalMs, Clock::time_point& last, std::stop_token stop);
+    void Pace(Pacer& pacer, std::stop_token stop);
     void ShowPercent(CycleText label, int stringId, std::uint64_t done, std::uint64_t maximum,
                      int& shown);
 

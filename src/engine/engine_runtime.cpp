@@ -44,6 +44,20 @@ std::optional<std::string> NetworkProbes::ReverseLookup(Ipv4 address, std::stop_
     return LookUpUnlessStopped(resolver_, address, stop);
 }
 
+Result<Socket, SocketError> OpenProbeSocket(EngineView& view, std::uint16_t port,
+                                            const char* what) {
+    auto bound = OpenUdpBound(port, true);
+    if (bound || port == 0 || bound.error().kind != SocketErrorKind::AddressInUse) return bound;
+    // Another monitor (a running Vantorix, another vantorix-cli) holds the fixed port. Answers
+    // come back to whichever port asked, so a port the system picks serves as well.
+    auto any = OpenUdpBound(0, true);
+    if (!any) return bound;
+    view.Notice(std::string(what) + " port " + std::to_string(port) +
+                " is in use by another program: using port " +
+                std::to_string(LocalPort(any.value())) + " instead");
+    return any;
+}
+
 std::string BindFailureText(const EngineSetupError& error) {
     return error.step == EngineSetupError::Step::NbtSocket
                ? "Failed to bind UDP port for NetBios Scan!"
@@ -57,9 +71,9 @@ std::string RawSocketHelp(const SocketError& error) {
 
 Result<std::unique_ptr<EngineRuntime>, EngineSetupError> EngineRuntime::Start(
     ScanEngine& engine, EnginePorts ports, NameResolver resolver) {
-    auto nbt = OpenUdpBound(ports.nbtLocal, true);
+    auto nbt = OpenProbeSocket(engine.view(), ports.nbtLocal, "NetBios");
     if (!nbt) return EngineSetupError{EngineSetupError::Step::NbtSocket, nbt.error()};
-    auto snmp = OpenUdpBound(ports.snmpLocal, true);
+    auto snmp = OpenProbeSocket(engine.view(), ports.snmpLocal, "SNMP");
     if (!snmp) return EngineSetupError{EngineSetupError::Step::SnmpSocket, snmp.error()};
     return std::unique_ptr<EngineRuntime>(
         new EngineRuntime(engine, std::move(nbt.value()), std::move(snmp.value()), ports, resolver));

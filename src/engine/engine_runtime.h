@@ -81,6 +81,10 @@ private:
     std::jthread snmpReceiver_;
 };
 
+// The UDP socket of a prober, bound to its fixed local port; when another program holds that
+// port, to one the system picks (the view is told). Any other failure is returned.
+Result<Socket, SocketError> OpenProbeSocket(EngineView& view, std::uint16_t port, const char* what);
+
 // "Failed to bind UDP port for NetBios Scan!" or "... for SNMP Scan!".
 std::string BindFailureText(const EngineSetupError& error);
 

@@ -28,6 +28,10 @@ public:
     // once per run; every node then stays offline.
     virtual void RawSocketsUnavailable(const std::string& text) = 0;
 
+    // Something the user should know although nothing failed (a fixed port taken by another
+    // program, so another one is used). The log takes it as well.
+    virtual void Notice(const std::string& text) { Log(" * " + text); }
+
     // A NetBIOS status answer came from the address (for the host details window that shows
     // it).
     virtual void NbtSummaryArrived(Ipv4 /*source*/, const NbtSummary& /*summary*/) {}

@@ -1,5 +1,6 @@
 #include "session/monitor_session.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "engine/trapping.h"
@@ -49,6 +50,13 @@ void MonitorSession::AddRange(Ipv4 first, std::uint32_t total) {
     engine_.ranges.push_back({first, total, {}});
     // Nodes already listed that fall in the new range are not moved: a node counts for the
     // first range holding it, and the new range is the last.
+}
+
+bool MonitorSession::HasRange(Ipv4 first, std::uint32_t total) {
+    std::lock_guard lock(engine_.vtxData);
+    return std::any_of(engine_.ranges.begin(), engine_.ranges.end(), [&](const ScanRange& range) {
+        return range.first == first && range.total == total;
+    });
 }
 
 std::optional<ReportHeader> MonitorSession::reportHeader() const {

@@ -42,6 +42,8 @@ public:
     void CreateNew(const std::filesystem::path& path, const NetworkSettings& settings);
     // Adds a scan range of `total` addresses from `first` (no cycle may run).
     void AddRange(Ipv4 first, std::uint32_t total);
+    // True when the profile has a range with exactly these first address and total.
+    bool HasRange(Ipv4 first, std::uint32_t total);
 
     ScanEngine& engine() { return engine_; }
     RefreshCycle& cycle() { return *cycle_; }

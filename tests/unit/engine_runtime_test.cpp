@@ -106,7 +106,11 @@ TEST(EngineRuntime, LoopbackHostIsFoundAndChecked) {
     BuildEchoRequest(request, 0, engine.engineIcmpId, 30);
     ASSERT_EQ(SendTo(sender.value(), Ip("127.0.0.2"), 0, request), 40);
 
-    for (int i = 0; i < 200 && (engine.nodes.empty() || engine.ActiveChecks() > 0); ++i) {
+    auto listed = [&] {
+        std::lock_guard lock(engine.vtxData);  // the receiver inserts meanwhile
+        return !engine.nodes.empty();
+    };
+    for (int i = 0; i < 200 && (!listed() || engine.ActiveChecks() > 0); ++i) {
         std::this_thread::sleep_for(25ms);
     }
     ASSERT_EQ(engine.ActiveChecks(), 0u);
@@ -134,21 +138,34 @@ TEST(EngineRuntime, LoopbackHostIsFoundAndChecked) {
     EXPECT_EQ(engine.totals, (Counters{1, 1, 0}));
 }
 
-TEST(EngineRuntime, StopsPromptlyAndFreesItsPorts) {
+// A second monitor on the same machine finds the fixed ports taken: it takes ports the system
+// picks and says so, and stopping the first one frees its ports at once.
+TEST(EngineRuntime, TakenPortsFallBackAndAreFreedPromptly) {
     test::RecordingView view;
     ScanEngine engine(view, 1);
     auto first = EngineRuntime::Start(engine, {0, 0, 137, 161});
     ASSERT_TRUE(first);
     const std::uint16_t nbtPort = LocalPort(first.value()->nbtSocket());
-    auto second = EngineRuntime::Start(engine, {nbtPort, 0, 137, 161});
-    ASSERT_FALSE(second) << "the NetBIOS port is taken";
-    EXPECT_EQ(second.error().step, EngineSetupError::Step::NbtSocket);
-    EXPECT_EQ(second.error().socket.kind, SocketErrorKind::AddressInUse);
-
+    const std::uint16_t snmpPort = LocalPort(first.value()->snmpSocket());
+    {
+        test::RecordingView secondView;
+        ScanEngine secondEngine(secondView, 2);
+        auto second = EngineRuntime::Start(secondEngine, {nbtPort, snmpPort, 137, 161});
+        ASSERT_TRUE(second) << "a taken port is no reason to give up";
+        EXPECT_NE(LocalPort(second.value()->nbtSocket()), nbtPort);
+        EXPECT_NE(LocalPort(second.value()->snmpSocket()), snmpPort);
+        const std::string said = " * NetBios port " + std::to_string(nbtPort) +
+                                 " is in use by another program: using port " +
+                                 std::to_string(LocalPort(second.value()->nbtSocket())) +
+                                 " instead";
+        EXPECT_TRUE(secondView.Logged(said)) << said;
+    }
     const auto start = std::chrono::steady_clock::now();
     first.value().reset();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
-    EXPECT_TRUE(EngineRuntime::Start(engine, {nbtPort, 0, 137, 161})) << "port free again";
+    auto again = EngineRuntime::Start(engine, {nbtPort, 0, 137, 161});
+    ASSERT_TRUE(again);
+    EXPECT_EQ(LocalPort(again.value()->nbtSocket()), nbtPort) << "port free again";
 }
 
 // Without the raw-socket right the engine says so once, clearly, and still runs.
