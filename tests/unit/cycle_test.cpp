@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <semaphore>
 #include <set>
 #include <thread>
 
@@ -72,9 +74,18 @@ public:
     void SendNbtQuery(Ipv4) override {}
     void SendSnmpQuery(Ipv4, const std::vector<std::string>&) override {}
     int PreciseHopCount(Ipv4, int estimate, std::stop_token) override { return estimate; }
-    std::optional<std::string> ReverseLookup(Ipv4, std::stop_token) override {
+    // With silentNameServer set, a lookup waits until it is stopped, as one to a name server
+    // that never answers does.
+    std::optional<std::string> ReverseLookup(Ipv4, std::stop_token stop) override {
+        if (silentNameServer) {
+            std::mutex m;
+            std::condition_variable_any never;
+            std::unique_lock lock(m);
+            never.wait(lock, stop, [] { return false; });
+        }
         return std::nullopt;
     }
+    std::atomic<bool> silentNameServer{false};
 };
 
 class RecordingFinisher : public CycleFinisher {
@@ -87,6 +98,14 @@ public:
 
 class RecordingCycleView : public test::RecordingView {
 public:
+    // A gate in the cycle's first steps: a test that holds `gate` keeps the cycle there.
+    void CloseToolWindows() override {
+        entered = true;
+        gate.acquire();
+        gate.release();
+    }
+    std::atomic<bool> entered{false};
+    std::binary_semaphore gate{1};
     void PlaySound(std::string_view file) override { sounds.emplace_back(file); }
     void CycleEnded(bool completed) override { ended.push_back(completed); }
     void SortKeyChanged(int, int key) override { sortKeys.push_back(key); }
@@ -198,6 +217,52 @@ TEST_F(CycleTest, StopMidDiscoveryEndsCleanlyWithoutSaving) {
     cycle.Wait();
     EXPECT_TRUE(cycle.lastCycleCompleted());
     EXPECT_EQ(finisher.saves.load(), 1);
+}
+
+// A stop that comes while the cycle is still setting itself up ends it there: nothing is sent,
+// saved or trapped.
+TEST_F(CycleTest, StopBeforeTheFirstSendEndsTheCycleAtOnce) {
+    test::AddRange(engine, "10.0.0.0", 254);
+    view.gate.acquire();  // the cycle will wait in its first steps
+    ASSERT_TRUE(cycle.StartRefresh());
+    while (!view.entered) std::this_thread::sleep_for(1ms);
+    std::jthread stopper([&] { EXPECT_TRUE(cycle.Stop()); });
+    while (!view.Logged(" * STOP: Stop of DiscoveryThread Completed")) std::this_thread::sleep_for(1ms);
+    view.gate.release();
+    stopper.join();
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(finisher.saves.load(), 0);
+    EXPECT_EQ(finisher.trappings.load(), 0);
+    EXPECT_EQ(view.ended, std::vector<bool>{false});
+}
+
+// A stop while the cycle waits for IP checks stuck on a silent name server ends at once, and the
+// stopped cycle neither saves nor traps.
+TEST_F(CycleTest, StopDuringTheWaitForIpChecksEndsAtOnceWithoutSaving) {
+    probes.silentNameServer = true;
+    test::AddRange(engine, "10.0.0.0", 8);
+    sender.live = {Ip("10.0.0.3")};
+    ASSERT_TRUE(cycle.StartRefresh());
+    while (!view.Logged(" * Waiting for IP Checks to Terminate (001 left)")) {
+        std::this_thread::sleep_for(1ms);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(cycle.Stop());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_EQ(engine.ActiveChecks(), 0u);
+    EXPECT_EQ(finisher.saves.load(), 0);
+    EXPECT_EQ(finisher.trappings.load(), 0);
+    EXPECT_FALSE(cycle.lastCycleCompleted());
+}
+
+// Once a cycle has ended, a late reply changes nothing and starts no check.
+TEST_F(CycleTest, RepliesAfterTheCycleAreIgnored) {
+    test::AddRange(engine, "10.0.0.0", 8);
+    ASSERT_TRUE(cycle.StartRefresh());
+    cycle.Wait();
+    EXPECT_FALSE(HandleEchoReply(engine, checks, Ip("10.0.0.4"), 64, 0));
+    EXPECT_EQ(engine.nodes.size(), 0u);
+    EXPECT_EQ(engine.ActiveChecks(), 0u);
 }
 
 }  // namespace
