@@ -88,6 +88,10 @@ $HOP1_IP hop1.vtxlab
 $HOP2_IP hop2.vtxlab
 $SILENT_IP silent.vtxlab
 HOSTS
+# A name as a hostile resolver could give it: an OSC title, a bell, a clear-screen sequence, a
+# surrogate and an overlong form. The program must show it without obeying it.
+printf '%s evil\033]0;owned\007\033[2J\355\240\200\340\200\257.vtxlab\n' "$ODD_IP" \
+  >> "/etc/netns/$MON/hosts"
 # No name server in the lab: lookups of names the hosts file lacks fail at once, inside it.
 echo "nameserver 127.0.0.1" > "/etc/netns/$MON/resolv.conf"
 
@@ -115,6 +119,7 @@ host vtx-snmp2 "$SNMP2_IP" "$R1_LAN"
 host vtx-nbt "$NBT_IP" "$R1_LAN"
 host vtx-win "$WIN_IP" "$R1_LAN"
 host vtx-smtp "$SMTP_IP" "$R1_LAN"
+host vtx-odd "$ODD_IP" "$R1_LAN"
 host vtx-late "$LATE_IP" "$R1_LAN"
 host vtx-gone "$GONE_IP" "$R1_LAN"
 ns vtx-late ip link set eth0 down
@@ -181,6 +186,10 @@ mkdir -p "$LAB_DIR"/samba/{lock,state,cache,pid,private,ncalrpc}
 start vtx-nbt /usr/sbin/nmbd --foreground --no-process-group -s "$LAB_DIR/smb.conf"
 
 start vtx-smtp /usr/bin/python3 "$here/smtp_sink.py" "$SMTP_IP" 25 "$LAB_DIR/mail" "$REFUSED_RCPT"
+openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=mail.vtxlab" \
+  -keyout "$LAB_DIR/smtp.key" -out "$LAB_DIR/smtp.crt" >/dev/null 2>&1
+start vtx-smtp /usr/bin/python3 "$here/smtp_sink.py" "$SMTP_IP" "$SMTP_TLS_PORT" "$LAB_DIR/mail" \
+  "$REFUSED_RCPT" "$LAB_DIR/smtp.crt" "$LAB_DIR/smtp.key"
 
 # --- independent checks ---
 wait_for() {  # what, command...: retries for up to 15 s
@@ -193,7 +202,7 @@ wait_for() {  # what, command...: retries for up to 15 s
   done
   fail "$what did not come up"
 }
-for address in "$PLAIN_IP" "$SNMP_IP" "$SNMP2_IP" "$NBT_IP" "$WIN_IP" "$SMTP_IP" "$GONE_IP" \
+for address in "$PLAIN_IP" "$ODD_IP" "$SNMP_IP" "$SNMP2_IP" "$NBT_IP" "$WIN_IP" "$SMTP_IP" "$GONE_IP" \
                "$HOP1_IP" "$HOP2_IP" "$SILENT_IP" 10.199.4.1 10.199.5.77 10.199.7.254; do
   wait_for "ping $address" ns "$MON" ping -c1 -W1 "$address"
 done
@@ -203,6 +212,12 @@ wait_for "snmpd ($COMMUNITY)" ns "$MON" snmpget -v1 -c "$COMMUNITY" -t 1 -r 0 "$
 wait_for "snmpd ($OTHER_COMMUNITY)" ns "$MON" snmpget -v1 -c "$OTHER_COMMUNITY" -t 1 -r 0 "$SNMP2_IP" 1.3.6.1.2.1.1.1.0
 wait_for "nmbd" sh -c "ip netns exec $MON nmblookup -s /dev/null -A $NBT_IP | grep -q $NBT_NAME"
 wait_for "SMTP sink" ns "$MON" /usr/bin/python3 -c "import smtplib; smtplib.SMTP('$SMTP_IP', 25, timeout=2).quit()"
+wait_for "SMTP sink with STARTTLS" ns "$MON" /usr/bin/python3 -c "
+import smtplib, ssl
+s = smtplib.SMTP('$SMTP_IP', $SMTP_TLS_PORT, timeout=2)
+s.starttls(context=ssl._create_unverified_context())
+s.quit()"
+wait_for "the odd name" sh -c "ip netns exec $MON getent hosts $ODD_IP | grep -q evil"
 wait_for "time-exceeded from r1" sh -c "ip netns exec $MON ping -c1 -W1 -t1 $HOP1_IP | grep -qi 'exceeded'"
 if ns "$MON" ping -c1 -W1 -t2 "$SILENT_IP" 2>&1 | grep -qi exceeded; then fail "r3 is not silent"; fi
 echo "lab is up ($(wc -l < "$LAB_DIR/namespaces") namespaces, $(wc -l < "$LAB_DIR/pids") peers)"

@@ -150,7 +150,7 @@ def read_profile_nodes(path):
     nodes = {}
     for _ in range(count):
         ip = struct.unpack_from("<I", data, at)[0]
-        host = data[at + 4:at + 132].split(b"\0", 1)[0].decode()
+        host = data[at + 4:at + 132].split(b"\0", 1)[0].decode(errors="replace")
         distance, not_windows = struct.unpack_from("<ii", data, at + 168)
         address = ".".join(str((ip >> s) & 0xFF) for s in (24, 16, 8, 0))
         nodes[address] = (host, distance, not_windows)

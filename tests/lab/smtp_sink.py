@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """A lab SMTP server: stores every message it accepts as a file in a folder and refuses one chosen
-recipient with 550.  Usage: smtp_sink.py ADDRESS PORT FOLDER REFUSED_RECIPIENT"""
+recipient with 550. With a certificate and key it offers STARTTLS (not required), as common mail
+servers do with their self-signed certificate.
+Usage: smtp_sink.py ADDRESS PORT FOLDER REFUSED_RECIPIENT [CERT KEY]"""
 import asyncio
 import pathlib
+import ssl
 import sys
 import time
 
@@ -34,7 +37,12 @@ def main() -> None:
     address, port, folder, refused = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
     path = pathlib.Path(folder)
     path.mkdir(parents=True, exist_ok=True)
-    controller = Controller(Sink(path, refused), hostname=address, port=port)
+    options = {}
+    if len(sys.argv) > 6:
+        context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+        context.load_cert_chain(sys.argv[5], sys.argv[6])
+        options = dict(tls_context=context, require_starttls=False)
+    controller = Controller(Sink(path, refused), hostname=address, port=port, **options)
     controller.start()
     try:
         asyncio.get_event_loop().run_forever()

@@ -5,6 +5,8 @@ import unittest
 import labtest
 from labtest import LAB, LAN_RANGE, ROUTED_RANGES
 
+ODD_NAME = "evil\x1b]0;owned\x07\x1b[2J" + "\ufffd" * 6 + ".vtxlab"
+
 
 def expected_rows():
     # address: (Distanza, Sist. Op., HostName, NetBIOS Name, NetBIOS User, SNMP)
@@ -19,6 +21,8 @@ def expected_rows():
         LAB["WIN_IP"]: (lan, "WINDOWS", "-", "-", "-", "-"),
         LAB["SMTP_IP"]: (lan, "NON WIN", "mail.vtxlab", "-", "-", "-"),
         LAB["GONE_IP"]: (lan, "NON WIN", "-", "-", "-", "-"),
+        # The hostile name: escapes kept as escaped text, broken bytes as U+FFFD.
+        LAB["ODD_IP"]: (lan, "NON WIN", ODD_NAME, "-", "-", "-"),
         "10.199.2.1": (lan, "NON WIN", "-", "-", "-", "-"),  # r1's far side answers itself
         "10.199.2.2": ("01 Hop", "NON WIN", "-", "-", "-", "-"),
         "10.199.2.3": ("01 Hop", "NON WIN", "-", "-", "-", "-"),

@@ -48,6 +48,27 @@ class TrapMail(labtest.LabCase):
         self.assertTrue(body.startswith("Nuovi IP in rete:\n* %-16s (-" % LAB["LATE_IP"]), body)
         self.assertIn(" - Pos: Stessa LAN - OS: NON WIN - Nbt: -/-\n", body)
 
+    def test_starttls_with_a_self_signed_certificate_still_delivers(self):
+        # The sink on the TLS port offers STARTTLS with a certificate nobody can verify.
+        for policy, delivered in (("", True), ("verify", False)):
+            with self.subTest(policy=policy or "opportunistic"):
+                start = time.time()
+                profile = self.profile("noc@vtxlab.test", port=int(LAB["SMTP_TLS_PORT"]))
+                run = self.start_cli("scan", "--home", str(self.home), "--profile", profile,
+                                     "--cycles", "2", "--interval", "3", "--log",
+                                     env={"VANTORIX_MAIL_TLS": policy})
+                run.wait_for("IP andati Offline:")
+                labtest.set_host("vtx-late", True)
+                status, out, err = run.finish()
+                labtest.set_host("vtx-late", False)
+                self.assertEqual(status, 0, err)
+                self.assertEqual(len(mails_since(start)), 1 if delivered else 0, err)
+                if delivered:
+                    self.assertIn(" * Trap Report sent to noc@vtxlab.test (STARTTLS, certificate "
+                                  "NOT verified)", err)
+                else:
+                    self.assertIn("Impossibile mandare il Trap Report.", err)
+
     def test_refused_recipient_and_unreachable_server_are_reported(self):
         cases = [
             (dict(address=LAB["REFUSED_RCPT"]),
