@@ -17,7 +17,8 @@ vtx_install_packages "${VTX_BUILD_PACKAGES[@]}" "${VTX_RUN_PACKAGES[@]}" "${VTX_
   "${VTX_LAB_PACKAGES[@]}"
 tree="$root/build-$kind"
 if [ ! -f "$tree/build.ninja" ]; then
-  cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  # Clang: GCC 12 gives false array-bounds warnings in instrumented builds.
+  CXX=clang++ cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS="$flags -fno-omit-frame-pointer" \
     -DCMAKE_EXE_LINKER_FLAGS="$flags"
 fi

@@ -16,6 +16,7 @@
 #include "cli_view.h"
 #include "common/app_folder.h"
 #include "common/file_io.h"
+#include "common/utf8_text.h"
 #include "common/socket.h"
 #include "common/strings.h"
 #include "common/ticks.h"
@@ -116,8 +117,17 @@ void AddRanges(MonitorSession& session, const ScanOptions& o) {
 int LoadProfile(MonitorSession& session, const ScanOptions& o) {
     std::error_code ec;
     if (!o.profile.empty() && std::filesystem::exists(o.profile, ec)) {
-        switch (session.Open(o.profile)) {
+        ProfileLoadReport report;
+        switch (session.Open(o.profile, &report)) {
             case ProfileError::None:
+                if (report.damaged) {
+                    std::fprintf(stderr, "vantorix-cli: %s\n",
+                                 PrintableText(DescribeDamage(report, o.profile)).c_str());
+                }
+                if (report.duplicatesMerged) {
+                    std::fprintf(stderr, "vantorix-cli: %s listed %zu addresses twice; the first "
+                                 "row of each is kept\n", o.profile.c_str(), report.duplicatesMerged);
+                }
                 break;
             case ProfileError::WrongVersion:
                 std::fprintf(stderr, "vantorix-cli: %s: %s\n", o.profile.c_str(), Str(158));

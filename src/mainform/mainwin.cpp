@@ -122,8 +122,10 @@ bool TMainWin::SetUpEngine() {
 }
 
 bool TMainWin::OpenProfileAndStart(const QString& path) {
-    switch (session_->Open(path.toStdString())) {
+    ProfileLoadReport report;
+    switch (session_->Open(path.toStdString(), &report)) {
         case ProfileError::None:
+            if (report.damaged) ShowDamagedProfile(path, report);
             break;
         case ProfileError::WrongVersion:
             ShowMessage(this, 158, kTitleSevereError, QMessageBox::Critical);
@@ -134,6 +136,23 @@ bool TMainWin::OpenProfileAndStart(const QString& path) {
     }
     ProfileReady();
     return true;
+}
+
+// A damaged profile opens with what was whole; the user learns what was lost and where the
+// original is kept before anything is saved over it.
+void TMainWin::ShowDamagedProfile(const QString& path, const ProfileLoadReport& report) {
+    QString text = QString("Il profilo %1 è danneggiato: letti %2 nodi su %3.")
+                       .arg(path)
+                       .arg(report.damage.nodesRead)
+                       .arg(report.damage.nodesPromised);
+    if (report.damage.rangeCountUnreadable) text += " L'elenco dei range non è leggibile.";
+    if (report.damage.rangesDropped) {
+        text += QString(" %1 range impossibili sono stati scartati.").arg(report.damage.rangesDropped);
+    }
+    text += report.keptAs.empty()
+                ? QString(" Non è stato possibile conservare l'originale.")
+                : QString(" L'originale è conservato in %1.").arg(QString::fromStdString(report.keptAs));
+    ShowMessage(this, text, kTitleWarning, QMessageBox::Warning);
 }
 
 bool TMainWin::StartNewProfile(const QString& path, Ipv4 first, Ipv4 last, const QString& speed,

@@ -31,6 +31,7 @@ class QTreeWidget;
 namespace vtx {
 
 class MonitorSession;
+struct ProfileLoadReport;
 class TStartupDialog;
 class TNetConf;
 class TSNMPConf;
@@ -155,6 +156,7 @@ private:
     bool StartNewProfile(const QString& path, Ipv4 first, Ipv4 last, const QString& speed,
                          bool precise);
     void ProfileReady();
+    void ShowDamagedProfile(const QString& path, const ProfileLoadReport& report);
     void BarsTick();
     int SelectedRow() const;
     void ShowNodeMenu(const QPoint& at);

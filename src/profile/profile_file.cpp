@@ -113,7 +113,47 @@ std::optional<SnmpSettings> ReadSnmp(ByteReader& r, bool& damaged) {
     return s;
 }
 
+// The ranges, the nodes and the SNMP block, as far as they are whole. A count the rest of the
+// file cannot hold is damage, not an instruction: what follows it cannot be found, so reading
+// stops there and the damage is reported.
+void ReadRangesAndNodes(ByteReader& r, ProfileRead& result) {
+    ProfileData& p = result.data;
+    ProfileDamage& damage = result.damage;
+    const std::int64_t rangeCount = r.I32().value_or(0);
+    if (rangeCount < 0 || rangeCount * 8 + 4 > static_cast<std::int64_t>(r.remaining())) {
+        damage.rangeCountUnreadable = true;
+        result.truncated = true;
+        return;
+    }
+    for (std::int64_t i = 0; i < rangeCount; ++i) {
+        const Ipv4 first = *r.U32();
+        const std::int32_t total = *r.I32();
+        if (IsUsableRange(first, total)) {
+            p.ranges.push_back({first, total});
+        } else {
+            ++damage.rangesDropped;
+        }
+    }
+    const std::int64_t nodeCount = *r.I32();
+    damage.nodesPromised = nodeCount;
+    const std::int64_t whole = static_cast<std::int64_t>(r.remaining() / kNodeSnapshotSize);
+    const std::int64_t readable = std::clamp<std::int64_t>(nodeCount, 0, whole);
+    p.nodes.reserve(static_cast<std::size_t>(readable));
+    for (std::int64_t i = 0; i < readable; ++i) p.nodes.push_back(*ReadNodeSnapshot(r));
+    damage.nodesRead = p.nodes.size();
+    if (readable != nodeCount) {
+        result.truncated = true;  // the SNMP block cannot be told from the cut records
+        return;
+    }
+    p.snmp = ReadSnmp(r, damage.snmpUnreadable);
+    result.truncated = damage.rangesDropped > 0 || damage.snmpUnreadable;
+}
+
 }  // namespace
+
+bool IsUsableRange(Ipv4 first, std::int64_t total) {
+    return total >= 1 && total <= 0x7FFFFFFF && first + (total - 1) <= 0xFFFFFFFFll;
+}
 
 void WriteNodeSnapshot(ByteWriter& w, const NodeSnapshot& node) {
     w.U32(node.ip);
@@ -181,26 +221,7 @@ ProfileRead ParseProfile(std::span<const std::uint8_t> bytes) {
         result.error = ProfileError::NotAProfile;
         return result;
     }
-    // Counts that promise more than the file holds are cut to the complete records.
-    const auto rangeCount = r.I32().value_or(0);
-    for (std::int32_t i = 0; i < rangeCount && r.remaining() >= 8; ++i) {
-        p.ranges.push_back({*r.U32(), *r.I32()});
-    }
-    const auto nodeCount = r.I32().value_or(0);
-    if (nodeCount > 0) {
-        p.nodes.reserve(std::min<std::size_t>(static_cast<std::size_t>(nodeCount),
-                                              r.remaining() / kNodeSnapshotSize));
-    }
-    result.truncated = static_cast<std::int64_t>(p.ranges.size()) < rangeCount;
-    for (std::int32_t i = 0; i < nodeCount; ++i) {
-        auto node = ReadNodeSnapshot(r);
-        if (!node) {
-            result.truncated = true;
-            return result;
-        }
-        p.nodes.push_back(std::move(*node));
-    }
-    p.snmp = ReadSnmp(r, result.truncated);
+    ReadRangesAndNodes(r, result);
     return result;
 }
 

@@ -63,12 +63,26 @@ enum class ProfileError {
     CannotRead,
 };
 
+// What a damaged profile lost on reading: everything whole was read, the rest is told.
+struct ProfileDamage {
+    std::int64_t nodesPromised = 0;  // the stored node count (may be negative or huge)
+    std::size_t nodesRead = 0;
+    std::size_t rangesDropped = 0;   // ranges that end past 255.255.255.255 or hold nothing
+    bool rangeCountUnreadable = false;  // more ranges than the file holds: nothing after them
+    bool snmpUnreadable = false;        // the SNMP block is damaged; the settings in force stay
+};
+
 struct ProfileRead {
     ProfileData data;
     ProfileError error = ProfileError::None;
-    // The counts promised more than the file holds: what was complete was read.
+    // Set when the file is damaged: counts it cannot hold, ranges that cannot be, a cut record.
     bool truncated = false;
+    ProfileDamage damage;
 };
+
+// A loaded range's bound: at least one address, at most 2^31 - 1 (the int32 the file stores,
+// which is also what a typed range may hold), and not past 255.255.255.255.
+bool IsUsableRange(Ipv4 first, std::int64_t total);
 
 void WriteNodeSnapshot(class ByteWriter& writer, const NodeSnapshot& node);
 std::optional<NodeSnapshot> ReadNodeSnapshot(class ByteReader& reader);

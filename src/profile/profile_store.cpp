@@ -81,7 +81,7 @@ std::unique_ptr<NodeRow> RowFromSnapshot(const NodeSnapshot& node) {
     return row;
 }
 
-void LoadProfile(ScanEngine& engine, const ProfileData& profile) {
+std::size_t LoadProfile(ScanEngine& engine, const ProfileData& profile) {
     engine.network = DefaultsForOutOfRange(profile.network);
     engine.trap = profile.trap;
     if (profile.snmp) engine.snmp = *profile.snmp;
@@ -90,7 +90,12 @@ void LoadProfile(ScanEngine& engine, const ProfileData& profile) {
         engine.ranges.push_back({stored.first, static_cast<std::uint32_t>(std::max(stored.total, 0)), {}});
     }
     engine.nodes.Clear();
+    std::size_t duplicates = 0;
     for (const auto& node : profile.nodes) {
+        if (engine.nodes.FindNode(node.ip, kSortByAddress) >= 0) {
+            ++duplicates;  // one row per address: the first one listed is kept
+            continue;
+        }
         engine.nodes.Insert(RowFromSnapshot(node), kSortByAddress);
         if (!engine.ranges.empty()) {
             Counters& range = engine.ranges[engine.RangeOf(node.ip)].counters;
@@ -102,15 +107,45 @@ void LoadProfile(ScanEngine& engine, const ProfileData& profile) {
     engine.totals = {n, 0, n};
     engine.mailQuietRefreshes = 2;
     engine.view().UpdateCounters();
+    return duplicates;
 }
 
-ProfileError OpenProfile(ScanEngine& engine, const std::filesystem::path& path) {
+ProfileError OpenProfile(ScanEngine& engine, const std::filesystem::path& path,
+                         ProfileLoadReport* report) {
     auto bytes = ReadWholeFile(path);
     if (!bytes) return ProfileError::CannotRead;
     ProfileRead read = ParseProfile(bytes.value());
     if (read.error != ProfileError::None) return read.error;
-    LoadProfile(engine, read.data);
+    ProfileLoadReport local;
+    ProfileLoadReport& said = report ? *report : local;
+    said = {};
+    if (read.truncated) {
+        said.damaged = true;
+        said.damage = read.damage;
+        said.keptAs = path.string() + ".damaged";
+        // Written only when no copy is there yet: a kept original is never replaced by a
+        // later, already shortened one.
+        std::error_code ec;
+        if (!std::filesystem::exists(said.keptAs, ec)) {
+            auto kept = WriteFileAtomically(said.keptAs, bytes.value());
+            if (!kept) said.keptAs.clear();
+        }
+    }
+    said.duplicatesMerged = LoadProfile(engine, read.data);
     return ProfileError::None;
+}
+
+std::string DescribeDamage(const ProfileLoadReport& report, const std::filesystem::path& path) {
+    std::string text = path.string() + " is damaged: " + std::to_string(report.damage.nodesRead) +
+                       " of " + std::to_string(report.damage.nodesPromised) + " nodes were read";
+    if (report.damage.rangeCountUnreadable) text += "; its range list is unreadable";
+    if (report.damage.rangesDropped) {
+        text += "; " + std::to_string(report.damage.rangesDropped) + " impossible ranges dropped";
+    }
+    if (report.damage.snmpUnreadable) text += "; its SNMP settings are unreadable";
+    text += report.keptAs.empty() ? "; the original could not be kept"
+                                  : "; the original is kept as " + report.keptAs.string();
+    return text;
 }
 
 }  // namespace vtx

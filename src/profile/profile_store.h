@@ -23,10 +23,25 @@ Result<bool, FileError> SaveProfile(ScanEngine& engine, const std::filesystem::p
 // before, counted in its range; settings that would stall or break a cycle (a block size of 0,
 // a count beyond what the dialog can hold) fall back to the defaults. The SNMP settings stay as
 // they are when the file has no SNMP block. No lock taken: no cycle runs while a profile opens.
-void LoadProfile(ScanEngine& engine, const ProfileData& profile);
+// Gives how many rows repeated an address already loaded (merged into the first).
+std::size_t LoadProfile(ScanEngine& engine, const ProfileData& profile);
 
-// Reads and loads the file; the error of the file when it is not a loadable profile.
-ProfileError OpenProfile(ScanEngine& engine, const std::filesystem::path& path);
+// What opening a profile found beside its data.
+struct ProfileLoadReport {
+    bool damaged = false;  // parts were lost: see damage; the original was kept as keptAs
+    ProfileDamage damage;
+    std::size_t duplicatesMerged = 0;  // rows listing an address a row before them had
+    std::filesystem::path keptAs;      // the damaged original, copied before any save
+};
+
+// Reads and loads the file; the error of the file when it is not a loadable profile. A damaged
+// file loads what is whole; it is copied to "<path>.damaged" first, so that the first save
+// (which writes only what was read) cannot take the rest away.
+ProfileError OpenProfile(ScanEngine& engine, const std::filesystem::path& path,
+                         ProfileLoadReport* report = nullptr);
+
+// One line that names the file and says what was lost and where the original is.
+std::string DescribeDamage(const ProfileLoadReport& report, const std::filesystem::path& path);
 
 // The row a snapshot becomes when a profile is opened.
 std::unique_ptr<NodeRow> RowFromSnapshot(const NodeSnapshot& node);

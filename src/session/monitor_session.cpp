@@ -30,8 +30,8 @@ void MonitorSession::SetPaths(const std::filesystem::path& path) {
     reportLogPath_ = path.empty() ? path : ReportLogPathFor(path);
 }
 
-ProfileError MonitorSession::Open(const std::filesystem::path& path) {
-    const ProfileError error = OpenProfile(engine_, path);
+ProfileError MonitorSession::Open(const std::filesystem::path& path, ProfileLoadReport* report) {
+    const ProfileError error = OpenProfile(engine_, path, report);
     if (error == ProfileError::None) SetPaths(path);
     return error;
 }

@@ -17,6 +17,7 @@
 #include "engine/scan_engine.h"
 #include "engine/smtp_mailer.h"
 #include "profile/profile_file.h"
+#include "profile/profile_store.h"
 #include "report/report_log.h"
 #include "report/report_ticker.h"
 
@@ -36,8 +37,9 @@ public:
     // Binds the engine's sockets and starts its receivers; which socket failed when it cannot.
     Result<bool, EngineSetupError> Start();
 
-    // Loads the profile file; its error (157, 158) when it is not a loadable profile.
-    ProfileError Open(const std::filesystem::path& path);
+    // Loads the profile file; its error (157, 158) when it is not a loadable profile. The
+    // report says what a damaged file lost and where its original is kept.
+    ProfileError Open(const std::filesystem::path& path, ProfileLoadReport* report = nullptr);
     // A new, empty profile with the speed template's settings; written at the first save.
     void CreateNew(const std::filesystem::path& path, const NetworkSettings& settings);
     // Adds a scan range of `total` addresses from `first` (no cycle may run).

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "common/byte_io.h"
@@ -205,6 +206,91 @@ TEST(ProfileFile, PathsBesideTheProfile) {
     EXPECT_EQ(ReportLogPathFor("/home/a/Casa.vtx"), fs::path("/home/a/Casa.vtx-report"));
     EXPECT_EQ(ReportLogPathFor("/home/a/Casa"), fs::path("/home/a/Casa.vtx-report"));
     EXPECT_EQ(ProfileNameFor("/home/a/Casa.vtx"), "Casa");
+}
+
+}  // namespace
+}  // namespace vtx
+
+namespace vtx {
+namespace {
+
+// A profile of 50 trapped nodes in one range, as bytes.
+std::vector<std::uint8_t> FiftyNodes() {
+    ProfileData p = Sample();
+    p.nodes.clear();
+    for (int i = 1; i <= 50; ++i) {
+        NodeSnapshot n;
+        n.ip = Ip("192.168.1.0") + static_cast<Ipv4>(i);
+        n.hostName = "-";
+        n.trapOn = 1;
+        p.nodes.push_back(n);
+    }
+    return SerializeProfile(p);
+}
+
+void PutI32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
+    for (int k = 0; k < 4; ++k) bytes[at + k] = static_cast<std::uint8_t>(value >> (8 * k));
+}
+
+constexpr std::size_t kRangeCountAt = kProfileHeaderSize;
+constexpr std::size_t kNodeCountAt = kProfileHeaderSize + 4 + 8;
+
+// Damaged files load what is whole and say what they lost; nothing impossible gets in.
+TEST(DamagedProfiles, LoadWhatIsWholeAndSaySo) {
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<std::uint8_t>&)> damage;
+        std::size_t ranges, nodes;
+        std::int64_t promised;
+    } cases[] = {
+        {"cut inside node 31", [](auto& b) { b.resize(kNodeCountAt + 4 + 30 * 180 + 77); }, 1, 30, 50},
+        {"node count 2^31-1", [](auto& b) { PutI32(b, kNodeCountAt, 0x7FFFFFFF); }, 1, 50, 0x7FFFFFFF},
+        {"node count -1", [](auto& b) { PutI32(b, kNodeCountAt, 0xFFFFFFFF); }, 1, 0, -1},
+        {"range count 2^31-1", [](auto& b) { PutI32(b, kRangeCountAt, 0x7FFFFFFF); }, 0, 0, 0},
+        {"range past the last address",
+         [](auto& b) { PutI32(b, kRangeCountAt + 4, 0xFFFFFF00); PutI32(b, kRangeCountAt + 8, 0x7FFFFFFF); },
+         0, 50, 50},
+        {"range of 10 from 255.255.255.250",
+         [](auto& b) { PutI32(b, kRangeCountAt + 4, 0xFFFFFFFA); PutI32(b, kRangeCountAt + 8, 10); },
+         0, 50, 50},
+    };
+    for (const auto& c : cases) {
+        auto bytes = FiftyNodes();
+        c.damage(bytes);
+        const ProfileRead read = ParseProfile(bytes);
+        EXPECT_EQ(read.error, ProfileError::None) << c.what;
+        EXPECT_TRUE(read.truncated) << c.what;
+        EXPECT_EQ(read.data.ranges.size(), c.ranges) << c.what;
+        EXPECT_EQ(read.data.nodes.size(), c.nodes) << c.what;
+        EXPECT_EQ(read.damage.nodesPromised, c.promised) << c.what;
+        for (const auto& range : read.data.ranges) EXPECT_TRUE(IsUsableRange(range.first, range.total));
+    }
+}
+
+TEST(DamagedProfiles, OpeningKeepsTheOriginalAndMergesDuplicates) {
+    TempFolder folder;
+    const auto path = folder.path / "home.vtx";
+    auto bytes = FiftyNodes();
+    bytes.resize(kNodeCountAt + 4 + 30 * 180 + 77);
+    // Row 2 lists the address of row 1 again.
+    PutI32(bytes, kNodeCountAt + 4 + 180, *ParseDotted("192.168.1.1"));
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                 static_cast<std::streamsize>(bytes.size()));
+    test::RecordingView view;
+    ScanEngine engine(view, 1);
+    const SnmpSettings before = engine.snmp;
+    ProfileLoadReport report;
+    ASSERT_EQ(OpenProfile(engine, path, &report), ProfileError::None);
+    EXPECT_TRUE(report.damaged);
+    EXPECT_EQ(report.duplicatesMerged, 1u);
+    EXPECT_EQ(engine.nodes.size(), 29u);
+    EXPECT_EQ(engine.snmp, before) << "an unreadable SNMP block keeps the settings in force";
+    EXPECT_EQ(report.keptAs, folder.path / "home.vtx.damaged");
+    EXPECT_NE(DescribeDamage(report, path).find("30 of 50 nodes were read"), std::string::npos);
+    ASSERT_TRUE(SaveProfile(engine, path));
+    auto kept = ReadWholeFile(report.keptAs);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept.value(), bytes) << "the original survives the first save";
 }
 
 }  // namespace
