@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "common/byte_io.h"
@@ -28,6 +30,8 @@ std::optional<ReportHeader> ReadHeader(ByteReader& r) {
         if (!v) return std::nullopt;
         *field = *v;
     }
+    // Counts no report of ours can reach: the arithmetic of a step would overflow on them.
+    if (h.stepsDone < 0 || h.stepsLeft < 0 || h.stepsDone == INT32_MAX) return std::nullopt;
     return h;
 }
 
@@ -90,6 +94,7 @@ std::optional<ReportLog> ParseReportLog(std::span<const std::uint8_t> bytes) {
         entry.online.reserve(*count);
         for (std::uint32_t i = 0; i < *count; ++i) entry.online.push_back(*ReadNodeSnapshot(r));
         log.entries.push_back(std::move(entry));
+        log.endOfEntries = r.position();
     }
     return log;
 }
@@ -100,16 +105,16 @@ Result<ReportHeader, FileError> ReportStep(ScanEngine& engine, const std::filesy
     std::lock_guard data(engine.vtxData);
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) return Errno(path, "cannot open the report log");
-    auto header = [&]() -> std::optional<ReportHeader> {
-        std::uint8_t raw[kReportHeaderSize];
-        if (::pread(fd, raw, sizeof raw, 0) != static_cast<ssize_t>(sizeof raw)) return {};
-        ByteReader r(raw);
-        return ReadHeader(r);
-    }();
-    if (!header) {
+    // The step goes right after the last whole entry: bytes a failed step left behind it (a
+    // full disk) are cut off first, so that they never stand between two entries.
+    const auto bytes = ReadWholeFile(path);
+    const auto log = bytes ? ParseReportLog(bytes.value()) : std::nullopt;
+    if (!log) {
         ::close(fd);
         return FileError{path.string() + ": not a report log"};
     }
+    auto header = std::optional<ReportHeader>(log->header);
+    header->stepsDone = static_cast<std::int32_t>(log->entries.size());
     header->stepsDone += 1;
     header->stepsLeft -= 1;
     header->lastStepTime = now;
@@ -129,8 +134,8 @@ Result<ReportHeader, FileError> ReportStep(ScanEngine& engine, const std::filesy
     entry.Bytes(nodes.bytes());
     ByteWriter head;
     WriteHeader(head, *header);
-    const off_t end = ::lseek(fd, 0, SEEK_END);
-    const bool ok = end >= 0 && WriteAt(fd, entry.bytes(), end) && ::fsync(fd) == 0 &&
+    const auto end = static_cast<off_t>(log->endOfEntries);
+    const bool ok = ::ftruncate(fd, end) == 0 && WriteAt(fd, entry.bytes(), end) && ::fsync(fd) == 0 &&
                     WriteAt(fd, head.bytes(), 0) && ::fsync(fd) == 0;
     ::close(fd);
     if (!ok) return FileError{path.string() + ": cannot write the reporting step"};

@@ -35,6 +35,7 @@ struct ReportLog {
     ReportHeader header;
     std::vector<ReportLogEntry> entries;
     bool truncated = false;  // the header promised more entries than the file holds
+    std::size_t endOfEntries = kReportHeaderSize;  // where the last whole entry ends
 };
 
 // Steps of a report of the given duration: hours x 60 / minutes + 1.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <fstream>
+
 #include <filesystem>
 
 #include "common/file_io.h"
@@ -53,6 +56,37 @@ TEST(ReportLog, StepsAppendOnlineNodesAndUpdateTheHeader) {
     ASSERT_TRUE(partial);
     EXPECT_TRUE(partial->truncated);
     EXPECT_EQ(partial->entries.size(), 2u);
+    fs::remove(file);
+}
+
+// A step that failed half-way leaves bytes after the last entry; the next step goes in their
+// place. Headers with counts no report reaches are not report logs.
+TEST(ReportLog, AStepAfterAFailedOneAndImpossibleHeaders) {
+    const fs::path file = fs::temp_directory_path() / ("vtx-stray-" + std::to_string(::getpid()));
+    test::RecordingView view;
+    ScanEngine engine(view, 1);
+    engine.nodes.Insert(test::LoadedRow("10.0.0.1"), 0);
+    engine.nodes.row(0).texts[kColStato] = "ONLINE";
+    ASSERT_TRUE(CreateReportLog(file, 1, 7, 1000));
+    ASSERT_TRUE(ReportStep(engine, file, 1100));
+    std::ofstream(file, std::ios::app) << "half an entry";
+    ASSERT_TRUE(ReportStep(engine, file, 1200));
+    auto log = ParseReportLog(ReadWholeFile(file).value());
+    ASSERT_TRUE(log);
+    EXPECT_FALSE(log->truncated);
+    ASSERT_EQ(log->entries.size(), 2u);
+    EXPECT_EQ(log->entries[1].stepTime, 1200);
+
+    for (const ReportHeader bad : {ReportHeader{INT32_MAX, 5, 7, 0, 0}, ReportHeader{1, -1, 7, 0, 0},
+                                   ReportHeader{-3, 5, 7, 0, 0}}) {
+        std::vector<std::uint8_t> bytes;
+        for (std::int32_t v : {bad.stepsDone, bad.stepsLeft, bad.intervalMinutes, 0, 0}) {
+            for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
+        }
+        EXPECT_FALSE(ParseReportLog(bytes)) << bad.stepsDone << " " << bad.stepsLeft;
+        WriteFileAtomically(file, bytes);
+        EXPECT_FALSE(ReportStep(engine, file, 1300));
+    }
     fs::remove(file);
 }
 
