@@ -29,6 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     const auto parsed = vtx::cli::ParseScanOptions(args);
-    if (parsed.options.has_value() == parsed.error.empty()) __builtin_trap();
+    if (parsed.options.has_value() != parsed.error.empty()) __builtin_trap();
     return 0;
 }
