@@ -125,9 +125,11 @@ void RemoveStaleTemporaries(const std::filesystem::path& target) {
     }
 }
 
-bool IsReadOnly(const struct stat& info, const std::filesystem::path& path) {
-    // access() lets root write anything; a file without any write bit is still meant read-only.
-    return (info.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+// The refusal for an existing file the user made read-only. access() lets root write anything;
+// a file without any write bit is still meant read-only.
+std::optional<FileError> ReadOnlyRefusal(const struct stat& info, const std::filesystem::path& path) {
+    if ((info.st_mode & 0222) != 0 && ::access(path.c_str(), W_OK) == 0) return std::nullopt;
+    return FileError{path.string() + ": the file is read-only; it is left as it is"};
 }
 
 }  // namespace
@@ -144,10 +146,8 @@ std::optional<FileError> CheckCanReplace(const std::filesystem::path& path) {
         return Failure(target, "cannot write in its folder", errno);
     }
     struct stat info {};
-    if (::stat(target.c_str(), &info) == 0 && IsReadOnly(info, target)) {
-        return FileError{target.string() + ": the file is read-only; it is left as it is"};
-    }
-    return std::nullopt;
+    if (::stat(target.c_str(), &info) != 0) return std::nullopt;
+    return ReadOnlyRefusal(info, target);
 }
 
 Result<bool, FileError> WriteFileAtomically(const std::filesystem::path& path,
@@ -155,8 +155,8 @@ Result<bool, FileError> WriteFileAtomically(const std::filesystem::path& path,
     const std::filesystem::path target = ResolveLinks(path);
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists && IsReadOnly(old, target)) {
-        return FileError{target.string() + ": the file is read-only; it is left as it is"};
+    if (exists) {
+        if (auto refused = ReadOnlyRefusal(old, target)) return *refused;
     }
     RemoveStaleTemporaries(target);
     std::string temp = target.string() + ".XXXXXX";

@@ -181,8 +181,8 @@ void RefreshCycle::SortBy(int key) {
 
 // Sleeps until the pacer's next due time.
 void RefreshCycle::Pace(Pacer& pacer, std::stop_token stop) {
-    const auto until = pacer.NextAfterSend(Clock::now());
     const auto now = Clock::now();
+    const auto until = pacer.NextAfterSend(now);
     if (now < until) SleepFor(std::chrono::duration_cast<std::chrono::microseconds>(until - now), stop);
 }
 

@@ -1,9 +1,9 @@
 #include "engine/scan_engine.h"
 
-#include "common/address.h"
-
 #include <chrono>
 #include <thread>
+
+#include "common/address.h"
 
 namespace vtx {
 

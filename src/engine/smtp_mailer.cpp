@@ -48,6 +48,33 @@ std::string RfcDate() {
     return text;
 }
 
+MailResult Classify(CURLcode code, const char* error) {
+    if (code == CURLE_OK) return MailResult::Sent;
+    if (code == CURLE_COULDNT_CONNECT || code == CURLE_COULDNT_RESOLVE_HOST ||
+        code == CURLE_OPERATION_TIMEDOUT) {
+        return MailResult::ConnectionFailed;
+    }
+    if (code == CURLE_LOGIN_DENIED || std::strstr(error, "MAIL failed: 530") != nullptr) {
+        return MailResult::AuthenticationFailed;
+    }
+    if (std::strstr(error, "RCPT failed") != nullptr) return MailResult::RecipientRefused;
+    return MailResult::Failure;
+}
+
+// Debug callback: notes whether we sent STARTTLS; prints nothing.
+int WatchCommands(CURL*, curl_infotype type, char* data, std::size_t size, void* user) {
+    constexpr std::string_view kStartTls = "STARTTLS";
+    if (type == CURLINFO_HEADER_OUT && std::string_view(data, size).starts_with(kStartTls)) {
+        *static_cast<bool*>(user) = true;
+    }
+    return 0;
+}
+
+struct CurlGlobal {
+    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+    ~CurlGlobal() { curl_global_cleanup(); }
+};
+
 }  // namespace
 
 std::string QuotedPrintable(const std::string& text) {
@@ -103,37 +130,6 @@ std::string BuildPayload(const MailMessage& m) {
     }
     return WithCrLf(text);
 }
-
-namespace {
-
-MailResult Classify(CURLcode code, const char* error) {
-    if (code == CURLE_OK) return MailResult::Sent;
-    if (code == CURLE_COULDNT_CONNECT || code == CURLE_COULDNT_RESOLVE_HOST ||
-        code == CURLE_OPERATION_TIMEDOUT) {
-        return MailResult::ConnectionFailed;
-    }
-    if (code == CURLE_LOGIN_DENIED || std::strstr(error, "MAIL failed: 530") != nullptr) {
-        return MailResult::AuthenticationFailed;
-    }
-    if (std::strstr(error, "RCPT failed") != nullptr) return MailResult::RecipientRefused;
-    return MailResult::Failure;
-}
-
-// Debug callback: notes whether we sent STARTTLS; prints nothing.
-int WatchCommands(CURL*, curl_infotype type, char* data, std::size_t size, void* user) {
-    constexpr std::string_view kStartTls = "STARTTLS";
-    if (type == CURLINFO_HEADER_OUT && std::string_view(data, size).starts_with(kStartTls)) {
-        *static_cast<bool*>(user) = true;
-    }
-    return 0;
-}
-
-struct CurlGlobal {
-    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
-    ~CurlGlobal() { curl_global_cleanup(); }
-};
-
-}  // namespace
 
 bool IsSafeMailAddress(const std::string& address) {
     if (address.empty()) return false;
