@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "common/utf8_text.h"
+
 namespace vtx {
 
 const std::uint8_t* ByteReader::Take(std::size_t count) {
@@ -96,7 +98,8 @@ void ByteWriter::Bytes(std::span<const std::uint8_t> bytes) {
 
 void ByteWriter::FixedText(std::string_view text, std::size_t width) {
     if (width == 0) return;
-    const std::size_t length = text.size() < width - 1 ? text.size() : width - 1;
+    // Cut where a character ends: half a character would read back as U+FFFD.
+    const std::size_t length = CutAtCharacter(text, width - 1).size();
     bytes_.insert(bytes_.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length));
     bytes_.insert(bytes_.end(), width - length, 0);
 }

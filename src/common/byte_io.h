@@ -53,7 +53,8 @@ public:
     void I32(std::int32_t value) { U32(static_cast<std::uint32_t>(value)); }
     void F64(double value);
     void Bytes(std::span<const std::uint8_t> bytes);
-    // Writes the text into a field of `width` bytes: cut to width - 1 characters, then NUL
+    // Writes the text into a field of `width` bytes: cut to at most width - 1 bytes (never
+    // inside a UTF-8 character), then NUL
     // bytes up to the width, so the field always holds its terminator.
     void FixedText(std::string_view text, std::size_t width);
     // The text followed by one NUL byte.

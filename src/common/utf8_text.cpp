@@ -93,10 +93,11 @@ std::size_t Utf8Width(std::string_view text) {
 
 std::string_view CutAtCharacter(std::string_view text, std::size_t maxBytes) {
     if (text.size() <= maxBytes) return text;
-    std::size_t end = maxBytes;
-    // Step back over continuation bytes to the lead byte of the sequence that crosses the limit.
-    while (end > 0 && (At(text, end) & 0xC0) == 0x80) --end;
-    return text.substr(0, end);
+    // A sequence is at most 4 bytes: look back at most 3 continuation bytes for the lead byte of
+    // the character that crosses the limit. Bytes that are not UTF-8 are cut where they stand.
+    std::size_t lead = maxBytes;
+    while (lead > 0 && maxBytes - lead < 3 && (At(text, lead) & 0xC0) == 0x80) --lead;
+    return text.substr(0, At(text, lead) >= 0xC0 ? lead : maxBytes);
 }
 
 }  // namespace vtx

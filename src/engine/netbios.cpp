@@ -2,6 +2,9 @@
 
 #include <cctype>
 #include <cstring>
+#include <string_view>
+
+#include "common/utf8_text.h"
 
 namespace vtx {
 
@@ -12,9 +15,12 @@ constexpr std::size_t kNameTableOffset = 57;
 constexpr std::size_t kNameEntrySize = 18;
 constexpr std::size_t kSummaryTextLength = 14;
 
+// The first 14 bytes of the 15-byte name, less a character the cut would break in two.
 void CopyName(char (&target)[16], const std::uint8_t* field) {
     std::memset(target, 0, sizeof target);
-    std::memcpy(target, field, kSummaryTextLength);
+    const std::string_view name(reinterpret_cast<const char*>(field), kSummaryTextLength + 1);
+    const std::string_view kept = CutAtCharacter(name, kSummaryTextLength);
+    std::memcpy(target, kept.data(), kept.size());
 }
 
 }  // namespace

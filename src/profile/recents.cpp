@@ -1,5 +1,7 @@
 #include "profile/recents.h"
 
+#include <cstring>
+
 #include "common/byte_io.h"
 #include "profile/profile_file.h"
 
@@ -35,8 +37,16 @@ void RecentProfiles::Load(const std::filesystem::path& file) {
     const auto count = r.Count(kRecentPathWidth);
     if (!count) return;
     for (std::uint32_t i = 0; i < *count; ++i) {
-        const auto path = r.FixedText(kRecentPathWidth);
-        if (path && !path->empty() && CheckProfileFile(*path)) Add(*path);
+        // The writer always ends a path with its NUL inside the field; a field without one is
+        // not a path we wrote (and would lose its last byte at the next save).
+        const auto field = r.Bytes(kRecentPathWidth);
+        if (!field) break;
+        const auto* end = static_cast<const std::uint8_t*>(
+            std::memchr(field->data(), 0, field->size()));
+        if (!end) continue;
+        const std::string path(reinterpret_cast<const char*>(field->data()),
+                               static_cast<std::size_t>(end - field->data()));
+        if (!path.empty() && CheckProfileFile(path)) Add(path);
     }
 }
 

@@ -12,6 +12,7 @@
 namespace vtx {
 
 // The preview of a profile file: its ranges, node count and report start, read without loading.
+// nodeCount is the number of node records the file holds (never more than its count says).
 struct ProfilePreview {
     std::vector<std::pair<Ipv4, Ipv4>> ranges;  // first, last
     std::int32_t nodeCount = 0;

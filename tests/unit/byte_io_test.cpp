@@ -31,11 +31,13 @@ TEST(ByteReader, FixedTextStopsAtNulOrFieldEnd) {
     ByteWriter writer;
     writer.FixedText("ABCDEFGHIJ", 4);  // cut to 3 + NUL
     writer.FixedText("hi", 5);
+    writer.FixedText("ab\xC3\xA9", 4);  // "é" does not fit whole: cut before it
     writer.Bytes(std::vector<std::uint8_t>{'x', 'y', 'z'});  // no terminator at all
-    EXPECT_EQ(writer.bytes().size(), 12u);
+    EXPECT_EQ(writer.bytes().size(), 16u);
     ByteReader reader(writer.bytes());
     EXPECT_EQ(reader.FixedText(4), "ABC");
     EXPECT_EQ(reader.FixedText(5), "hi");
+    EXPECT_EQ(reader.FixedText(4), "ab");
     EXPECT_EQ(reader.FixedText(3), "xyz");
     EXPECT_TRUE(reader.atEnd());
 }

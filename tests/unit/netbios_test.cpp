@@ -72,6 +72,8 @@ TEST(Netbios, TableIsReadOnlyWhenSomethingFollowsIt) {
     };
     const Case cases[] = {
         {Answer({{"ABCDEFGHIJKLMNO", 0x00, true}}, 1), "ABCDEFGHIJKLMN", "15 characters cut to 14"},
+        {Answer({{"ABCDEFGHIJKLM\xC3\xA9", 0x00, true}}, 1), "ABCDEFGHIJKLM",
+         "a character across the cut is left out whole"},
         {Answer({}, 0, 0), "(n/a)", "57 bytes"},
         {Answer({{"PC1", 0x00, true}}, 0), "(n/a)", "ends exactly at the table's end"},
         {Answer({{"PC1", 0x00, true}}, 10, 200), "(n/a)", "NUM_NAMES beyond the data"},

@@ -53,6 +53,7 @@ TEST(Utf8Text, CutsOnlyAtCharacterBoundaries) {
     EXPECT_EQ(CutAtCharacter("abc\xC3\xA9", 5), "abc\xC3\xA9");
     EXPECT_EQ(CutAtCharacter("\xF0\x9F\x98\x80!", 3), "");
     EXPECT_EQ(CutAtCharacter("abcdef", 3), "abc");
+    EXPECT_EQ(CutAtCharacter(std::string(8, '\x80'), 5).size(), 5u) << "not UTF-8: cut as it is";
 }
 
 // A row whose names came from a hostile NetBIOS answer and resolver.

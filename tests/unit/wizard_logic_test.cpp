@@ -105,5 +105,47 @@ TEST(Wizard, PreviewShowsRangesNodesAndTheReportStart) {
     EXPECT_EQ(PreviewProfile(file)->reportStart, 1781526896);
 }
 
+// A damaged count shows what the file holds; a huge range list is not read into memory.
+TEST(Wizard, PreviewCountsTheRecordsPresent) {
+    TempFolder folder;
+    const fs::path file = folder.path / "Casa.vtx";
+    for (const auto& [count, shown] : {std::pair{0xFFFFFFFFu, 0}, {0x7FFFFFFFu, 3}, {2u, 2}}) {
+        WriteProfile(file);
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(kProfileHeaderSize + 4 + 8);
+        f.write(reinterpret_cast<const char*>(&count), 4);  // little-endian machine
+        f.close();
+        ASSERT_TRUE(PreviewProfile(file)) << count;
+        EXPECT_EQ(PreviewProfile(file)->nodeCount, shown) << count;
+    }
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    const std::uint32_t ranges = 0x7FFFFFFF;
+    f.seekp(kProfileHeaderSize);
+    f.write(reinterpret_cast<const char*>(&ranges), 4);
+    f.close();
+    ASSERT_TRUE(PreviewProfile(file));
+    EXPECT_TRUE(PreviewProfile(file)->ranges.empty());
+}
+
+// A recents field without its terminating NUL is not a path the program wrote: it is skipped,
+// and the next save does not carry a shortened copy of it.
+TEST(Wizard, RecentsSkipAFieldWithoutItsTerminator) {
+    TempFolder folder;
+    const fs::path good = folder.path / "Casa.vtx";
+    WriteProfile(good);
+    std::vector<std::uint8_t> bytes = {2, 0, 0, 0};
+    std::string full = (folder.path / std::string(300, 'x')).string().substr(0, 260);
+    bytes.insert(bytes.end(), full.begin(), full.end());
+    std::string path = good.string();
+    path.resize(260, '\0');
+    bytes.insert(bytes.end(), path.begin(), path.end());
+    const fs::path file = folder.path / kRecentsFileName;
+    ASSERT_TRUE(WriteFileAtomically(file, bytes));
+    RecentProfiles recents;
+    recents.Load(file);
+    ASSERT_EQ(recents.items().size(), 1u);
+    EXPECT_EQ(recents.items()[0].path, good.string());
+}
+
 }  // namespace
 }  // namespace vtx
