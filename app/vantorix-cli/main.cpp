@@ -76,7 +76,9 @@ int Home(const std::vector<std::string>& args) {
     } else if (!args.empty()) {
         return BadArguments("home takes only --home DIR");
     }
-    auto folder = vtx::PrepareApplicationFolder();
+    std::vector<std::string> warnings;
+    auto folder = vtx::PrepareApplicationFolder(&warnings);
+    for (const auto& warning : warnings) std::fprintf(stderr, "vantorix-cli: %s\n", warning.c_str());
     if (!folder) {
         std::fprintf(stderr, "vantorix-cli: %s\n", folder.error().c_str());
         return kExitFailure;

@@ -89,7 +89,9 @@ void PrintTiming(const RefreshCycle& cycle, int number) {
 
 int PrepareHome(const ScanOptions& o) {
     if (!o.home.empty()) ::setenv("VANTORIX_HOME", o.home.c_str(), 1);
-    auto folder = PrepareApplicationFolder();
+    std::vector<std::string> warnings;
+    auto folder = PrepareApplicationFolder(&warnings);
+    for (const auto& warning : warnings) std::fprintf(stderr, "vantorix-cli: %s\n", warning.c_str());
     std::error_code ec;
     if (folder) std::filesystem::current_path(folder.value(), ec);
     if (!folder || ec) {

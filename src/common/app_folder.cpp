@@ -77,7 +77,10 @@ Result<bool, std::string> InstallOne(const fs::path& source, const fs::path& tar
     }
     fs::create_directories(target.parent_path(), ec);
     auto written = WriteFileAtomically(target, shippedBytes.value());
-    if (!written) return written.error().message;
+    if (!written) {
+        report.warnings.push_back(written.error().message);
+        return true;
+    }
     manifest[relative] = shippedHash;
     (exists ? report.updated : report.installed).push_back(relative);
     return true;
@@ -108,7 +111,8 @@ Result<InstallReport, std::string> InstallShippedFiles(const fs::path& shipped,
     }
     if (!fs::is_directory(shipped, ec)) return "shipped files not found in " + shipped.string();
     const fs::path manifestFile = appFolder / kManifestName;
-    Manifest manifest = ReadManifest(manifestFile);
+    const Manifest recorded = ReadManifest(manifestFile);
+    Manifest manifest = recorded;
     InstallReport report;
     for (auto it = fs::recursive_directory_iterator(shipped, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
@@ -119,14 +123,18 @@ Result<InstallReport, std::string> InstallShippedFiles(const fs::path& shipped,
         if (!done) return done.error();
     }
     if (ec) return "cannot list " + shipped.string() + ": " + ec.message();
-    if (!WriteManifest(manifestFile, manifest)) return "cannot write " + manifestFile.string();
+    if (manifest != recorded && !WriteManifest(manifestFile, manifest)) {
+        report.warnings.push_back("cannot write " + manifestFile.string() +
+                                  ": shipped files will be checked again at the next start");
+    }
     return report;
 }
 
-Result<fs::path, std::string> PrepareApplicationFolder() {
+Result<fs::path, std::string> PrepareApplicationFolder(std::vector<std::string>* warnings) {
     const fs::path folder = ApplicationFolder();
     auto installed = InstallShippedFiles(ShippedFilesFolder(), folder);
     if (!installed) return installed.error();
+    if (warnings) *warnings = installed.value().warnings;
     return folder;
 }
 

@@ -86,6 +86,30 @@ TEST(AppFolder, InstallsNewFilesAndNeverOverwritesUserChanges) {
     EXPECT_EQ(Read(app.path / "Vantorix/sounds/pop.wav"), "pop v1");
 }
 
+// Every start reads the record; only a change writes it. A record that cannot be written is a
+// warning: the program still runs.
+TEST(AppFolder, TheRecordIsWrittenOnlyWhenItChangesAndAFailureOnlyWarns) {
+    TempFolder shipped, app;
+    Write(shipped.path / "sounds/pop.wav", "pop v1");
+    const fs::path folder = app.path / "Vantorix";
+    ASSERT_TRUE(InstallShippedFiles(shipped.path, folder));
+    const auto written = fs::last_write_time(folder / ".shipped");
+    fs::last_write_time(folder / ".shipped", written - std::chrono::hours(1));
+    auto again = InstallShippedFiles(shipped.path, folder);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again.value().warnings.empty());
+    EXPECT_EQ(fs::last_write_time(folder / ".shipped"), written - std::chrono::hours(1))
+        << "nothing changed, nothing written";
+
+    // A record that cannot be replaced (here a folder stands in its place, which stops root too).
+    fs::remove(folder / ".shipped");
+    fs::create_directory(folder / ".shipped");
+    auto blocked = InstallShippedFiles(shipped.path, folder);
+    ASSERT_TRUE(blocked) << blocked.error();
+    ASSERT_EQ(blocked.value().warnings.size(), 1u);
+    EXPECT_NE(blocked.value().warnings[0].find(".shipped"), std::string::npos);
+}
+
 TEST(AppFolder, MissingShippedFolderIsAnError) {
     TempFolder app;
     auto result = InstallShippedFiles(app.path / "nowhere", app.path / "Vantorix");

@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 #include <filesystem>
 #include <system_error>
@@ -12,10 +13,19 @@
 namespace vtx {
 
 bool EnterApplicationFolder() {
-    auto folder = PrepareApplicationFolder();
+    std::vector<std::string> warnings;
+    auto folder = PrepareApplicationFolder(&warnings);
     std::error_code ec;
     if (folder) std::filesystem::current_path(folder.value(), ec);
-    if (folder && !ec) return true;
+    if (folder && !ec) {
+        // A full or read-only folder: the program runs (the profile may live elsewhere).
+        if (!warnings.empty()) {
+            QStringList lines;
+            for (const auto& warning : warnings) lines << QString::fromStdString(warning);
+            QMessageBox::warning(nullptr, QString::fromUtf8(Str(kTitleWarning)), lines.join("\n"));
+        }
+        return true;
+    }
     const QString why = folder ? QString::fromStdString(folder.value().string() + ": " +
                                                         ec.message())
                                : QString::fromStdString(folder.error());
