@@ -122,6 +122,7 @@ bool TMainWin::SetUpEngine() {
 }
 
 bool TMainWin::OpenProfileAndStart(const QString& path) {
+    saveFailuresTold_.clear();
     ProfileLoadReport report;
     switch (session_->Open(path.toStdString(), &report)) {
         case ProfileError::None:
@@ -554,9 +555,16 @@ void TMainWin::SnmpSettingsClick(bool checked) {
 
 void TMainWin::SaveProfileClick() {
     std::string why;
-    if (session_->SaveProfile(why) == SaveOutcome::Failed) {
-        ShowMessage(this, QString::fromStdString(why), kTitleError, QMessageBox::Warning);
-    }
+    if (session_->SaveProfile(why) == SaveOutcome::Failed) ProfileSaveFailed(QString::fromStdString(why));
+}
+
+// A save that failed: the old file stays and the nodes stay in memory for the next save. Each
+// cause (it names the file and the reason) is told once, not at every cycle.
+void TMainWin::ProfileSaveFailed(const QString& why) {
+    if (saveFailuresTold_.contains(why)) return;
+    saveFailuresTold_.insert(why);
+    ShowMessage(this, QString("Il profilo non è stato salvato: %1").arg(why), kTitleError,
+                QMessageBox::Warning);
 }
 
 void TMainWin::ShowSortKey(int oldKey, int newKey) {

@@ -4,6 +4,7 @@
 // (engine, cycle) and is the engine's view on the user-interface thread.
 
 #include <QMainWindow>
+#include <QSet>
 #include <QStringList>
 
 #include <memory>
@@ -69,6 +70,8 @@ public:
     void RefreshClick();
     void StopClick();
     void SaveProfileClick();
+    // Tells the user once per cause that the profile could not be saved.
+    void ProfileSaveFailed(const QString& why);
     void SortByColumn(int key, bool fromHeader);
     enum class DeleteWhat { Selected, AllOffline, AllOnline, All };
     void DeleteNodes(DeleteWhat what);
@@ -232,6 +235,7 @@ private:
     TTrapReport* trapReport_ = nullptr;
     TAddScanDlg* addScanDialog_ = nullptr;
     bool rawSocketsTold_ = false;
+    QSet<QString> saveFailuresTold_;
 };
 
 }  // namespace vtx

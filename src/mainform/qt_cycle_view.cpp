@@ -105,9 +105,7 @@ std::optional<std::string> QtCycleView::AskSmtpUser(const std::string& current) 
 }
 
 void QtCycleView::ProfileSaveFailed(const std::string& why) {
-    Post([w = window_, t = QString::fromStdString(why)] {
-        ShowMessage(w, t, kTitleError, QMessageBox::Warning);
-    });
+    Post([w = window_, t = QString::fromStdString(why)] { w->ProfileSaveFailed(t); });
 }
 
 void QtCycleView::SetTrayAnimation(bool running) {

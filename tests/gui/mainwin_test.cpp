@@ -114,6 +114,40 @@ private slots:
         engine().refreshRunning = false;
     }
 
+    // A profile that cannot be saved is told once per cause (naming the file), not at every save.
+    void saveFailureIsToldOncePerCause() {
+        const QString path = dir_.filePath("locked.vtx");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("old");
+        file.close();
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        win_->session().CreateNew(path.toStdString(), NetworkSettings{});
+        int boxes = 0;
+        QString said;
+        auto countNextBox = [&] {
+            QTimer::singleShot(0, [&] {
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                        ++boxes;
+                        said = box->text();
+                        box->close();
+                    }
+                }
+            });
+        };
+        countNextBox();
+        win_->SaveProfileClick();
+        countNextBox();
+        win_->SaveProfileClick();
+        QTest::qWait(50);
+        QCOMPARE(boxes, 1);
+        QVERIFY2(said.contains("locked.vtx") && said.contains("read-only"), qPrintable(said));
+        QFile kept(path);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("old"));
+    }
+
     void deleteCommandsAndTheirCounters() {
         win_->DeleteNodes(TMainWin::DeleteWhat::AllOffline);
         QCOMPARE(win_->model().rowCount(), 2);
