@@ -2,6 +2,7 @@
 // recents, and deleting a profile.
 
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -11,6 +12,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+
+#include <filesystem>
 
 #include <fstream>
 #include <functional>
@@ -158,6 +161,36 @@ private slots:
         QCOMPARE(question, QString::fromUtf8("Confermi l'eliminazione del Profilo 'Vecchio' ?"));
         QVERIFY(!QFile::exists(profile));
         QVERIFY(!QFile::exists(log));
+    }
+
+    // A recent profile whose path is not UTF-8 still shows its preview and can be deleted.
+    void aPathThatIsNotUtf8IsPreviewedAndDeleted() {
+        const std::string profile = QDir(dir_.path()).filePath("Casa").toStdString() + "\xE8.vtx";
+        {
+            ProfileData p;
+            p.ranges = {{*ParseDotted("192.168.1.0"), 256}};
+            p.nodes.resize(4);
+            const auto bytes = SerializeProfile(p);
+            std::ofstream(profile, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+        }
+        RecentProfiles recents;
+        recents.Add(profile);
+        QVERIFY(recents.Save(QDir(dir_.path()).filePath("recents").toStdString()));
+        TStartupDialog wizard;
+        QString count;
+        Later([&] {
+            wizard.findChild<QPushButton*>("OpenBtn")->click();
+            auto* list = wizard.findChild<QListWidget*>("RecList");
+            list->setCurrentItem(list->item(0));
+            count = wizard.findChild<QLabel*>("TotIP")->text();
+            BoxAfter([&] { wizard.findChild<QPushButton*>("DeleteBtn")->click(); }, QMessageBox::Yes);
+            wizard.findChild<QPushButton*>("OpenBack")->click();
+            wizard.findChild<QPushButton*>("ExitBtn")->click();
+        }, 50);
+        wizard.Run();
+        QCOMPARE(count, QString("4"));
+        QVERIFY(!std::filesystem::exists(profile));
     }
 
     void scanRangeDialogAddsRangesToTheMainWindow() {

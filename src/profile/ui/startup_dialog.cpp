@@ -1,5 +1,7 @@
 #include "profile/ui/startup_dialog.h"
 
+#include <filesystem>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -33,6 +35,13 @@ namespace {
 constexpr char kSettingsKey[] = "SOFTWARE\\Vantorix";
 constexpr char kNoLastProfile[] = "Non è possibile individuare l'ultimo profilo";
 constexpr int kPathRole = Qt::UserRole;
+// The path's bytes as the file system has them: a path that is not UTF-8 does not survive the
+// trip through a QString, and the preview and the delete must reach that very file.
+constexpr int kPathBytesRole = Qt::UserRole + 1;
+
+std::string PathBytes(const QListWidgetItem* item) {
+    return item->data(kPathBytesRole).toByteArray().toStdString();
+}
 
 QPushButton* BigButton(const QString& title, const QString& subtitle, const char* name) {
     auto* button = new QPushButton(title + "\n" + subtitle);
@@ -204,6 +213,7 @@ void TStartupDialog::FillRecents() {
     for (const auto& item : recents_.items()) {
         auto* row = new QListWidgetItem(QString::fromStdString(item.name), recentList_);
         row->setData(kPathRole, QString::fromStdString(item.path));
+        row->setData(kPathBytesRole, QByteArray::fromStdString(item.path));
     }
     PreviewSelected();
 }
@@ -254,6 +264,7 @@ void TStartupDialog::SelectPath(const QString& path) {
     }
     auto* row = new QListWidgetItem(QString::fromStdString(RecentName(path.toStdString())), recentList_);
     row->setData(kPathRole, path);
+    row->setData(kPathBytesRole, path.toUtf8());
     recentList_->setCurrentItem(row);
 }
 
@@ -283,7 +294,7 @@ void TStartupDialog::PreviewSelected() {
     previewCount_->clear();
     previewReport_->clear();
     if (!selected) return;
-    const auto preview = PreviewProfile(item->data(kPathRole).toString().toStdString());
+    const auto preview = PreviewProfile(PathBytes(item));
     if (!preview) return;
     for (const auto& [first, last] : preview->ranges) {
         previewRanges_->addTopLevelItem(new QTreeWidgetItem({Dotted(first), Dotted(last)}));
@@ -322,10 +333,11 @@ void TStartupDialog::DeleteSelected() {
     }
     const QString question = QString::asprintf(Str(160), item->text().toUtf8().constData());
     if (ShowMessage(this, question, kTitleConfirm, QMessageBox::Question) != QMessageBox::Yes) return;
-    const QString path = item->data(kPathRole).toString();
-    QFile::remove(path);
-    QFile::remove(QString::fromStdString(ReportLogPathFor(path.toStdString()).string()));
-    if (const long at = recents_.Find(path.toStdString()); at >= 0) {
+    const std::string path = PathBytes(item);
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    std::filesystem::remove(ReportLogPathFor(path), ec);
+    if (const long at = recents_.Find(path); at >= 0) {
         recents_.Remove(static_cast<std::size_t>(at));
     }
     delete item;
