@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -116,7 +117,7 @@ Result<ReportHeader, FileError> ReportStep(ScanEngine& engine, const std::filesy
     auto header = std::optional<ReportHeader>(log->header);
     header->stepsDone = static_cast<std::int32_t>(log->entries.size());
     header->stepsDone += 1;
-    header->stepsLeft -= 1;
+    header->stepsLeft = std::max(header->stepsLeft - 1, 0);  // a step past the end keeps 0
     header->lastStepTime = now;
     // The entry goes first, the header after it, so that a failure half-way leaves a header
     // that still counts only complete entries.

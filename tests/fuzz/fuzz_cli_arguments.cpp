@@ -8,17 +8,18 @@
 
 #include "cli_options.h"
 #include "common/address.h"
+#include "fuzz_require.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     if (const auto range = vtx::cli::ParseRange(text)) {
-        if (range->total == 0 || range->total > 0x7FFFFFFFu) __builtin_trap();
-        if (0xFFFFFFFFull - range->first < range->total - 1ull) __builtin_trap();
+        REQUIRE(range->total >= 1 && range->total <= 0x7FFFFFFFu);
+        REQUIRE(range->total - 1ull <= 0xFFFFFFFFull - range->first);
         const auto dash = text.find('-');
-        if (vtx::ParseDotted(text.substr(0, dash)) != range->first) __builtin_trap();
+        REQUIRE(vtx::ParseDotted(text.substr(0, dash)) == range->first);
     }
     if (const auto address = vtx::ParseDotted(text)) {
-        if (vtx::ParseDotted(vtx::FormatDotted(*address)) != address) __builtin_trap();
+        REQUIRE(vtx::ParseDotted(vtx::FormatDotted(*address)) == address);
     }
     std::vector<std::string> args;
     std::size_t start = 0;
@@ -29,6 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     const auto parsed = vtx::cli::ParseScanOptions(args);
-    if (parsed.options.has_value() != parsed.error.empty()) __builtin_trap();
+    REQUIRE(parsed.options.has_value() == parsed.error.empty());
     return 0;
 }

@@ -17,6 +17,7 @@
 #include "engine/smtp_mailer.h"
 #include "engine/trapping.h"
 #include "profile/profile_store.h"
+#include "fuzz_require.h"
 
 namespace {
 
@@ -38,24 +39,24 @@ std::string Printed(ScanEngine& engine, bool json) {
 }
 
 void CheckText(const std::string& out) {
-    if (!IsValidUtf8(out)) __builtin_trap();
+    REQUIRE(IsValidUtf8(out));
     for (std::size_t i = 0; i < out.size();) {
         const std::size_t n = Utf8SequenceLength(out, i);
-        if (out[i] != '\n' && IsControlCharacter(out, i, n)) __builtin_trap();
+        REQUIRE(out[i] == '\n' || !IsControlCharacter(out, i, n));
         i += n;
     }
 }
 
 void CheckJson(const std::string& out) {
-    if (!IsValidUtf8(out)) __builtin_trap();
+    REQUIRE(IsValidUtf8(out));
     for (std::size_t i = 0; i + 1 < out.size(); ++i) {
-        if (static_cast<unsigned char>(out[i]) < 0x20) __builtin_trap();
+        REQUIRE(static_cast<unsigned char>(out[i]) >= 0x20);
     }
 }
 
 void CheckMail(const std::string& payload) {
     for (unsigned char c : payload) {
-        if (c >= 0x80 || (c < 0x20 && c != '\r' && c != '\n') || c == 0x7F) __builtin_trap();
+        REQUIRE(c < 0x7F && (c >= 0x20 || c == '\r' || c == '\n'));
     }
 }
 

@@ -77,6 +77,14 @@ TEST(ReportLog, AStepAfterAFailedOneAndImpossibleHeaders) {
     ASSERT_EQ(log->entries.size(), 2u);
     EXPECT_EQ(log->entries[1].stepTime, 1200);
 
+    // A step past the last one leaves a report log, not a header with -1 steps left.
+    ASSERT_TRUE(CreateReportLog(file, 0, 7, 1000));  // one step
+    ASSERT_TRUE(ReportStep(engine, file, 1100));
+    auto past = ReportStep(engine, file, 1200);
+    ASSERT_TRUE(past);
+    EXPECT_EQ(past.value().stepsLeft, 0);
+    EXPECT_TRUE(ReadReportHeader(file));
+
     for (const ReportHeader bad : {ReportHeader{INT32_MAX, 5, 7, 0, 0}, ReportHeader{1, -1, 7, 0, 0},
                                    ReportHeader{-3, 5, 7, 0, 0}}) {
         std::vector<std::uint8_t> bytes;
