@@ -4,7 +4,7 @@
 # prints for each: wall time to full discovery, hosts found, CPU time. For the CLI also its
 # cycle time against its own first estimate and against the pacing floor its settings ask for.
 # A benchmark, not a test: it reports and never fails a build. Needs root, fping and nmap.
-#   bench/lab_sweep.sh [path/to/vantorix-cli]
+#   [RUNS=3] bench/lab_sweep.sh [path/to/vantorix-cli]   (the three tools RUNS times in a row)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cli=${1:-$root/build/bin/vantorix-cli}
@@ -31,6 +31,7 @@ report() {  # label hosts
   printf "%-14s %10s %8s %10.2f\n" "$1" "$wall" "$2" "$(echo "$user + $sys" | bc)"
 }
 
+one_run() {
 printf "%-14s %10s %8s %10s\n" tool wall_s hosts cpu_s
 fresh_neighbours
 timed "$cli" scan --home "$work/home" --format json --timing --range "$MANY_FIRST-$MANY_LAST" \
@@ -66,3 +67,9 @@ print(f"discovery sending phase: {discovery} ms against a pacing floor of {floor
 print(f"cycle: {fields['cycle_ms']} ms against its first estimate of {fields['estimate_ms']} ms; "
       f"time-out wait {fields['timeout_wait_ms']} ms, IP-check tail {fields['checks_wait_ms']} ms")
 PY
+}
+
+for run in $(seq 1 "${RUNS:-1}"); do
+  echo "--- run $run"
+  one_run
+done
