@@ -111,6 +111,8 @@ Result<InstallReport, std::string> InstallShippedFiles(const fs::path& shipped,
     }
     if (!fs::is_directory(shipped, ec)) return "shipped files not found in " + shipped.string();
     const fs::path manifestFile = appFolder / kManifestName;
+    // The record is rarely rewritten now: clear what killed writes of it left in any case.
+    RemoveStaleTemporaries(manifestFile);
     const Manifest recorded = ReadManifest(manifestFile);
     Manifest manifest = recorded;
     InstallReport report;

@@ -106,8 +106,15 @@ bool IsTemporaryNameOf(const std::string& name, const std::string& base) {
                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
-// Removes "name.XXXXXX" files beside the target that a killed save left behind; only regular
-// files of exactly our pattern, and only those older than this process.
+// The refusal for an existing file the user made read-only. access() lets root write anything;
+// a file without any write bit is still meant read-only.
+std::optional<FileError> ReadOnlyRefusal(const struct stat& info, const std::filesystem::path& path) {
+    if ((info.st_mode & 0222) != 0 && ::access(path.c_str(), W_OK) == 0) return std::nullopt;
+    return FileError{path.string() + ": the file is read-only; it is left as it is"};
+}
+
+}  // namespace
+
 void RemoveStaleTemporaries(const std::filesystem::path& target) {
     namespace fs = std::filesystem;
     const std::string base = target.filename().string();
@@ -124,15 +131,6 @@ void RemoveStaleTemporaries(const std::filesystem::path& target) {
         if (!fileEc && written < kProcessStart) fs::remove(it->path(), fileEc);
     }
 }
-
-// The refusal for an existing file the user made read-only. access() lets root write anything;
-// a file without any write bit is still meant read-only.
-std::optional<FileError> ReadOnlyRefusal(const struct stat& info, const std::filesystem::path& path) {
-    if ((info.st_mode & 0222) != 0 && ::access(path.c_str(), W_OK) == 0) return std::nullopt;
-    return FileError{path.string() + ": the file is read-only; it is left as it is"};
-}
-
-}  // namespace
 
 std::optional<FileError> CheckCanReplace(const std::filesystem::path& path) {
     const std::filesystem::path target = ResolveLinks(path);

@@ -28,6 +28,10 @@ Result<std::vector<std::uint8_t>, FileError> ReadFilePrefix(const std::filesyste
 // to write: nothing when it can go ahead. Looks through a symbolic link at the file it names.
 std::optional<FileError> CheckCanReplace(const std::filesystem::path& path);
 
+// Removes "name.XXXXXX" files beside the target that a killed save left behind; only regular
+// files of exactly our pattern, and only those older than this process. Saves do it themselves.
+void RemoveStaleTemporaries(const std::filesystem::path& target);
+
 // Writes the bytes to a temporary file in the same folder, flushes it to disk and renames it
 // over the target, so that a crash or a full disk never leaves a half-written file in place of
 // the old one. On failure the old file is untouched and the temporary file removed.

@@ -101,6 +101,12 @@ TEST(AppFolder, TheRecordIsWrittenOnlyWhenItChangesAndAFailureOnlyWarns) {
     EXPECT_EQ(fs::last_write_time(folder / ".shipped"), written - std::chrono::hours(1))
         << "nothing changed, nothing written";
 
+    // What a killed write of the record left behind goes at the next start.
+    Write(folder / ".shipped.Ab12Cd", "half");
+    fs::last_write_time(folder / ".shipped.Ab12Cd", written - std::chrono::hours(2));
+    ASSERT_TRUE(InstallShippedFiles(shipped.path, folder));
+    EXPECT_FALSE(fs::exists(folder / ".shipped.Ab12Cd"));
+
     // A record that cannot be replaced (here a folder stands in its place, which stops root too).
     fs::remove(folder / ".shipped");
     fs::create_directory(folder / ".shipped");
