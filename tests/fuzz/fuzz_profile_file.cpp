@@ -1,8 +1,6 @@
 // A profile file as the user may have it (damaged, foreign, hostile): parsed, loaded, sorted,
 // saved and parsed again, and previewed as the wizard does. What loads must save and load back
 // the same, and nothing impossible may get in.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,18 +12,11 @@
 #include "profile/profile_store.h"
 #include "report/profile_preview.h"
 #include "fuzz_require.h"
+#include "fuzz_scratch_folder.h"
 
 namespace {
 
 using namespace vtx;
-
-const std::filesystem::path& Folder() {
-    static const std::filesystem::path folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vtx-fuzz-XXXXXX").string();
-        return std::filesystem::path(::mkdtemp(pattern.data()));
-    }();
-    return folder;
-}
 
 void CheckRanges(const ProfileData& p) {
     for (const auto& range : p.ranges) {
@@ -38,7 +29,7 @@ void CheckRanges(const ProfileData& p) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
     const ProfileRead read = ParseProfile(bytes);
-    const std::filesystem::path file = Folder() / "p.vtx";
+    const std::filesystem::path file = ScratchFolder() / "p.vtx";
     if (WriteFileAtomically(file, bytes)) {
         if (const auto preview = PreviewProfile(file)) {
             REQUIRE(preview->nodeCount >= 0 &&

@@ -1,7 +1,5 @@
 // The recents file: loaded, saved and loaded again. Whatever it holds, the saved list loads back
 // as the same list (no path is shortened or changed on the way).
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -10,21 +8,10 @@
 #include "common/file_io.h"
 #include "profile/recents.h"
 #include "fuzz_require.h"
-
-namespace {
-
-const std::filesystem::path& Folder() {
-    static const std::filesystem::path folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vtx-fuzz-XXXXXX").string();
-        return std::filesystem::path(::mkdtemp(pattern.data()));
-    }();
-    return folder;
-}
-
-}  // namespace
+#include "fuzz_scratch_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::filesystem::path file = Folder() / "recents";
+    const std::filesystem::path file = ScratchFolder() / "recents";
     if (!vtx::WriteFileAtomically(file, {data, size})) return 0;
     vtx::RecentProfiles first;
     first.Load(file);

@@ -1,8 +1,6 @@
 // A report log as it may be found beside a profile: parsed, its header read, and one step
 // written after it. A log that parses takes the step after its last whole entry and then parses
 // with one more entry; one that does not is refused and left as it was.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -10,6 +8,7 @@
 
 #include "common/file_io.h"
 #include "fuzz_require.h"
+#include "fuzz_scratch_folder.h"
 #include "engine/engine_view.h"
 #include "profile/profile_store.h"
 #include "report/report_log.h"
@@ -19,20 +18,12 @@ namespace {
 using namespace vtx;
 
 
-const std::filesystem::path& Folder() {
-    static const std::filesystem::path folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vtx-fuzz-XXXXXX").string();
-        return std::filesystem::path(::mkdtemp(pattern.data()));
-    }();
-    return folder;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
     const auto log = ParseReportLog(bytes);
-    const std::filesystem::path file = Folder() / "r.vtx-report";
+    const std::filesystem::path file = ScratchFolder() / "r.vtx-report";
     if (!WriteFileAtomically(file, bytes)) return 0;
     REQUIRE(ReadReportHeader(file).has_value() == (size >= kReportHeaderSize && log.has_value()));
     SilentEngineView view;
