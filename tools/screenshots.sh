@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Pictures of every Vantorix window as a user sees them: an X server (Xvfb) with a window
+# manager (openbox), the program in a network namespace of its own whose only network is a veth
+# interface, and a fresh application folder and settings. Needs root (the namespace, raw sockets).
+#
+#   bash tools/screenshots.sh OUTPUT_FOLDER        (default: build/screenshots)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=$(realpath -m "${1:-$root/build/screenshots}")
+source "$root/scripts/deps.sh"
+vtx_install_packages xvfb openbox x11-utils
+cmake --build "$root/build" --target window_gallery
+
+ns=vtx-shot
+work=$(mktemp -d)
+display=:77
+cleanup() {
+  [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null || true
+  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
+  ip netns del "$ns" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+ip netns del "$ns" 2>/dev/null || true
+ip netns add "$ns"
+ip -n "$ns" link set lo up
+ip -n "$ns" link add shot0 type veth peer name shot1 
+ip -n "$ns" link set shot1 up
+ip -n "$ns" addr add 10.250.0.1/24 dev shot0
+ip -n "$ns" link set shot0 up
+
+Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp &
+xvfb=$!
+sleep 1
+DISPLAY=$display openbox &
+wm=$!
+sleep 1
+
+mkdir -p "$out"
+ip netns exec "$ns" env DISPLAY=$display VANTORIX_HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
+  XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=xcb "$root/build/bin/window_gallery" "$out"

@@ -1,0 +1,135 @@
+// Walks Vantorix's windows as a new user meets them and saves a picture of the whole screen at
+// each stop: the wizard's three pages, a new profile's first cycle, the main window idle at its
+// default and its minimum size, and every dialog. Run it through tools/screenshots.sh, which gives
+// it an X server with a window manager and a network namespace of its own.
+//
+//   window_gallery OUTPUT_FOLDER
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QDockWidget>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+#include <functional>
+#include <iostream>
+
+#include "common/ui/app_start.h"
+#include "mainform/mainwin.h"
+#include "mainform/trapreport.h"
+#include "profile/ui/startup_dialog.h"
+#include "session/monitor_session.h"
+
+namespace {
+
+QString g_output;
+
+void Wait(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void Shoot(const QString& name) {
+    Wait(400);  // let the window manager place and paint
+    const QString file = QDir(g_output).filePath(name + ".png");
+    QGuiApplication::primaryScreen()->grabWindow(0).save(file);
+    std::cout << "saved " << file.toStdString() << std::endl;
+}
+
+void Click(QWidget* top, const char* name) {
+    if (auto* button = top->findChild<QAbstractButton*>(name)) {
+        button->click();
+    } else {
+        std::cerr << "no button " << name << std::endl;
+    }
+}
+
+// Opens a modal window with `open`, photographs it and closes it with `close` (reject by default).
+void ShootModal(const QString& name, const std::function<void()>& open,
+                std::function<void(QWidget*)> close = {}) {
+    QTimer::singleShot(600, [name, close] {
+        QWidget* modal = QApplication::activeModalWidget();
+        Shoot(name);
+        if (!modal) return;
+        if (close) {
+            close(modal);
+        } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            dialog->reject();
+        } else {
+            modal->close();
+        }
+    });
+    open();
+}
+
+void WalkWizard(vtx::TMainWin& win) {
+    QWidget& wizard = win.wizard();
+    Shoot("wizard-start");
+    Click(&wizard, "OpenBtn");
+    Shoot("wizard-open");
+    Click(&wizard, "OpenBack");
+    Click(&wizard, "NewBtn");
+    Shoot("wizard-new");
+    if (auto* list = wizard.findChild<QListWidget*>("IFaceList"); list && list->count() > 0) {
+        list->setCurrentRow(0);
+        list->item(0)->setSelected(true);
+    }
+    Shoot("wizard-new-interface");
+    Click(&wizard, "NewNext");
+}
+
+void WalkMainWindow(vtx::TMainWin& win) {
+    Wait(1500);
+    Shoot("main-cycle");
+    for (int i = 0; i < 600 && win.session().engine().refreshRunning; ++i) Wait(100);
+    Shoot("main-idle");
+    const QSize normal = win.size();
+    win.resize(win.minimumSize());
+    Shoot("main-minimum");
+    win.resize(normal);
+    ShootModal("dialog-netconf", [&win] { win.NetConfClick(); });
+    ShootModal("dialog-snmp", [&win] { win.SnmpSettingsClick(true); },
+               [](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
+    ShootModal("dialog-trapconf", [&win] { win.TrapConfClick(); });
+    ShootModal("dialog-addscan", [&win] { win.AddScanClick(); });
+    win.ShowTrapReport();
+    Shoot("window-trapreport");
+    win.trapReport().hide();
+    if (auto* log = win.findChild<QDockWidget*>("NetworkLog")) {
+        log->show();
+        Shoot("window-log");
+        log->hide();
+    }
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Vantorix");
+    if (argc < 2) {
+        std::cerr << "usage: window_gallery OUTPUT_FOLDER\n";
+        return 2;
+    }
+    g_output = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    QDir().mkpath(g_output);
+    if (!vtx::EnterApplicationFolder()) return 1;
+    vtx::TMainWin win;
+    win.SetSplashMilliseconds(0);
+    if (!win.SetUpEngine()) return 1;
+    win.show();
+    // The first timer tick shows the wizard modally; the walk runs inside its event loop.
+    QTimer::singleShot(1000, [&win] { WalkWizard(win); });
+    QTimer::singleShot(4500, [&win] {
+        WalkMainWindow(win);
+        win.close();
+    });
+    return QApplication::exec();
+}
