@@ -67,3 +67,39 @@ draw -size 64x64 xc:none -fill '#1f3f8f' -draw 'roundrectangle 2,2 61,61 10,10' 
      -pointsize 40 -fill white -gravity center -annotate +0+0 'V' "$ico/vantorix.png"
 draw -size 64x64 xc:none -fill '#1f7f3f' -draw 'roundrectangle 2,2 61,61 10,10' -font "$font" \
      -pointsize 40 -fill white -gravity center -annotate +0+0 'H' "$ico/hostorix.png"
+
+# Toolbar and menu icons, 24x24, one per command.
+tb() { draw -size 24x24 xc:none -strokewidth 1.5 "$@"; }
+tb -fill '#a8c8f0' -stroke '#204080' -draw 'rectangle 1,3 16,14' -draw 'line 8,15 8,18' -draw 'line 4,18 12,18' \
+   -fill '#ffffffc0' -stroke '#303030' -strokewidth 2.5 -draw 'circle 15,14 15,9' -draw 'line 18,18 22,22' "$ico/tool-quickscan.png"
+tb -fill '#4080e0' -stroke '#204080' -draw 'rectangle 9,1 15,6' -draw 'rectangle 1,17 7,22' -draw 'rectangle 16,17 22,22' \
+   -fill none -draw 'line 12,6 12,11' -draw 'line 4,11 19,11' -draw 'line 4,11 4,17' -draw 'line 19,11 19,17' "$ico/tool-tree.png"
+tb -fill '#ffffff' -stroke '#606060' -draw 'rectangle 1,1 15,21' -stroke '#808080' -draw 'line 3,5 13,5' \
+   -draw 'line 3,9 13,9' -draw 'line 3,13 10,13' -fill '#ffffffc0' -stroke '#303030' -strokewidth 2.5 \
+   -draw 'circle 15,14 15,9' -draw 'line 18,18 22,22' "$ico/tool-search.png"
+tb -fill '#3070d0' -stroke '#183870' -draw 'circle 12,12 12,2' -fill '#e04040' -draw 'path "M 12,12 L 12,2 A 10,10 0 0,1 22,12 Z"' \
+   -fill '#40b040' -draw 'path "M 12,12 L 22,12 A 10,10 0 0,1 8,21.2 Z"' "$ico/tool-charts.png"
+tb -fill '#2050a0' -stroke '#102850' -draw 'roundrectangle 2,2 21,21 2,2' -fill '#ffffff' -stroke none \
+   -draw 'rectangle 6,3 17,10' -fill '#c0c0c0' -draw 'rectangle 7,14 16,21' -fill '#2050a0' -draw 'rectangle 9,15 11,20' "$ico/tool-save.png"
+tb -fill '#f0c040' -stroke '#806010' -draw 'polygon 1,6 8,6 10,8 22,8 22,20 1,20' -fill none -stroke '#203080' \
+   -strokewidth 2 -draw 'line 6,14 16,14' -draw 'polyline 13,11 16,14 13,17' "$ico/tool-change.png"
+tb -stroke '#404040' -strokewidth 2 -draw 'line 12,5 4,18' -draw 'line 12,5 20,18' -draw 'line 4,18 20,18' \
+   -fill '#40a0e0' -stroke '#204060' -strokewidth 1.5 -draw 'circle 12,5 12,1.5' -draw 'circle 4,18 4,14.5' \
+   -draw 'circle 20,18 20,14.5' "$ico/tool-netconf.png"
+tb -fill '#fff8d0' -stroke '#806010' -draw 'rectangle 1,5 22,19' -fill none -draw 'polyline 1,5 11.5,13 22,5' \
+   -fill '#e02020' -stroke '#701010' -draw 'circle 19,5 19,1.5' "$ico/tool-trap.png"
+tb -fill '#d0d0d0' -stroke '#404040' -draw 'rectangle 3,2 20,9' -draw 'rectangle 3,12 20,19' -fill '#20c020' \
+   -stroke none -draw 'circle 16,5.5 16,4' -draw 'circle 16,15.5 16,14' -stroke '#404040' -draw 'line 6,5 11,5' \
+   -draw 'line 6,15 11,15' -draw 'line 11,20 11,23' -draw 'line 5,23 17,23' "$ico/tool-snmp.png"
+tb -fill '#ffffff' -stroke '#606060' -draw 'rectangle 2,1 19,22' -fill '#3070d0' -stroke none -draw 'rectangle 4,4 7,7' \
+   -draw 'rectangle 4,10 7,13' -draw 'rectangle 4,16 7,19' -stroke '#808080' -draw 'line 9,5 17,5' \
+   -draw 'line 9,11 17,11' -draw 'line 9,17 17,17' "$ico/tool-services.png"
+tb -fill '#ffffff' -stroke '#606060' -draw 'polygon 3,1 15,1 20,6 20,22 3,22' -stroke none -fill '#e08020' \
+   -draw 'rectangle 6,14 8,19' -fill '#3070d0' -draw 'rectangle 10,9 12,19' -fill '#40b040' -draw 'rectangle 14,12 16,19' "$ico/tool-report.png"
+tb -fill '#202020' -stroke '#404040' -draw 'rectangle 1,2 22,21' -stroke '#40e040' -draw 'line 4,6 14,6' \
+   -draw 'line 4,10 18,10' -draw 'line 4,14 11,14' -draw 'line 4,18 16,18' "$ico/tool-log.png"
+tb -fill '#505050' -stroke '#303030' -draw 'polygon 2,9 7,9 13,3 13,21 7,15 2,15' -fill none -stroke '#3070d0' \
+   -strokewidth 2 -draw 'arc 11,7 19,17 -60,60' -draw 'arc 11,3 23,21 -60,60' "$ico/tool-sounds.png"
+tb -fill '#3070d0' -stroke '#183870' -draw 'circle 12,12 12,1.5' -font "$font" -pointsize 15 -fill white \
+   -stroke none -gravity center -annotate +0+1 'i' "$ico/tool-about.png"
+tb -fill none -stroke '#c02020' -strokewidth 3 -draw 'arc 3,4 21,22 -50,230' -draw 'line 12,1 12,11' "$ico/tool-exit.png"

@@ -8,14 +8,10 @@
 
 #include <cmath>
 
-#include "common/ui/registry.h"
+#include "common/ui/product_links.h"
 #include "profile/profile_file.h"
 
 namespace vtx {
-
-namespace {
-constexpr char kSettingsKey[] = "SOFTWARE\\Vantorix";
-}
 
 long BuildNumber(double version) {
     // Each product rounded to a double before it is cut.
@@ -32,9 +28,8 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     setObjectName("TAboutBox");
     setWindowTitle("About Box");
     setWindowFlags(Qt::Tool);
-    Registry settings(kSettingsKey);
-    const QString web = settings.ReadString("ProductWebAddress", "https://vantorix.example");
-    const QString mail = settings.ReadString("ProductMailAddress", "info@vantorix.example");
+    const QString web = ProductWebAddress();
+    const QString mail = ProductMailAddress();
     auto* layout = new QVBoxLayout(this);
     auto* title = new QLabel("<b>Vantorix Network Monitor</b>");
     title->setObjectName("ProductName");

@@ -26,6 +26,7 @@
 #include "common/strings.h"
 #include "common/ticks.h"
 #include "common/ui/message_box.h"
+#include "common/ui/product_links.h"
 #include "common/ui/registry.h"
 #include "common/ui/sound_player.h"
 #include "engine/trapping.h"
@@ -170,9 +171,9 @@ bool TMainWin::StartNewProfile(const QString& path, Ipv4 first, Ipv4 last, const
 // The profile is in the engine: show it and start its first cycle.
 void TMainWin::ProfileReady() {
     setWindowTitle(QString::fromStdString(session_->profileName()) + " - Vantorix (" +
-                   Registry(kSettingsKey).ReadString("ProductWebAddress", "https://vantorix.example") + ")");
+                   ProductWebAddress() + ")");
     FillRanges();
-    model_->Reload();
+    RefreshNodeList();
     UpdateCounters();
     if (!settingsLoaded_) {
         LoadSettings();
@@ -209,13 +210,35 @@ void TMainWin::CloseProfile() {
         return;
     }
     if (!session_->profilePath().empty()) SaveProfileClick();
+    autoRefreshTimer_->stop();
     engine.ClearTables();
     FillRanges();
-    model_->Reload();
+    RefreshNodeList();
     UpdateCounters();
-    ClearLog();
+    ResetCycleDisplay();
     setWindowTitle("Vantorix");
     ShowWizard();
+    // The new profile's first cycle is running; its countdown starts from the full interval.
+    autoRefreshLeft_ = autoRefreshSeconds_;
+}
+
+// Behind the wizard the window shows no trace of the closed profile's last cycle.
+void TMainWin::ResetCycleDisplay() {
+    ClearLog();
+    trapReport_->Hide();
+    ScanEngine& engine = session_->engine();
+    engine.refreshDone = 0;
+    engine.scanDone = 0;
+    label3_->setText(QStr(174));
+    label2_->setText(QStr(175));
+    label11_->setText(QStr(165));
+    ShowEstimate("00:00", EstimateColour::Maroon);
+    SetBarMaximums(0, 0);
+    panels_[4]->setText("Ultimo aggiornamento: non disp.");
+    panels_[5]->setText(Format(133, autoRefreshSeconds_ / 60, autoRefreshSeconds_ % 60));
+    options_->setCurrentIndex(0);
+    flashTimer_->stop();
+    for (int i = 0; i < options_->count(); ++i) options_->tabBar()->setTabTextColor(i, QColor());
 }
 
 void TMainWin::FillRanges() {
@@ -249,7 +272,7 @@ void TMainWin::LoadSettings() {
             nodes_->setPalette(palette);
         }
     }
-    soundsAction_->setChecked(soundsOn_);
+    commands_.sounds->setChecked(soundsOn_);
     const QString minutes = registry.ReadString("AutoRefInterval");
     if (!minutes.isEmpty()) {
         bool ok = false;
@@ -329,19 +352,35 @@ void TMainWin::BuildTray() {
     tray_->setToolTip("Vantorix Network Monitor");
     auto* menu = new QMenu(this);
     QAction* minimize = menu->addAction("Minimize", this, [this] { showMinimized(); });
-    QAction* restore = menu->addAction("Restore", this, [this] { showNormal(); activateWindow(); });
+    QAction* restore = menu->addAction("Restore", this, [this] { RestoreFromTray(); });
     connect(menu, &QMenu::aboutToShow, this, [this, minimize, restore] {
-        minimize->setVisible(!isMinimized());
-        restore->setVisible(isMinimized());
+        minimize->setVisible(!minimized_);
+        restore->setVisible(minimized_);
     });
     tray_->setContextMenu(menu);
     connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
-        if (why == QSystemTrayIcon::DoubleClick) {
-            showNormal();
-            activateWindow();
-        }
+        if (why == QSystemTrayIcon::DoubleClick) RestoreFromTray();
     });
     tray_->show();
+}
+
+// Minimized, the window leaves the task bar and lives in the tray until it is restored.
+void TMainWin::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) return;
+    if (isMinimized()) {
+        minimized_ = true;
+        if (tray_ && tray_->isVisible()) QTimer::singleShot(0, this, [this] { if (minimized_) hide(); });
+    } else if (isVisible()) {
+        minimized_ = false;
+    }
+}
+
+void TMainWin::RestoreFromTray() {
+    minimized_ = false;
+    showNormal();
+    raise();
+    activateWindow();
 }
 
 void TMainWin::ShowTrayFrame(int frame) {
@@ -476,16 +515,28 @@ void TMainWin::BarsTick() {
 }
 
 void TMainWin::RepaintTick() {
-    if (!session_->engine().repaintRequest.exchange(false)) return;
-    // Keep the selected node selected across the reload.
-    const QString selected = model_->AddressAt(SelectedRow());
-    const int scroll = nodes_->verticalScrollBar()->value();
+    if (session_->engine().repaintRequest.exchange(false)) RefreshNodeList();
+}
+
+// Shows the rows as they are now. The selected node stays selected (found again by its address
+// when rows moved or went) and both scroll positions stay where the user left them.
+void TMainWin::RefreshNodeList() {
+    // The rows may have moved under the view already: the node is known by the address it had
+    // when the user chose it.
+    if (!nodes_) return model_->Reload();  // the list is not built yet
+    const QString selected = selectedAddress_;
+    QScrollBar* bars[] = {nodes_->horizontalScrollBar(), nodes_->verticalScrollBar()};
+    const int scroll[] = {bars[0]->value(), bars[1]->value()};
     model_->Reload();
-    if (!selected.isEmpty()) {
+    if (!selected.isEmpty() && model_->AddressAt(SelectedRow()) != selected) {
         const long row = session_->engine().FindNode(selected.toStdString(), true);
-        if (row >= 0) nodes_->selectRow(static_cast<int>(row));
+        if (row >= 0) {
+            nodes_->selectRow(static_cast<int>(row));
+        } else {
+            nodes_->clearSelection();
+        }
     }
-    nodes_->verticalScrollBar()->setValue(scroll);
+    for (int i = 0; i < 2; ++i) bars[i]->setValue(scroll[i]);
 }
 
 void TMainWin::SpectrumStep() {
@@ -571,9 +622,10 @@ void TMainWin::ShowSortKey(int oldKey, int newKey) {
     QStringList captions = PlainCaptions();
     captions[newKey] = QStr(213 + newKey);
     model_->SetCaptions(captions);
+    RefreshNodeList();
     if (sortActions_[oldKey]) sortActions_[oldKey]->setChecked(false);
     if (sortActions_[newKey]) sortActions_[newKey]->setChecked(true);
-    model_->Reload();
+    if (sortMenu_) sortMenu_->setDefaultAction(sortActions_[newKey]);
 }
 
 void TMainWin::SortByColumn(int key, bool fromHeader) {
@@ -617,7 +669,7 @@ void TMainWin::SetSelectedTrap(bool on) {
         std::lock_guard lock(session_->engine().vtxData);
         SetNodeTrap(session_->engine().nodes.row(static_cast<std::size_t>(row)), on);
     }
-    model_->Reload();
+    RefreshNodeList();
 }
 
 void TMainWin::AddToHostorix() {
@@ -642,7 +694,7 @@ void TMainWin::DeleteNodes(DeleteWhat what) {
                (what == DeleteWhat::AllOffline && !online) ||
                (what == DeleteWhat::AllOnline && online);
     });
-    model_->Reload();
+    RefreshNodeList();
     UpdateCounters();
 }
 
@@ -676,7 +728,7 @@ void TMainWin::DeleteRangeClick() {
         engine.ranges.erase(engine.ranges.begin() + index);
     }
     FillRanges();
-    model_->Reload();
+    RefreshNodeList();
     UpdateCounters();
 }
 
@@ -737,9 +789,9 @@ void TMainWin::SetEstimateVisible(bool visible) { timeLeft_->setVisible(visible)
 
 void TMainWin::SetCycleControlsEnabled(bool enabled) {
     for (QWidget* w : std::initializer_list<QWidget*>{refreshButton_, addScan_, delScan_, chartsButton_, autoRef_, indIp_}) {
-        w->setEnabled(enabled);
+        w->setEnabled(enabled && !unavailable_.contains(w));
     }
-    for (QAction* a : cycleActions_) a->setEnabled(enabled);
+    for (QAction* a : cycleActions_) a->setEnabled(enabled && !unavailable_.contains(a));
     if (enabled) {
         autoRefreshTimer_->start(1000);
     } else {
@@ -772,7 +824,7 @@ void TMainWin::ShowTrapReport() {
             }
         }
     }
-    if (isMinimized()) showNormal();
+    if (minimized_) RestoreFromTray();
     trapReport_->Fill(sections[0], sections[1], sections[2]);
     trapReport_->show();
     trapReport_->raise();
@@ -798,9 +850,7 @@ void TMainWin::HandOver(quint32 address) {
     if (session_->engine().refreshRunning) return;
     const QString dotted = QString::fromStdString(FormatDotted(address));
     indIp_->setEditText(dotted);
-    if (isMinimized()) showNormal();
-    raise();
-    activateWindow();
+    RestoreFromTray();
     AppendLog(" * Host handed over: " + dotted);
 }
 
@@ -839,7 +889,7 @@ void TMainWin::SetTrayAnimation(bool running) {
 
 void TMainWin::CycleEnded(bool) {
     autoRefreshLeft_ = autoRefreshSeconds_;
-    model_->Reload();
+    RefreshNodeList();
     UpdateCounters();
 }
 

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 #include "common/ui/sound_player.h"
@@ -137,11 +138,19 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     // The docks' context menu: the four bars by their names, checked while visible.
     QMenu* createPopupMenu() override;
 
 private:
+    // One command of the toolbar and the menus; without `run` it is shown disabled (its window
+    // is not part of the program yet).
+    QAction* Command(const char* name, const char* icon, const QString& text, std::function<void()> run,
+                     bool duringCycle = false);
+    void MarkUnavailable(QAction* action);
+    void BuildCommands();
     void BuildMenus();
+    void BuildNodeMenu();
     void BuildQuickScanBar();
     void BuildRefreshPanel();
     void BuildOptionPanel();
@@ -156,6 +165,8 @@ private:
     QStringList PlainCaptions() const;
     void AutoRefreshTick();
     void RepaintTick();
+    void RefreshNodeList();
+    void ResetCycleDisplay();
     bool StartNewProfile(const QString& path, Ipv4 first, Ipv4 last, const QString& speed,
                          bool precise);
     void ProfileReady();
@@ -196,7 +207,26 @@ private:
     QLabel* panels_[6] = {};
     QDockWidget* logWindow_ = nullptr;
     QPlainTextEdit* logText_ = nullptr;
-    QAction* soundsAction_ = nullptr;
+    struct Commands {
+        QAction* quickScan = nullptr;
+        QAction* tree = nullptr;
+        QAction* search = nullptr;
+        QAction* charts = nullptr;
+        QAction* save = nullptr;
+        QAction* change = nullptr;
+        QAction* netConf = nullptr;
+        QAction* trap = nullptr;
+        QAction* snmpTool = nullptr;
+        QAction* services = nullptr;
+        QAction* report = nullptr;
+        QAction* log = nullptr;
+        QAction* sounds = nullptr;
+        QAction* about = nullptr;
+        QAction* exit = nullptr;
+    } commands_;
+    QSet<QObject*> unavailable_;  // stay disabled whatever the cycle does
+    QMenu* sortMenu_ = nullptr;
+    QString selectedAddress_;  // the node the user selected, followed across refreshes
     QAction* gridAction_ = nullptr;
     QAction* sortActions_[9] = {};
     QList<QAction*> cycleActions_;  // disabled while a cycle runs
@@ -225,6 +255,8 @@ private:
     QTimer* flashTimer_ = nullptr;  // SFlashoTimer
     QSystemTrayIcon* tray_ = nullptr;
     void BuildTray();
+    void RestoreFromTray();
+    bool minimized_ = false;
     void TrayStep();
     void ShowTrayFrame(int frame);
     QString commandLineProfile_;

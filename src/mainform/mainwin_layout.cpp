@@ -1,6 +1,7 @@
 // The main window's controls: menus, bars, option panel, node list, status bar, log window.
 
 #include <QAction>
+#include <QActionGroup>
 #include <QFontDialog>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -24,6 +25,7 @@
 
 #include "common/strings.h"
 #include "common/ui/message_box.h"
+#include "common/ui/product_links.h"
 #include "mainform/about.h"
 #include "mainform/mainwin.h"
 #include "mainform/node_model.h"
@@ -55,35 +57,105 @@ QStringList TMainWin::PlainCaptions() const {
     return captions;
 }
 
+QAction* TMainWin::Command(const char* name, const char* icon, const QString& text,
+                           std::function<void()> run, bool duringCycle) {
+    auto* action = new QAction(QIcon(QString(":/icons/tool-%1.png").arg(icon)), text, this);
+    action->setObjectName(name);
+    QString tip = text;
+    tip.remove('&').remove("...");
+    action->setToolTip(tip);
+    if (run) {
+        connect(action, &QAction::triggered, this, std::move(run));
+    } else {
+        MarkUnavailable(action);
+    }
+    if (!duringCycle) cycleActions_ << action;
+    return action;
+}
+
+// A command whose window is not part of the program yet: shown, but disabled and saying so.
+void TMainWin::MarkUnavailable(QAction* action) {
+    unavailable_.insert(action);
+    action->setEnabled(false);
+    action->setToolTip(action->toolTip() + " (non ancora disponibile)");
+}
+
+void TMainWin::BuildCommands() {
+    commands_.quickScan = Command("QHostScan", "quickscan", "&Quick Host Scan...", {});
+    commands_.tree = Command("VisGer", "tree", "Visuale &Gerarchica...", {});
+    commands_.search = Command("NSearch", "search", "&Ricerca in Elenco...", {});
+    commands_.charts = Command("Grafici", "charts", "&Mostra Grafici...", {});
+    commands_.save = Command("Salva", "save", "&Salva Profilo", [this] { SaveProfileClick(); });
+    commands_.change = Command("Cambia", "change", "&Chiudi Profilo", [this] { CloseProfile(); });
+    commands_.netConf = Command("NetConf", "netconf", "&Impostazioni di Rete...", [this] { NetConfClick(); });
+    commands_.trap = Command("ConfTrap", "trap", "Configurazione &Trapping...", [this] { TrapConfClick(); });
+    commands_.services = Command("EditPorts", "services", "Modifica Servizi per &PortScan...", {});
+    commands_.report = Command("CreaRep", "report", "Crea Nuovo Report...", {});
+    commands_.log = Command("Log", "log", "&Log", [this] { logWindow_->setVisible(!logWindow_->isVisible()); },
+                            true);
+    commands_.sounds = Command("Sounds", "sounds", "&Effetti Sonori", {}, true);
+    unavailable_.remove(commands_.sounds);
+    commands_.sounds->setEnabled(true);
+    commands_.sounds->setToolTip("Effetti Sonori");
+    commands_.sounds->setCheckable(true);
+    commands_.sounds->setChecked(soundsOn_);
+    connect(commands_.sounds, &QAction::toggled, this, [this](bool on) { soundsOn_ = on; });
+    commands_.about = Command("About", "about", "&Informazioni su...", [this] { TAboutBox(this).exec(); }, true);
+    commands_.exit = Command("Uscita", "exit", "&Uscita", [this] { close(); });
+    // The toolbar's SNMP item opens the settings at once; the menu's item checks first.
+    commands_.snmpTool = Command("SNMPSett", "snmp", "Impostazioni SNMP", [this] { SnmpSettingsClick(false); });
+}
+
 void TMainWin::BuildMenus() {
+    BuildCommands();
     QMenu* file = menuBar()->addMenu("&File");
-    QAction* save = file->addAction("&Salva Profilo", this, [this] { SaveProfileClick(); });
-    QAction* change = file->addAction("&Chiudi Profilo", this, [this] { CloseProfile(); });
+    file->addAction(commands_.save);
+    file->addAction(commands_.change);
     file->addSeparator();
-    QAction* quit = file->addAction("&Uscita", this, [this] { close(); });
-    cycleActions_ << file->menuAction() << save << change << quit;
+    QMenu* exportAs = file->addMenu("&Esporta come");
+    for (const char* format : {"ANSI Text", "CSV File", "Simple HTML", "Word DOC", "Excel File", "XML File"}) {
+        MarkUnavailable(exportAs->addAction(format));
+    }
+    exportAs->addSeparator();
+    MarkUnavailable(exportAs->addAction("Graphic HTML"));
+    MarkUnavailable(file->addAction("Esportazione &automatica..."));
+    file->addSeparator();
+    file->addAction(commands_.exit);
+    cycleActions_ << file->menuAction();
 
     QMenu* settings = menuBar()->addMenu("&Impostazioni");
-    settings->addAction("&Impostazioni di Rete...", this, [this] { NetConfClick(); });
-    settings->addAction("Impostazioni &SNMP...", this, [this] { SnmpSettingsClick(true); });
-    settings->addAction("Configurazione &Trapping...", this, [this] { TrapConfClick(); });
-    soundsAction_ = settings->addAction("&Effetti Sonori");
-    soundsAction_->setCheckable(true);
-    soundsAction_->setChecked(soundsOn_);
-    connect(soundsAction_, &QAction::toggled, this, [this](bool on) { soundsOn_ = on; });
+    settings->addAction(commands_.netConf);
+    settings->addAction(QIcon(":/icons/tool-snmp.png"), "Impostazioni &SNMP...", this,
+                        [this] { SnmpSettingsClick(true); });
+    settings->addAction(commands_.trap);
+    settings->addAction(commands_.services);
+    settings->addSeparator();
+    settings->addAction(commands_.sounds);
     cycleActions_ << settings->menuAction();
 
+    QMenu* tools = menuBar()->addMenu("&Strumenti");
+    for (QAction* a : {commands_.quickScan, commands_.tree, commands_.search, commands_.charts}) tools->addAction(a);
+    cycleActions_ << tools->menuAction();
+
     QMenu* view = menuBar()->addMenu("&Visualizza");
-    QAction* log = view->addAction("&Log");
-    connect(log, &QAction::triggered, this, [this] { logWindow_->setVisible(!logWindow_->isVisible()); });
+    view->addAction(commands_.log);
+    view->addSeparator();
     view->addAction("&Statistiche", this, [this] { FlashTab(0); });
     view->addAction("&Range di Scan", this, [this] { FlashTab(1); });
     view->addAction("Re&port", this, [this] { FlashTab(2); });
     QMenu* help = menuBar()->addMenu("&?");
-    help->addAction("&Informazioni su...", this, [this] { TAboutBox(this).exec(); });
+    help->addAction("&Visita Vantorix", this, [] { OpenProductWebPage(); });
+    help->addAction(commands_.about);
 
+    BuildNodeMenu();
+}
+
+void TMainWin::BuildNodeMenu() {
     nodeMenu_ = new QMenu(this);
     nodeMenu_->setObjectName("NodeMenu");
+    QAction* analyse = nodeMenu_->addAction("Esegui Analisi Approfondita");
+    MarkUnavailable(analyse);
+    nodeMenu_->setDefaultAction(analyse);
     nodeMenu_->addAction("Copia Indirizzo IP negli Appunti", this, [this] {
         const QString address = model_->AddressAt(SelectedRow());
         if (!address.isEmpty()) QGuiApplication::clipboard()->setText(address);
@@ -91,21 +163,28 @@ void TMainWin::BuildMenus() {
     QMenu* trap = nodeMenu_->addMenu("Imposta Trapping per questo IP");
     trapOn_ = trap->addAction("Mail-Trap ON", this, [this] { SetSelectedTrap(true); });
     trapOff_ = trap->addAction("Mail-Trap OFF", this, [this] { SetSelectedTrap(false); });
-    trapOn_->setCheckable(true);
-    trapOff_->setCheckable(true);
+    auto* trapChoice = new QActionGroup(trap);
+    for (QAction* a : {trapOn_, trapOff_}) {
+        a->setCheckable(true);
+        trapChoice->addAction(a);
+    }
     nodeMenu_->addAction("Aggiungi Host a Hostorix", this, [this] { AddToHostorix(); });
     QMenu* erase = nodeMenu_->addMenu("Elimina");
-    erase->addAction("Questo Indirizzo IP", this, [this] { DeleteNodes(DeleteWhat::Selected); });
+    erase->setDefaultAction(
+        erase->addAction("Questo Indirizzo IP", this, [this] { DeleteNodes(DeleteWhat::Selected); }));
     erase->addAction("Tutti gli IP OFFLINE", this, [this] { DeleteNodes(DeleteWhat::AllOffline); });
     erase->addAction("Tutti gli IP ONLINE", this, [this] { DeleteNodes(DeleteWhat::AllOnline); });
     erase->addAction("Tutti gli Indirizzi IP", this, [this] { DeleteNodes(DeleteWhat::All); });
-    QMenu* sort = nodeMenu_->addMenu("Ordina Elenco per");
+    sortMenu_ = nodeMenu_->addMenu("Ordina Elenco per");
     const QStringList captions = PlainCaptions();
+    auto* sortChoice = new QActionGroup(sortMenu_);
     for (int key = 0; key < 9; ++key) {
-        sortActions_[key] = sort->addAction(captions[key], this, [this, key] { SortByColumn(key, false); });
+        sortActions_[key] = sortMenu_->addAction(captions[key], this, [this, key] { SortByColumn(key, false); });
         sortActions_[key]->setCheckable(true);
+        sortChoice->addAction(sortActions_[key]);
     }
     sortActions_[0]->setChecked(true);
+    sortMenu_->setDefaultAction(sortActions_[0]);
     gridAction_ = nodeMenu_->addAction("Mostra Griglia");
     gridAction_->setCheckable(true);
     gridAction_->setChecked(true);
@@ -115,7 +194,7 @@ void TMainWin::BuildMenus() {
         const QFont font = QFontDialog::getFont(&ok, nodes_->font(), this);
         if (ok) SetListFont(font);
     });
-    cycleActions_ << erase->menuAction() << sort->menuAction();
+    cycleActions_ << analyse << erase->menuAction() << sortMenu_->menuAction();
 }
 
 void TMainWin::BuildQuickScanBar() {
@@ -192,6 +271,9 @@ void TMainWin::BuildOptionPanel() {
     scanSel_->setObjectName("ScanSel");
     chartsButton_ = new QPushButton("Mostra Grafici");
     chartsButton_->setObjectName("GrFBtn");
+    chartsButton_->setEnabled(false);
+    chartsButton_->setToolTip("Mostra Grafici (non ancora disponibile)");
+    unavailable_.insert(chartsButton_);
     sg->addWidget(new QLabel("IP Online"), 0, 0);
     sg->addWidget(onNodes_, 0, 1);
     sg->addWidget(onBar_, 0, 2);
@@ -258,43 +340,17 @@ void TMainWin::BuildAutoRefreshBar() {
 void TMainWin::BuildToolBar() {
     auto* bar = addToolBar("ToolBar");
     bar->setObjectName("ToolBar");
-    struct Item {
-        const char* name;
-        const char* text;
-        bool duringCycle;  // stays enabled while a cycle runs
-    };
-    const Item items[] = {{"QHostScan", "Quick Scan", false}, {"VisGer", "Vista Gerarchica", false},
-                          {"NSearch", "Ricerca", false},      {"Grafici", "Grafici", false},
-                          {"Salva", "Salva", false},          {"Cambia", "Cambia", false},
-                          {"NetConf", "Rete", false},         {"ConfTrap", "Trap", false},
-                          {"SNMPSett", "SNMP", false},        {"EditPorts", "Servizi", false},
-                          {"CreaRep", "Report", false},       {"Log", "Log", true},
-                          {"Sounds", "Suoni", true},          {"About", "Info", true},
-                          {"Uscita", "Uscita", false}};
-    for (const auto& item : items) {
-        QAction* action = bar->addAction(item.text);
-        action->setObjectName(item.name);
-        if (!item.duringCycle) cycleActions_ << action;
-        if (QString(item.name) == "Salva") connect(action, &QAction::triggered, this, [this] { SaveProfileClick(); });
-        if (QString(item.name) == "Uscita") connect(action, &QAction::triggered, this, [this] { close(); });
-        if (QString(item.name) == "Cambia") connect(action, &QAction::triggered, this, [this] { CloseProfile(); });
-        if (QString(item.name) == "NetConf") connect(action, &QAction::triggered, this, [this] { NetConfClick(); });
-        if (QString(item.name) == "About") connect(action, &QAction::triggered, this, [this] { TAboutBox(this).exec(); });
-        if (QString(item.name) == "ConfTrap") connect(action, &QAction::triggered, this, [this] { TrapConfClick(); });
-        if (QString(item.name) == "SNMPSett") {
-            action->setToolTip("Impostazioni SNMP");
-            connect(action, &QAction::triggered, this, [this] { SnmpSettingsClick(false); });
-        }
-        if (QString(item.name) == "Log") {
-            connect(action, &QAction::triggered, this, [this] { logWindow_->setVisible(!logWindow_->isVisible()); });
-        }
-        if (QString(item.name) == "Sounds") {
-            action->setCheckable(true);
-            action->setChecked(soundsOn_);
-            connect(action, &QAction::toggled, soundsAction_, &QAction::setChecked);
-            connect(soundsAction_, &QAction::toggled, action, &QAction::setChecked);
-        }
-    }
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    bar->setIconSize(QSize(24, 24));
+    for (QAction* a : {commands_.quickScan, commands_.tree, commands_.search, commands_.charts}) bar->addAction(a);
+    bar->addSeparator();
+    for (QAction* a : {commands_.save, commands_.change}) bar->addAction(a);
+    bar->addSeparator();
+    for (QAction* a : {commands_.netConf, commands_.trap, commands_.snmpTool, commands_.services}) bar->addAction(a);
+    bar->addSeparator();
+    for (QAction* a : {commands_.report, commands_.log, commands_.sounds}) bar->addAction(a);
+    bar->addSeparator();
+    for (QAction* a : {commands_.about, commands_.exit}) bar->addAction(a);
 }
 
 void TMainWin::BuildNodeList() {
@@ -316,6 +372,8 @@ void TMainWin::BuildNodeList() {
     for (int c = 0; c < 9; ++c) nodes_->setColumnWidth(c, widths[c]);
     connect(nodes_->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { SortByColumn(column, true); });
+    connect(nodes_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { selectedAddress_ = model_->AddressAt(SelectedRow()); });
     connect(nodes_, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { ShowNodeMenu(p); });
     setCentralWidget(nodes_);
 }

@@ -67,12 +67,23 @@ void NodeTableModel::SetCaptions(const QStringList& captions) {
 }
 
 void NodeTableModel::Reload() {
-    beginResetModel();
+    int now;
     {
         std::lock_guard lock(engine_.vtxData);
-        rows_ = static_cast<int>(engine_.nodes.size());
+        now = static_cast<int>(engine_.nodes.size());
     }
-    endResetModel();
+    // Rows come and go at the end and every cell is signalled as changed: no reset, so the view
+    // keeps its selection, current cell and scroll positions.
+    if (now > rows_) {
+        beginInsertRows({}, rows_, now - 1);
+        rows_ = now;
+        endInsertRows();
+    } else if (now < rows_) {
+        beginRemoveRows({}, now, rows_ - 1);
+        rows_ = now;
+        endRemoveRows();
+    }
+    if (rows_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
 }
 
 QString NodeTableModel::AddressAt(int row) const {

@@ -25,7 +25,7 @@ public:
 
     // The column captions; the sort column carries its marker.
     void SetCaptions(const QStringList& captions);
-    // Takes the rows as they are now (after other threads changed them).
+    // Takes the rows as they are now (after other threads changed them), without resetting.
     void Reload();
     // The address of a row, empty when there is none.
     QString AddressAt(int row) const;

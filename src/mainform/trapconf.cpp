@@ -6,7 +6,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+
+#include "common/strings.h"
+#include "common/ui/message_box.h"
 
 namespace vtx {
 
@@ -55,8 +59,10 @@ TTrapConf::TTrapConf(QWidget* parent) : QDialog(parent) {
     auto* mail = new QGroupBox("Configurazione E-Mail");
     auto* ml = new QGridLayout(mail);
     server_ = Edit(63, "SmtpServer");
-    port_ = Edit(2, "SmtpPort");
-    port_->setFixedWidth(40);
+    // Five digits: the submission ports 465 and 587 that most mail servers ask for.
+    port_ = Edit(5, "SmtpPort");
+    port_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), port_));
+    port_->setFixedWidth(60);
     address_ = Edit(63, "MailAddress");
     ml->addWidget(new QLabel("Server SMTP"), 0, 0);
     ml->addWidget(server_, 0, 1);
@@ -84,7 +90,20 @@ TTrapConf::TTrapConf(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(apply);
     layout->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(apply, &QPushButton::clicked, this, &QDialog::accept);
+    connect(apply, &QPushButton::clicked, this, [this] { ApplyClick(); });
+    apply->setDefault(true);
+}
+
+void TTrapConf::ApplyClick() {
+    const auto port = LeadingNumber(port_->text().toStdString());
+    if (port && (*port < 1 || *port > 65535)) {
+        ShowMessage(this, "La porta SMTP deve essere un numero da 1 a 65535.", kTitleMinorError,
+                    QMessageBox::Warning);
+        port_->setFocus();
+        port_->selectAll();
+        return;
+    }
+    accept();
 }
 
 void TTrapConf::Load(const TrapSettings& s) {

@@ -19,6 +19,8 @@ public:
     void Load(const TrapSettings& settings);
     // "Applica": every control into the settings; a port that is not a number becomes 25.
     void Store(TrapSettings& settings) const;
+    // "Applica" closes the dialog unless the port is a number outside 1..65535 (it is told).
+    void ApplyClick();
 
 private:
     QCheckBox* window_ = nullptr;

@@ -3,7 +3,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
+#include <QHeaderView>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -24,16 +25,19 @@ TTrapReport::TTrapReport(std::function<void(const QString&)> select, QWidget* pa
         auto* gl = new QVBoxLayout(group);
         counts_[i] = new QLabel("0");
         counts_[i]->setAlignment(Qt::AlignRight);
-        lists_[i] = new QListWidget;
+        lists_[i] = new QTreeWidget;
+        lists_[i]->setHeaderLabels({"Host"});
+        lists_[i]->setRootIsDecorated(false);
+        lists_[i]->header()->setStretchLastSection(false);
         lists_[i]->setToolTip("Selezionando un host, esso verrà selezionato nella lista principale");
         lists_[i]->setFixedHeight(90);
         gl->addWidget(counts_[i]);
         gl->addWidget(lists_[i]);
         layout->addWidget(group);
-        connect(lists_[i], &QListWidget::itemClicked, this,
-                [this](QListWidgetItem* item) { select_(item->text()); });
-        connect(lists_[i], &QListWidget::itemDoubleClicked, this,
-                [this](QListWidgetItem* item) { select_(item->text()); });
+        connect(lists_[i], &QTreeWidget::itemClicked, this,
+                [this](QTreeWidgetItem* item) { select_(item->text(0)); });
+        connect(lists_[i], &QTreeWidget::itemDoubleClicked, this,
+                [this](QTreeWidgetItem* item) { select_(item->text(0)); });
     }
     auto* hide = new QPushButton("Nascondi");
     hide->setObjectName("Nascondi");
@@ -51,9 +55,15 @@ void TTrapReport::Fill(const std::vector<Entry>& fresh, const std::vector<Entry>
         lists_[i]->clear();
         counts_[i]->setText(QString::number(sections[i]->size()));
         for (const auto& entry : *sections[i]) {
-            new QListWidgetItem(iconList[static_cast<std::size_t>(icons[i])], entry.text, lists_[i]);
+            auto* item = new QTreeWidgetItem(lists_[i], {entry.text});
+            item->setIcon(0, iconList[static_cast<std::size_t>(icons[i])]);
         }
     }
+}
+
+void TTrapReport::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    for (auto* list : lists_) list->setColumnWidth(0, std::max(list->width() - 21, 40));
 }
 
 QString TTrapReport::count(int section) const { return counts_[section]->text(); }

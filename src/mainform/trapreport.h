@@ -9,7 +9,7 @@
 #include <vector>
 
 class QLabel;
-class QListWidget;
+class QTreeWidget;
 
 namespace vtx {
 
@@ -25,14 +25,19 @@ public:
 
     void Fill(const std::vector<Entry>& fresh, const std::vector<Entry>& back,
               const std::vector<Entry>& gone);
-    QListWidget* list(int section) const { return lists_[section]; }
+    QTreeWidget* list(int section) const { return lists_[section]; }
     QString count(int section) const;
-
-private:
+    // "Nascondi": empties the three lists and hides the window.
     void Hide();
 
+protected:
+    // The one column stays 21 pixels narrower than its list.
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+
     std::function<void(const QString&)> select_;
-    QListWidget* lists_[3] = {};
+    QTreeWidget* lists_[3] = {};
     QLabel* counts_[3] = {};
 };
 

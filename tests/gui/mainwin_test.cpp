@@ -11,6 +11,12 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
+#include <QAction>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QToolBar>
+#include "profile/ui/startup_dialog.h"
 
 #include "common/ui/registry.h"
 #include "mainform/mainwin.h"
@@ -21,7 +27,7 @@
 #include <QCheckBox>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QListWidget>
+#include <QTreeWidget>
 #include "profile/profile_store.h"
 #include "session/monitor_session.h"
 
@@ -214,13 +220,14 @@ private slots:
         TTrapReport& report = win_->trapReport();
         QCOMPARE(report.count(0), QString("1"));
         QCOMPARE(report.count(1), QString("0"));
-        QCOMPARE(report.list(0)->item(0)->text(), QString("Alpha"));  // its host name
-        QCOMPARE(report.list(2)->item(0)->text(), QString("10.0.0.9"));  // "-": the address
-        emit report.list(2)->itemClicked(report.list(2)->item(0));
+        QCOMPARE(report.list(0)->headerItem()->text(0), QString("Host"));
+        QCOMPARE(report.list(0)->topLevelItem(0)->text(0), QString("Alpha"));  // its host name
+        QCOMPARE(report.list(2)->topLevelItem(0)->text(0), QString("10.0.0.9"));  // "-": the address
+        emit report.list(2)->itemClicked(report.list(2)->topLevelItem(0), 0);
         QCOMPARE(win_->model().AddressAt(win_->findChild<QTableView*>("Nodes")->currentIndex().row()),
                  QString("10.0.0.9"));
         report.findChild<QPushButton*>("Nascondi")->click();
-        QCOMPARE(report.list(0)->count(), 0);
+        QCOMPARE(report.list(0)->topLevelItemCount(), 0);
         QVERIFY(!report.isVisible());
     }
 
@@ -261,6 +268,88 @@ private slots:
         win_->show();
         QVERIFY(win_->close());
         QCOMPARE(Registry("Software\\Vantorix\\MRUHosts").ReadString("MRU1"), QString("127.0.0.1"));
+    }
+
+    // A refresh keeps the user's node selected (even when rows moved before it) and leaves both
+    // scroll positions alone; a node that went is no longer selected.
+    void refreshKeepsSelectionAndScrollPositions() {
+        auto* nodes = win_->findChild<QTableView*>("Nodes");
+        win_->resize(win_->minimumSize());
+        win_->show();
+        for (int i = 20; i < 80; ++i) AddNode(qPrintable(QString("10.0.1.%1").arg(i)), "ONLINE", "-", "0");
+        win_->CycleEnded(true);
+        nodes->selectRow(2);  // 10.0.1.7
+        nodes->horizontalScrollBar()->setValue(nodes->horizontalScrollBar()->maximum());
+        nodes->verticalScrollBar()->setValue(3);
+        const int across = nodes->horizontalScrollBar()->value();
+        QVERIFY(across > 0);
+        AddNode("10.0.0.1", "ONLINE", "-", "0");  // sorts before it
+        win_->CycleEnded(true);
+        QCOMPARE(win_->model().AddressAt(nodes->selectionModel()->selectedRows().value(0).row()), QString("10.0.1.7"));
+        QCOMPARE(nodes->horizontalScrollBar()->value(), across);
+        QCOMPARE(nodes->verticalScrollBar()->value(), 3);
+        win_->DeleteNodes(TMainWin::DeleteWhat::Selected);
+        QVERIFY(nodes->selectionModel()->selectedRows().isEmpty());
+    }
+
+    // Commands whose windows are not there yet stay disabled, also after a cycle enables the
+    // others; every toolbar item has its icon and tooltip.
+    void unavailableCommandsStayDisabled() {
+        win_->SetCycleControlsEnabled(false);
+        win_->SetCycleControlsEnabled(true);
+        auto* tree = win_->findChild<QAction*>("VisGer");
+        QVERIFY(tree && !tree->isEnabled());
+        QVERIFY(tree->toolTip().contains("non ancora disponibile"));
+        QVERIFY(win_->findChild<QAction*>("Salva")->isEnabled());
+        QVERIFY(!win_->findChild<QPushButton*>("GrFBtn")->isEnabled());
+        const auto items = win_->findChild<QToolBar*>("ToolBar")->actions();
+        for (QAction* a : items) {
+            if (a->isSeparator()) continue;
+            QVERIFY2(!a->icon().isNull() && !a->toolTip().isEmpty(), qPrintable(a->objectName()));
+        }
+    }
+
+    // Enter in the trap settings applies; the port takes the submission ports; 0 and ports above
+    // 65535 are refused with a word and the dialog stays.
+    void trapSettingsEnterAppliesAndPortsUpTo65535() {
+        TTrapConf& dialog = win_->trapConf();
+        QString said;
+        QTimer::singleShot(0, [&] {
+            auto* port = dialog.findChild<QLineEdit*>("SmtpPort");
+            port->clear();
+            QTest::keyClicks(port, "700000");
+            QCOMPARE(port->text(), QString("70000"));
+            QTimer::singleShot(0, [&] {
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                        said = box->text();
+                        box->close();
+                    }
+                }
+            });
+            QTest::keyClick(port, Qt::Key_Return);
+            QVERIFY(dialog.isVisible());
+            port->setText("587");
+            QTest::keyClick(dialog.findChild<QLineEdit*>("SmtpServer"), Qt::Key_Return);
+        });
+        win_->TrapConfClick();
+        QVERIFY(said.contains("65535"));
+        QCOMPARE(engine().trap.smtpPort, 587);
+    }
+
+    // Closing the profile leaves nothing of its last cycle behind the wizard.
+    void closingTheProfileResetsTheCycleDisplay() {
+        win_->SetCycleText(CycleText::RefreshLabel, "Scan degli IP in lista completato.");
+        win_->SetBarMaximums(10, 10);
+        engine().refreshDone = 10;
+        win_->ShowEstimate("12:34", EstimateColour::Green);
+        win_->findChild<QTabWidget*>("OptionBar")->setCurrentIndex(2);
+        QTimer::singleShot(0, [this] { win_->wizard().findChild<QPushButton*>("ExitBtn")->click(); });
+        win_->CloseProfile();
+        QCOMPARE(win_->findChild<QLabel*>("Label3")->text(), QString("Scan degli IP in lista"));
+        QCOMPARE(win_->findChild<QProgressBar*>("RefBar")->value(), 0);
+        QCOMPARE(win_->findChild<QLabel*>("TLeft")->text(), QString("00:00"));
+        QCOMPARE(win_->findChild<QTabWidget*>("OptionBar")->currentIndex(), 0);
     }
 
     void iconsAreDrawn() {

@@ -101,6 +101,24 @@ private slots:
         dialog.AddCommunity();
         QCOMPARE(dialog.Result().communities, std::vector<std::string>{"<NewString>"});
     }
+
+    // The in-place editor takes at most 31 bytes (a community travels in 32), counted in UTF-8.
+    void snmpEditorTakesAtMost31Bytes() {
+        TSNMPConf dialog;
+        dialog.Load(SnmpSettings{"1000", "2", {"public"}});
+        dialog.show();
+        dialog.list()->editItem(dialog.list()->item(0));
+        auto* editor = dialog.list()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->clear();
+        QTest::keyClicks(editor, QString(40, 'x'));
+        QCOMPARE(editor->text().size(), 31);
+        editor->clear();
+        editor->insert(QString(15, QChar(0xE8)));  // two bytes each: 30
+        editor->insert(QString(QChar(0xE8)));       // 32: refused
+        editor->insert("x");                         // 31
+        QCOMPARE(editor->text(), QString(15, QChar(0xE8)) + "x");
+    }
 };
 
 QTEST_MAIN(NetConfTest)

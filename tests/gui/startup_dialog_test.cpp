@@ -2,6 +2,7 @@
 // recents, and deleting a profile.
 
 #include <QDir>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -107,20 +108,72 @@ private slots:
             first->setText("10..1.2");
             emit classes->aboutToShow();
             QVERIFY(!classes->actions()[0]->isEnabled());
-            first->setText("10.1.0.0");
             name->setText("Ufficio");
-            next->click();
+            messages << BoxAfter([&] { next->click(); });  // says what is wrong with it
+            first->setText("10.1.0.0");
+            // Esc goes back to the start page, and there does nothing; the page keeps its fields.
+            QTest::keyClick(name, Qt::Key_Escape);
+            QVERIFY(wizard.isVisible() && !next->isVisible());
+            QTest::keyClick(&wizard, Qt::Key_Escape);
+            QVERIFY(wizard.isVisible());
+            wizard.findChild<QPushButton*>("NewBtn")->click();
+            QCOMPARE(first->text(), QString("10.1.0.0"));
+            QTest::keyClick(name, Qt::Key_Return);  // Enter is "Avanti"
         }, 50);
         const auto choice = wizard.Run();
         QCOMPARE(messages, (QStringList{QString::fromUtf8("Non è stata scelta una interfaccia."),
                                         QString::fromUtf8("Non è stato scelto un indirizzo finale."),
                                         QString::fromUtf8("Non è stato specificato un nome per la sessione."),
-                                        QString::fromUtf8("Il nome della sessione non è valido.")}));
+                                        QString::fromUtf8("Il nome della sessione non è valido."),
+                                        QString::fromUtf8("\"10..1.2\" non è un indirizzo IP valido.")}));
         QCOMPARE(int(choice.kind), int(TStartupDialog::Choice::Kind::New));
         QCOMPARE(choice.path, QDir(dir_.path()).filePath("Ufficio.vtx"));
         QCOMPARE(choice.last - choice.first + 1, 256u);
         QCOMPARE(choice.speedTemplate, QString("LAN 100Mbit"));
         QVERIFY(!QFile::exists(choice.path));  // the test file is gone
+    }
+
+    // A new profile with the name of an existing one replaces it only on Yes (the default is No),
+    // and then the old report goes with it.
+    void anExistingProfileIsReplacedOnlyWhenConfirmed() {
+        const QString profile = QDir(dir_.path()).filePath("Casa.vtx");
+        const QString log = QString::fromStdString(ReportLogPathFor(profile.toStdString()).string());
+        WriteProfile(profile);
+        QVERIFY(CreateReportLog(log.toStdString(), 24, 60, 0));
+        const QByteArray before = [&] { QFile f(profile); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        TStartupDialog wizard;
+        QString question;
+        bool defaultIsNo = false;
+        bool stayedOnNo = false;
+        Later([&] {
+            wizard.findChild<QPushButton*>("NewBtn")->click();
+            if (QMessageBox* box = OpenBox()) box->button(QMessageBox::Ok)->click();  // no interfaces
+        });
+        Later([&] {
+            wizard.findChild<QPushButton*>("ManualBtn")->click();
+            QTest::keyClicks(wizard.findChild<QLineEdit*>("IPAddr"), "10.0.0.0");  // copied to "a IP"
+            wizard.findChild<QLineEdit*>("NewVTX")->setText("Casa");
+            auto* next = wizard.findChild<QPushButton*>("NewNext");
+            QTimer::singleShot(0, [&] {
+                if (QMessageBox* box = OpenBox()) {
+                    question = box->text();
+                    defaultIsNo = box->defaultButton() == box->button(QMessageBox::No);
+                    QTest::keyClick(box, Qt::Key_Return);
+                }
+            });
+            next->click();
+            stayedOnNo = wizard.isVisible() && QFile::exists(log);
+            BoxAfter([&] { next->click(); }, QMessageBox::Yes);
+        }, 50);
+        const auto choice = wizard.Run();
+        QVERIFY2(question.contains("Casa"), qPrintable(question));
+        QVERIFY(defaultIsNo);
+        QVERIFY(stayedOnNo);
+        QCOMPARE(int(choice.kind), int(TStartupDialog::Choice::Kind::New));
+        QFile kept(profile);  // replaced only by the first save
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), before);
+        QVERIFY(!QFile::exists(log));
     }
 
     void profileArgumentOpensWithoutAClick() {
@@ -191,6 +244,43 @@ private slots:
         wizard.Run();
         QCOMPARE(count, QString("4"));
         QVERIFY(!std::filesystem::exists(profile));
+    }
+
+    // The interface list makes its first row current when it gets the focus; that is no choice.
+    // Each showing starts with none; a row the user picks fills the range, and Enter adds it.
+    void scanRangeDialogTakesOnlyTheUsersChoice() {
+        TMainWin win;
+        win.session().engine().wizardPending = false;
+        win.session().engine().ranges = {{*ParseDotted("10.0.0.0"), 256, {}}};
+        TAddScanDlg& dialog = win.addScanDialog();
+        NetInterface lan;
+        lan.address = *ParseDotted("10.0.0.5");
+        lan.mask = *ParseDotted("255.0.0.0");
+        lan.up = true;
+        dialog.SetInterfaces({lan});
+        QString message;
+        QTimer::singleShot(0, [&] {
+            auto* list = dialog.findChild<QListWidget*>("IFaceList");
+            list->selectionModel()->clearCurrentIndex();
+            QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+            QApplication::sendEvent(list, &focus);
+            message = BoxAfter([&] { dialog.AddClick(); });
+            list->setCurrentRow(0);
+            QCOMPARE(dialog.findChild<QLineEdit*>("NetMask")->text(), QString("10.255.255.255"));
+            QTest::keyClick(dialog.findChild<QLineEdit*>("IPAddr"), Qt::Key_Return);
+        });
+        win.AddScanClick();
+        QCOMPARE(message, QString::fromUtf8("Non è stata scelta una interfaccia."));
+        const auto& ranges = win.session().engine().ranges;
+        QCOMPARE(ranges.size(), std::size_t{2});
+        QCOMPARE(ranges[1].total, 16777216u);
+        qsizetype chosenAtSecondShowing = -1;
+        QTimer::singleShot(0, [&] {
+            chosenAtSecondShowing = dialog.findChild<QListWidget*>("IFaceList")->selectedItems().size();
+            dialog.reject();
+        });
+        win.AddScanClick();
+        QCOMPARE(chosenAtSecondShowing, 0);
     }
 
     void scanRangeDialogAddsRangesToTheMainWindow() {

@@ -6,16 +6,31 @@ namespace vtx {
 
 QString QStr(int id) { return QString::fromUtf8(Str(id)); }
 
-QMessageBox::StandardButton ShowMessage(QWidget* parent, const QString& text, int titleId,
-                                        QMessageBox::Icon icon) {
+namespace {
+
+QMessageBox::StandardButton Show(QWidget* parent, const QString& text, int titleId, QMessageBox::Icon icon,
+                                 QMessageBox::StandardButton defaultButton) {
     QMessageBox box(icon, titleId ? QStr(titleId) : QString(), text, QMessageBox::NoButton,
                     parent);
+    box.setTextFormat(Qt::PlainText);
     if (icon == QMessageBox::Question) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     } else {
         box.setStandardButtons(QMessageBox::Ok);
     }
+    if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
     return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+}  // namespace
+
+QMessageBox::StandardButton ShowMessage(QWidget* parent, const QString& text, int titleId,
+                                        QMessageBox::Icon icon) {
+    return Show(parent, text, titleId, icon, QMessageBox::NoButton);
+}
+
+QMessageBox::StandardButton AskDefaultNo(QWidget* parent, const QString& text, int titleId) {
+    return Show(parent, text, titleId, QMessageBox::Question, QMessageBox::No);
 }
 
 QMessageBox::StandardButton ShowMessage(QWidget* parent, int textId, int titleId,

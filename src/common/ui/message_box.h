@@ -7,11 +7,14 @@
 namespace vtx {
 
 // Shows the text of `textId` (or the given text) with the title of `titleId` and the icon;
-// gives the button pressed (Yes / No for a question, Ok otherwise).
+// gives the button pressed (Yes / No for a question, Ok otherwise). The text is shown as plain
+// text: names and addresses in it are never read as markup.
 QMessageBox::StandardButton ShowMessage(QWidget* parent, int textId, int titleId,
                                         QMessageBox::Icon icon);
 QMessageBox::StandardButton ShowMessage(QWidget* parent, const QString& text, int titleId,
                                         QMessageBox::Icon icon);
+// A Yes/No question whose default answer (Enter) is No.
+QMessageBox::StandardButton AskDefaultNo(QWidget* parent, const QString& text, int titleId);
 
 // The string-table text as a QString.
 QString QStr(int id);

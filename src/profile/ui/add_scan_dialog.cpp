@@ -29,6 +29,7 @@ TAddScanDlg::TAddScanDlg(QWidget* parent) : QDialog(parent) {
     layout->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(add, &QPushButton::clicked, this, [this] { AddClick(); });
+    add->setDefault(true);
 }
 
 void TAddScanDlg::SetInterfaces(const std::vector<NetInterface>& interfaces) {
@@ -36,7 +37,7 @@ void TAddScanDlg::SetInterfaces(const std::vector<NetInterface>& interfaces) {
 }
 
 void TAddScanDlg::AddClick() {
-    if (const int problem = chooser_->Problem()) {
+    if (const QString problem = chooser_->Problem(); !problem.isEmpty()) {
         ShowMessage(this, problem, kTitleMinorError, QMessageBox::Warning);
         return;
     }
@@ -44,6 +45,7 @@ void TAddScanDlg::AddClick() {
 }
 
 std::optional<std::pair<Ipv4, std::uint32_t>> TAddScanDlg::Ask() {
+    chooser_->ClearChoice();
     if (exec() != QDialog::Accepted) return std::nullopt;
     const Ipv4 first = chooser_->first();
     const Ipv4 last = chooser_->last();

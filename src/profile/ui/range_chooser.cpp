@@ -1,6 +1,7 @@
 #include "profile/ui/range_chooser.h"
 
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -9,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common/ui/message_box.h"
 #include "profile/new_profile.h"
 
 namespace vtx {
@@ -25,14 +27,15 @@ RangeChooser::RangeChooser(const QString& listTitle, const QString& manualText, 
     list_ = new QListWidget;
     list_->setObjectName("IFaceList");
     layout->addWidget(list_);
-    connect(list_, &QListWidget::currentRowChanged, this, [this] { InterfaceChosen(); });
+    // Only a row the user picks counts: the list makes its first row current (not selected)
+    // when it gets the focus.
+    connect(list_, &QListWidget::itemSelectionChanged, this, [this] { InterfaceChosen(); });
     manualButton_ = new QPushButton(manualText);
     manualButton_->setObjectName("ManualBtn");
     layout->addWidget(manualButton_);
-    manualGroup_ = new QWidget;
+    manualGroup_ = new QGroupBox("Impostazioni Manuali");
     manualGroup_->setObjectName("ManualGroup");
     auto* mg = new QGridLayout(manualGroup_);
-    mg->setContentsMargins(0, 0, 0, 0);
     firstEdit_ = new QLineEdit;
     firstEdit_->setObjectName("IPAddr");
     firstEdit_->setMaxLength(15);
@@ -76,7 +79,13 @@ void RangeChooser::SetInterfaces(const std::vector<NetInterface>& interfaces) {
     }
 }
 
+void RangeChooser::ClearChoice() {
+    list_->clearSelection();
+    list_->selectionModel()->clearCurrentIndex();
+}
+
 void RangeChooser::Reset() {
+    ClearChoice();
     manualGroup_->hide();
     firstEdit_->clear();
     lastEdit_->clear();
@@ -88,18 +97,26 @@ QString RangeChooser::lastText() const { return lastEdit_->text(); }
 Ipv4 RangeChooser::first() const { return ParseDotted(firstEdit_->text().toStdString()).value_or(0); }
 Ipv4 RangeChooser::last() const { return ParseDotted(lastEdit_->text().toStdString()).value_or(0); }
 
-int RangeChooser::Problem() const {
+namespace {
+QString NotAnAddress(const QString& text) {
+    return QString("\"%1\" non è un indirizzo IP valido.").arg(text);
+}
+}  // namespace
+
+QString RangeChooser::Problem() const {
     // Empty fields first, in this order; then texts that are not addresses, which would
     // otherwise make a range from nonsense.
-    if (firstEdit_->text().isEmpty()) return 151;
-    if (lastEdit_->text().isEmpty()) return 152;
-    if (!ParseDotted(firstEdit_->text().toStdString())) return 151;
-    if (!ParseDotted(lastEdit_->text().toStdString())) return 152;
-    return 0;
+    if (firstEdit_->text().isEmpty()) return QStr(151);
+    if (lastEdit_->text().isEmpty()) return QStr(152);
+    if (!ParseDotted(firstEdit_->text().toStdString())) return NotAnAddress(firstEdit_->text());
+    if (!ParseDotted(lastEdit_->text().toStdString())) return NotAnAddress(lastEdit_->text());
+    return {};
 }
 
 void RangeChooser::InterfaceChosen() {
-    const int row = list_->currentRow();
+    const auto chosen = list_->selectedItems();
+    if (chosen.isEmpty()) return;
+    const int row = list_->row(chosen.first());
     if (row < 0 || static_cast<std::size_t>(row) >= interfaces_.size()) return;
     firstEdit_->setText(Dotted(NetworkFirst(interfaces_[static_cast<std::size_t>(row)])));
     lastEdit_->setText(Dotted(NetworkLast(interfaces_[static_cast<std::size_t>(row)])));

@@ -9,6 +9,7 @@
 
 #include "common/interfaces.h"
 
+class QGroupBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -25,14 +26,16 @@ public:
 
     void SetInterfaces(const std::vector<NetInterface>& interfaces);
     bool hasInterfaces() const { return !interfaces_.empty(); }
-    // Back to the interface list: the manual group hidden and emptied.
+    // Back to the interface list: the manual group hidden and emptied, no interface chosen.
     void Reset();
+    // No interface chosen (nor current): each showing starts so; the fields stay.
+    void ClearChoice();
 
     QString firstText() const;
     QString lastText() const;
-    // The string id to show when the range cannot be used: 151 / 152 for an empty first / last
-    // address, then 151 / 152 for one that is not an address; 0 when it can.
-    int Problem() const;
+    // What to tell the user when the range cannot be used: 151 / 152 for an empty first / last
+    // address, then which text is not an address; empty when it can be used.
+    QString Problem() const;
     Ipv4 first() const;
     Ipv4 last() const;
 
@@ -43,7 +46,7 @@ private:
     std::vector<NetInterface> interfaces_;
     QListWidget* list_ = nullptr;
     QPushButton* manualButton_ = nullptr;
-    QWidget* manualGroup_ = nullptr;
+    QGroupBox* manualGroup_ = nullptr;
     QLineEdit* firstEdit_ = nullptr;
     QLineEdit* lastEdit_ = nullptr;
     QToolButton* classButton_ = nullptr;

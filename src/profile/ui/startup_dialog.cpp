@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 #include "common/date_text.h"
 #include "common/strings.h"
 #include "common/ui/message_box.h"
+#include "common/ui/product_links.h"
 #include "common/ui/registry.h"
 #include "engine/settings.h"
 #include "profile/new_profile.h"
@@ -61,7 +63,7 @@ TStartupDialog::TStartupDialog(QWidget* parent) : QDialog(parent) {
     setFixedSize(505, 361 + 40);
     auto* layout = new QVBoxLayout(this);
     auto* header = new QLabel("<b>Vantorix</b> Network Monitor &nbsp; <a href=\"" +
-                              Registry(kSettingsKey).ReadString("ProductWebAddress", "https://vantorix.example") +
+                              ProductWebAddress() +
                               "\">Sito web</a>");
     header->setOpenExternalLinks(true);
     layout->addWidget(header);
@@ -83,9 +85,10 @@ void TStartupDialog::BuildStartPage() {
     for (auto* b : {create, open, lastButton_, quick, quit}) l->addWidget(b);
     quick->setEnabled(false);  // the host analysis comes with the host details window
     connect(create, &QPushButton::clicked, this, [this] { ShowNewPage(); });
-    connect(open, &QPushButton::clicked, this, [this] { pages_->setCurrentIndex(2); });
+    connect(open, &QPushButton::clicked, this, [this] { ShowPage(kOpenPage); });
     connect(lastButton_, &QPushButton::clicked, this, [this] { OpenLast(); });
-    connect(quit, &QPushButton::clicked, this, [this] { reject(); });
+    // Only "Uscita" leaves the wizard without a profile (and so ends the program).
+    connect(quit, &QPushButton::clicked, this, [this] { QDialog::reject(); });
     pages_->addWidget(page);
 }
 
@@ -115,7 +118,8 @@ void TStartupDialog::BuildNewPage() {
     next->setObjectName("NewNext");
     g->addWidget(back, 8, 1);
     g->addWidget(next, 8, 2);
-    connect(back, &QPushButton::clicked, this, [this] { pages_->setCurrentIndex(0); });
+    pageDefaults_[kNewPage] = next;
+    connect(back, &QPushButton::clicked, this, [this] { ShowPage(kStartPage); });
     connect(next, &QPushButton::clicked, this, [this] { NewNext(); });
     pages_->addWidget(page);
 }
@@ -159,11 +163,26 @@ void TStartupDialog::BuildOpenPage() {
         buttons[i]->setObjectName(names[i]);
         g->addWidget(buttons[i], 5, i);
     }
-    connect(buttons[0], &QPushButton::clicked, this, [this] { pages_->setCurrentIndex(0); });
+    connect(buttons[0], &QPushButton::clicked, this, [this] { ShowPage(kStartPage); });
     connect(buttons[1], &QPushButton::clicked, this, [this] { Browse(); });
     connect(buttons[2], &QPushButton::clicked, this, [this] { DeleteSelected(); });
     connect(buttons[3], &QPushButton::clicked, this, [this] { OpenSelected(); });
+    pageDefaults_[kOpenPage] = buttons[3];
     pages_->addWidget(page);
+}
+
+void TStartupDialog::ShowPage(int page) {
+    pages_->setCurrentIndex(page);
+    // Enter confirms the page: "Avanti" on the new and open pages.
+    for (int i = 0; i < kPageCount; ++i) {
+        if (pageDefaults_[i]) pageDefaults_[i]->setDefault(i == page);
+    }
+}
+
+// Esc and the window manager's close button go back to the start page; on the start page they
+// do nothing. Leaving without a profile ends the program, so only "Uscita" does that.
+void TStartupDialog::reject() {
+    if (pages_->currentIndex() != kStartPage) ShowPage(kStartPage);
 }
 
 QString TStartupDialog::RecentsFile() const { return QDir::current().filePath(kRecentsFileName); }
@@ -188,7 +207,7 @@ TStartupDialog::Choice TStartupDialog::Run(const QString& profileArgument) {
 void TStartupDialog::Reset() {
     choice_ = {};
     setWindowTitle("Vantorix Wizard");
-    pages_->setCurrentIndex(0);
+    ShowPage(kStartPage);
     speed_->setCurrentIndex(0);
     name_->setText("NewProfile");
     range_->Reset();
@@ -229,20 +248,25 @@ void TStartupDialog::ShowLastProfile() {
 }
 
 void TStartupDialog::ShowNewPage() {
-    pages_->setCurrentIndex(1);
+    ShowPage(kNewPage);
     if (!range_->hasInterfaces()) ShowMessage(this, 150, kTitleWarning, QMessageBox::Warning);
 }
 
 void TStartupDialog::NewNext() {
     const QString name = name_->text();
-    int problem = range_->Problem();
-    if (problem == 0) problem = CheckNewProfile("-", "-", name.toStdString());
+    QString problem = range_->Problem();
+    if (problem.isEmpty()) {
+        if (const int id = CheckNewProfile("-", "-", name.toStdString())) problem = QStr(id);
+    }
     const QString path = QDir::current().filePath(name + ".vtx");
-    if (problem == 0 && !CanCreateProfile(path.toStdString())) problem = 154;
-    if (problem != 0) {
+    const bool exists = QFileInfo::exists(path);
+    if (problem.isEmpty() && !CanCreateProfile(path.toStdString())) problem = QStr(154);
+    if (!problem.isEmpty()) {
         ShowMessage(this, problem, kTitleMinorError, QMessageBox::Warning);
         return;
     }
+    // An existing profile of that name is replaced only when the user says so.
+    if (exists && !ConfirmReplace(name, path)) return;
     Choice c;
     c.kind = Choice::Kind::New;
     c.path = path;
@@ -252,6 +276,18 @@ void TStartupDialog::NewNext() {
     c.preciseHopCount = precise_->isChecked();
     recents_.Add(path.toStdString());
     Accept(c);
+}
+
+bool TStartupDialog::ConfirmReplace(const QString& name, const QString& path) {
+    const QString question =
+        QString("Esiste già un profilo di nome '%1'.\nSostituirlo? I suoi nodi, i suoi range e il suo "
+                "report andranno persi.")
+            .arg(name);
+    if (AskDefaultNo(this, question, kTitleConfirm) != QMessageBox::Yes) return false;
+    // The old report belongs to the old profile: the new one starts without.
+    std::error_code ec;
+    std::filesystem::remove(ReportLogPathFor(path.toStdString()), ec);
+    return true;
 }
 
 void TStartupDialog::SelectPath(const QString& path) {

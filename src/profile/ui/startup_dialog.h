@@ -48,7 +48,12 @@ public:
     // The interfaces found at the last showing (the scan range dialog lists the same).
     const std::vector<NetInterface>& interfaces() const { return interfaces_; }
 
+    // Esc and the close button: back to the start page.
+    void reject() override;
+
 private:
+    enum Page { kStartPage, kNewPage, kOpenPage, kPageCount };
+    void ShowPage(int page);
     void BuildStartPage();
     void BuildNewPage();
     void BuildOpenPage();
@@ -58,6 +63,7 @@ private:
     void ShowLastProfile();
     void ShowNewPage();
     void NewNext();
+    bool ConfirmReplace(const QString& name, const QString& path);
     void OpenSelected();
     void PreviewSelected();
     void Browse();
@@ -84,6 +90,7 @@ private:
     QLabel* previewCount_ = nullptr;
     QLabel* previewReport_ = nullptr;
     QWidget* previewCover_ = nullptr;
+    QPushButton* pageDefaults_[kPageCount] = {};
 };
 
 }  // namespace vtx

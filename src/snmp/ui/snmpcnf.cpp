@@ -6,8 +6,39 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QValidator>
+
+#include "common/utf8_text.h"
 
 namespace vtx {
+
+namespace {
+
+// A community travels in a 32-byte field: at most 31 bytes of UTF-8 can be typed.
+class CommunityValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& text, int&) const override {
+        return static_cast<std::size_t>(text.toUtf8().size()) <= SnmpSettings::kMaxCommunity ? Acceptable : Invalid;
+    }
+};
+
+class CommunityDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            line->setMaxLength(static_cast<int>(SnmpSettings::kMaxCommunity));
+            line->setValidator(new CommunityValidator(line));
+        }
+        return editor;
+    }
+};
+
+}  // namespace
 
 TSNMPConf::TSNMPConf(QWidget* parent) : QDialog(parent) {
     setObjectName("TSNMPConf");
@@ -31,6 +62,7 @@ TSNMPConf::TSNMPConf(QWidget* parent) : QDialog(parent) {
         "Click sinistro per modificare un elemento, Click destro per aggiungere o rimuovere un elemento");
     list_->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked);
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
+    list_->setItemDelegate(new CommunityDelegate(list_));
     grid->addWidget(list_, 3, 0, 1, 3);
     auto* menu = new QMenu(this);
     menu->addAction("Aggiungi una Community String", this, [this] { AddCommunity(); });
@@ -42,6 +74,7 @@ TSNMPConf::TSNMPConf(QWidget* parent) : QDialog(parent) {
     auto* ok = new QPushButton("OK");
     ok->setObjectName("OK");
     grid->addWidget(ok, 4, 2);
+    ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
@@ -61,7 +94,8 @@ SnmpSettings TSNMPConf::Result() const {
     settings.retriesText = retries_->text().toStdString();
     for (int i = 0; i < list_->count(); ++i) {
         const std::string community = list_->item(i)->text().toStdString();
-        if (!community.empty()) settings.communities.push_back(community.substr(0, SnmpSettings::kMaxCommunity));
+        // A longer text (from a profile) is cut at a character's edge.
+        if (!community.empty()) settings.communities.emplace_back(CutAtCharacter(community, SnmpSettings::kMaxCommunity));
     }
     if (settings.communities.empty()) settings.communities.push_back(DefaultCommunity());
     return settings;
