@@ -6,6 +6,7 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Hostorix");
+    vtx::UseItalianForQtTexts();
     if (!vtx::EnterApplicationFolder()) return 1;
     vtx::TMainForm mainForm;
     mainForm.show();

@@ -74,6 +74,7 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     const QString profile = ProfileArgument(args);
+    vtx::UseItalianForQtTexts();
     if (!vtx::EnterApplicationFolder()) return 1;
     vtx::TMainWin mainWin;
     if (!mainWin.SetUpEngine()) return 1;

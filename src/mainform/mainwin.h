@@ -159,6 +159,8 @@ private:
     void BuildNodeList();
     void BuildStatusBar();
     void BuildLogWindow();
+    void PlaceLogWindow();
+    bool logPlaced_ = false;
     void StartTimers();
     void LoadSettings();
     void SaveSettings();

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -232,7 +233,6 @@ void TMainWin::BuildRefreshPanel() {
     bold.setPointSize(bold.pointSize() + 4);
     timeLeft_->setFont(bold);
     spectrum_ = new Spectrum;
-    spectrum_->setMinimumSize(136, 44);
     refreshButton_ = new QPushButton("Refresh");
     refreshButton_->setObjectName("FRefresh");
     stopButton_ = new QPushButton("Stop");
@@ -240,16 +240,24 @@ void TMainWin::BuildRefreshPanel() {
     stopButton_->setEnabled(false);
     connect(refreshButton_, &QPushButton::clicked, this, [this] { RefreshClick(); });
     connect(stopButton_, &QPushButton::clicked, this, [this] { StopClick(); });
+    // Fixed widths: the panel keeps its place whatever the labels say.
+    for (QWidget* w : std::initializer_list<QWidget*>{label3_, refBar_, label2_, percBar_}) w->setFixedWidth(215);
+    label11_->setFixedWidth(136);
+    label11_->setAlignment(Qt::AlignCenter);
+    timeLeft_->setFixedWidth(136);
+    timeLeft_->setAlignment(Qt::AlignCenter);
+    spectrum_->setFixedSize(136, 40);
+    refreshButton_->setFixedWidth(76);
+    stopButton_->setFixedWidth(76);
     grid->addWidget(label3_, 0, 0);
     grid->addWidget(refBar_, 1, 0);
     grid->addWidget(label2_, 2, 0);
     grid->addWidget(percBar_, 3, 0);
     grid->addWidget(label11_, 0, 1);
-    grid->addWidget(timeLeft_, 1, 1, 2, 1, Qt::AlignCenter);
-    grid->addWidget(spectrum_, 0, 2, 4, 1);
-    grid->addWidget(refreshButton_, 0, 3, 2, 1);
-    grid->addWidget(stopButton_, 2, 3, 2, 1);
-    grid->setColumnMinimumWidth(0, 220);
+    grid->addWidget(timeLeft_, 1, 1);
+    grid->addWidget(spectrum_, 2, 1, 2, 1);
+    grid->addWidget(refreshButton_, 0, 2, 2, 1);
+    grid->addWidget(stopButton_, 2, 2, 2, 1);
     auto* bar = addToolBar("RefreshBar");
     bar->setObjectName("RefreshToolBar");
     bar->setMovable(false);
@@ -269,6 +277,10 @@ void TMainWin::BuildOptionPanel() {
     offBar_ = Bar("OffBar");
     scanSel_ = new QComboBox;
     scanSel_->setObjectName("ScanSel");
+    // Long range names do not widen the panel: the field shows their start, the list all of it.
+    scanSel_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    scanSel_->setMinimumContentsLength(21);
+    connect(scanSel_, &QComboBox::currentTextChanged, scanSel_, &QWidget::setToolTip);
     chartsButton_ = new QPushButton("Mostra Grafici");
     chartsButton_->setObjectName("GrFBtn");
     chartsButton_->setEnabled(false);
@@ -294,12 +306,19 @@ void TMainWin::BuildOptionPanel() {
     scans_->setObjectName("Scans");
     scans_->setHeaderLabels({QStr(229), QStr(230), "Totale"});
     scans_->setRootIsDecorated(false);
-    addScan_ = new QPushButton("Aggiungi Range");
+    scans_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    scans_->header()->setStretchLastSection(false);
+    // Two-line captions leave the list the room for three columns of long addresses.
+    addScan_ = new QPushButton("Aggiungi\nRange");
     addScan_->setObjectName("AddScan");
-    delScan_ = new QPushButton("Elimina Range");
+    delScan_ = new QPushButton("Elimina\nRange");
     delScan_->setObjectName("DelScan");
     connect(delScan_, &QPushButton::clicked, this, [this] { DeleteRangeClick(); });
     connect(addScan_, &QPushButton::clicked, this, [this] { AddScanClick(); });
+    rl->setContentsMargins(4, 4, 4, 4);
+    rl->setHorizontalSpacing(4);
+    addScan_->setFixedWidth(68);
+    delScan_->setFixedWidth(68);
     rl->addWidget(scans_, 0, 0, 2, 1);
     rl->addWidget(addScan_, 0, 1);
     rl->addWidget(delScan_, 1, 1);
@@ -386,7 +405,13 @@ void TMainWin::BuildStatusBar() {
         panels_[i] = new QLabel(texts[i]);
         panels_[i]->setObjectName(QString("StatusPanel%1").arg(i));
         panels_[i]->setMinimumWidth(widths[i]);
-        statusBar()->addWidget(panels_[i], i == 4 ? 1 : 0);
+        panels_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panels_[i]->setContentsMargins(3, 0, 3, 0);
+        if (i == 5) {
+            statusBar()->addPermanentWidget(panels_[i]);
+        } else {
+            statusBar()->addWidget(panels_[i]);
+        }
     }
 }
 
@@ -402,8 +427,26 @@ void TMainWin::BuildLogWindow() {
     logWindow_->setFloating(true);
     logWindow_->resize(560, 300);
     logWindow_->hide();
-    connect(logWindow_, &QDockWidget::visibilityChanged, this,
-            [this](bool visible) { view_.SetLogVisible(visible); });
+    connect(logWindow_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        view_.SetLogVisible(visible);
+        if (visible && !logPlaced_) PlaceLogWindow();
+    });
+}
+
+// The first time the log shows it goes beside the main window: on the right when the screen has
+// room there, else on the left, else over the window's lower right corner.
+void TMainWin::PlaceLogWindow() {
+    logPlaced_ = true;
+    if (!logWindow_->isFloating()) return;
+    const QRect frame = frameGeometry();
+    const QRect area = screen()->availableGeometry();
+    const QSize size = logWindow_->frameGeometry().size();
+    QPoint at(frame.right() + 1, frame.top());
+    if (at.x() + size.width() > area.right()) at.setX(frame.left() - size.width());
+    if (at.x() < area.left()) at = frame.bottomRight() - QPoint(size.width(), size.height());
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - size.width())));
+    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - size.height())));
+    logWindow_->move(at);
 }
 
 }  // namespace vtx

@@ -1,4 +1,8 @@
+#include <QMessageBox>
+#include <QPushButton>
 #include <QtTest>
+
+#include "common/ui/app_start.h"
 
 #include "hostmonitor/ui/mainwin.h"
 #include "mainform/mainwin.h"
@@ -20,6 +24,15 @@ private slots:
         hostorix.show();
         QVERIFY(QTest::qWaitForWindowExposed(&hostorix));
         QCOMPARE(hostorix.windowTitle(), QString("Hostorix"));
+    }
+
+    // Qt's own buttons speak the windows' language.
+    void qtTextsAreItalian() {
+        vtx::UseItalianForQtTexts();
+        QMessageBox box;
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QCOMPARE(box.button(QMessageBox::Cancel)->text().remove('&'), QString("Annulla"));
+        QCOMPARE(box.button(QMessageBox::Yes)->text().remove('&'), QString::fromUtf8("Sì"));
     }
 };
 

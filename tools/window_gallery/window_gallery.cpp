@@ -21,6 +21,7 @@
 #include <iostream>
 
 #include "common/ui/app_start.h"
+#include "common/address.h"
 #include "mainform/mainwin.h"
 #include "mainform/trapreport.h"
 #include "profile/ui/startup_dialog.h"
@@ -89,10 +90,17 @@ void WalkMainWindow(vtx::TMainWin& win) {
     Wait(1500);
     Shoot("main-cycle");
     for (int i = 0; i < 600 && win.session().engine().refreshRunning; ++i) Wait(100);
+    win.trapReport().hide();
     Shoot("main-idle");
     const QSize normal = win.size();
     win.resize(win.minimumSize());
     Shoot("main-minimum");
+    // Three ranges, one of them with long addresses, on the range tab.
+    win.session().AddRange(*vtx::ParseDotted("192.168.100.100"), 156);
+    win.session().AddRange(*vtx::ParseDotted("172.16.0.0"), 65536);
+    win.FillRanges();
+    win.FlashTab(1);
+    Shoot("main-minimum-ranges");
     win.resize(normal);
     ShootModal("dialog-netconf", [&win] { win.NetConfClick(); });
     ShootModal("dialog-snmp", [&win] { win.SnmpSettingsClick(true); },
@@ -120,6 +128,7 @@ int main(int argc, char* argv[]) {
     }
     g_output = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     QDir().mkpath(g_output);
+    vtx::UseItalianForQtTexts();
     if (!vtx::EnterApplicationFolder()) return 1;
     vtx::TMainWin win;
     win.SetSplashMilliseconds(0);

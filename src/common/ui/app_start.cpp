@@ -1,6 +1,9 @@
 #include "common/ui/app_start.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +14,18 @@
 #include "common/strings.h"
 
 namespace vtx {
+
+void UseItalianForQtTexts() {
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const char* catalogue : {"qtbase_it", "qtmultimedia_it"}) {
+        auto* translator = new QTranslator(QCoreApplication::instance());
+        if (translator->load(catalogue, folder)) {
+            QCoreApplication::installTranslator(translator);
+        } else {
+            delete translator;
+        }
+    }
+}
 
 bool EnterApplicationFolder() {
     std::vector<std::string> warnings;

@@ -8,4 +8,8 @@ namespace vtx {
 // error box and returns false; the program should then end.
 bool EnterApplicationFolder();
 
+// Qt's own texts (Yes/No, OK/Cancel, the font and file dialogs) in Italian, like every window of
+// ours. Without the translation files installed they stay English.
+void UseItalianForQtTexts();
+
 }  // namespace vtx

@@ -84,6 +84,7 @@ void TStartupDialog::BuildStartPage() {
     auto* quit = BigButton("Uscita", "Esci da Vantorix", "ExitBtn");
     for (auto* b : {create, open, lastButton_, quick, quit}) l->addWidget(b);
     quick->setEnabled(false);  // the host analysis comes with the host details window
+    quick->setToolTip("Quick Host Scan (non ancora disponibile)");
     connect(create, &QPushButton::clicked, this, [this] { ShowNewPage(); });
     connect(open, &QPushButton::clicked, this, [this] { ShowPage(kOpenPage); });
     connect(lastButton_, &QPushButton::clicked, this, [this] { OpenLast(); });
@@ -149,10 +150,15 @@ void TStartupDialog::BuildOpenPage() {
     previewRanges_->setHeaderLabels({"Da IP", "a IP"});
     previewRanges_->setRootIsDecorated(false);
     pg->addWidget(previewRanges_, 3, 0, 1, 2);
-    previewCover_ = new QLabel("Selezionare\nun Profilo\ndall'Elenco");
-    previewCover_->setObjectName("Cover");
-    g->addWidget(preview, 2, 2, 3, 2);
-    g->addWidget(previewCover_, 2, 2, 3, 2, Qt::AlignCenter);
+    auto* cover = new QLabel("Selezionare\nun Profilo\ndall'Elenco");
+    cover->setObjectName("Cover");
+    cover->setAlignment(Qt::AlignCenter);
+    cover->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    // The cover takes the preview's place while nothing is selected.
+    previewStack_ = new QStackedWidget;
+    previewStack_->addWidget(cover);
+    previewStack_->addWidget(preview);
+    g->addWidget(previewStack_, 2, 2, 3, 2);
     connect(recentList_, &QListWidget::itemSelectionChanged, this, [this] { PreviewSelected(); });
     connect(recentList_, &QListWidget::itemDoubleClicked, this, [this] { OpenSelected(); });
     const char* names[] = {"OpenBack", "Browse", "DeleteBtn", "OpenNext"};
@@ -325,7 +331,7 @@ void TStartupDialog::OpenLast() {
 void TStartupDialog::PreviewSelected() {
     QListWidgetItem* item = recentList_->currentItem();
     const bool selected = item && item->isSelected();
-    previewCover_->setVisible(!selected);
+    previewStack_->setCurrentIndex(selected ? 1 : 0);
     previewRanges_->clear();
     previewCount_->clear();
     previewReport_->clear();

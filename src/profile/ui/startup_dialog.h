@@ -89,7 +89,7 @@ private:
     QTreeWidget* previewRanges_ = nullptr;
     QLabel* previewCount_ = nullptr;
     QLabel* previewReport_ = nullptr;
-    QWidget* previewCover_ = nullptr;
+    QStackedWidget* previewStack_ = nullptr;
     QPushButton* pageDefaults_[kPageCount] = {};
 };
 
