@@ -788,7 +788,7 @@ void TMainWin::ShowEstimate(const QString& text, EstimateColour colour) {
 void TMainWin::SetEstimateVisible(bool visible) { timeLeft_->setVisible(visible); }
 
 void TMainWin::SetCycleControlsEnabled(bool enabled) {
-    for (QWidget* w : std::initializer_list<QWidget*>{refreshButton_, addScan_, delScan_, chartsButton_, autoRef_, indIp_}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{refreshButton_, addScan_, delScan_, chartsButton_, autoRef_, indIp_, quickGo_}) {
         w->setEnabled(enabled && !unavailable_.contains(w));
     }
     for (QAction* a : cycleActions_) a->setEnabled(enabled && !unavailable_.contains(a));

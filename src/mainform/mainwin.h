@@ -205,6 +205,7 @@ private:
     QPushButton* chartsButton_ = nullptr;
     QLineEdit* autoRef_ = nullptr;
     QComboBox* indIp_ = nullptr;
+    QPushButton* quickGo_ = nullptr;
     QTabWidget* options_ = nullptr;
     QLabel* panels_[6] = {};
     QDockWidget* logWindow_ = nullptr;

@@ -209,11 +209,11 @@ void TMainWin::BuildQuickScanBar() {
     indIp_->setEditText("HostName or IP");
     indIp_->setMinimumWidth(180);
     bar->addWidget(indIp_);
-    auto* go = new QPushButton("Vai");
-    go->setObjectName("BitBtn2");
-    go->setDefault(true);
-    bar->addWidget(go);
-    connect(go, &QPushButton::clicked, this, [this] { QuickScanGo(); });
+    quickGo_ = new QPushButton("Vai");
+    quickGo_->setObjectName("BitBtn2");
+    quickGo_->setDefault(true);
+    bar->addWidget(quickGo_);
+    connect(quickGo_, &QPushButton::clicked, this, [this] { QuickScanGo(); });
     connect(indIp_->lineEdit(), &QLineEdit::returnPressed, this, [this] { QuickScanGo(); });
     addToolBarBreak();
 }
@@ -241,14 +241,14 @@ void TMainWin::BuildRefreshPanel() {
     connect(refreshButton_, &QPushButton::clicked, this, [this] { RefreshClick(); });
     connect(stopButton_, &QPushButton::clicked, this, [this] { StopClick(); });
     // Fixed widths: the panel keeps its place whatever the labels say.
-    for (QWidget* w : std::initializer_list<QWidget*>{label3_, refBar_, label2_, percBar_}) w->setFixedWidth(215);
+    for (QWidget* w : std::initializer_list<QWidget*>{label3_, refBar_, label2_, percBar_}) w->setFixedWidth(235);
     label11_->setFixedWidth(136);
     label11_->setAlignment(Qt::AlignCenter);
     timeLeft_->setFixedWidth(136);
     timeLeft_->setAlignment(Qt::AlignCenter);
     spectrum_->setFixedSize(136, 40);
-    refreshButton_->setFixedWidth(76);
-    stopButton_->setFixedWidth(76);
+    refreshButton_->setFixedWidth(66);
+    stopButton_->setFixedWidth(66);
     grid->addWidget(label3_, 0, 0);
     grid->addWidget(refBar_, 1, 0);
     grid->addWidget(label2_, 2, 0);

@@ -28,7 +28,9 @@ TTrapReport::TTrapReport(std::function<void(const QString&)> select, QWidget* pa
         lists_[i] = new QTreeWidget;
         lists_[i]->setHeaderLabels({"Host"});
         lists_[i]->setRootIsDecorated(false);
-        lists_[i]->header()->setStretchLastSection(false);
+        // The one column fills the list: no sideways scrolling for a name.
+        lists_[i]->header()->setStretchLastSection(true);
+        lists_[i]->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         lists_[i]->setToolTip("Selezionando un host, esso verrà selezionato nella lista principale");
         lists_[i]->setFixedHeight(90);
         gl->addWidget(counts_[i]);
@@ -59,11 +61,6 @@ void TTrapReport::Fill(const std::vector<Entry>& fresh, const std::vector<Entry>
             item->setIcon(0, iconList[static_cast<std::size_t>(icons[i])]);
         }
     }
-}
-
-void TTrapReport::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    for (auto* list : lists_) list->setColumnWidth(0, std::max(list->width() - 21, 40));
 }
 
 QString TTrapReport::count(int section) const { return counts_[section]->text(); }

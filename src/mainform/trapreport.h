@@ -30,10 +30,6 @@ public:
     // "Nascondi": empties the three lists and hides the window.
     void Hide();
 
-protected:
-    // The one column stays 21 pixels narrower than its list.
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
 
     std::function<void(const QString&)> select_;

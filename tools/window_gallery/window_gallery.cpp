@@ -87,11 +87,14 @@ void WalkWizard(vtx::TMainWin& win) {
 }
 
 void WalkMainWindow(vtx::TMainWin& win) {
-    Wait(1500);
-    Shoot("main-cycle");
     for (int i = 0; i < 600 && win.session().engine().refreshRunning; ++i) Wait(100);
     win.trapReport().hide();
     Shoot("main-idle");
+    win.RefreshClick();
+    Wait(200);
+    Shoot("main-cycle");
+    for (int i = 0; i < 600 && win.session().engine().refreshRunning; ++i) Wait(100);
+    win.trapReport().hide();
     const QSize normal = win.size();
     win.resize(win.minimumSize());
     Shoot("main-minimum");
