@@ -93,10 +93,7 @@ TNetConf::TNetConf(QWidget* parent) : QDialog(parent) {
     grid->addWidget(cancel, kFields + 1, 2, 1, 2);
     grid->addWidget(apply, kFields + 1, 4);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(apply, &QPushButton::clicked, this, [this] {
-        KeepFieldsInRange();
-        accept();
-    });
+    connect(apply, &QPushButton::clicked, this, [this] { ApplyClick(); });
 }
 
 void TNetConf::Load(const NetworkSettings& settings) {
@@ -119,16 +116,36 @@ void TNetConf::Apply(NetworkSettings& settings) const {
     settings.preciseHopCount = precise_->isChecked();
 }
 
-// A number outside its slider's range is shown as the nearest value the slider takes, which is
-// what Apply stores.
-void TNetConf::KeepFieldsInRange() {
+// A number outside its slider's range becomes the nearest value the slider takes (what Apply
+// would store); the user sees which fields moved and confirms with "Applica" again.
+QStringList TNetConf::KeepFieldsInRange() {
+    QStringList moved;
     for (int i = 0; i < kFields; ++i) {
         QLineEdit* field = fields_[static_cast<std::size_t>(i)];
         if (const auto n = Number(field)) {
             const long clamped = std::clamp<long>(*n, LimitOf(i).min, LimitOf(i).max);
-            if (clamped != *n) field->setText(QString::number(clamped));
+            if (clamped == *n) continue;
+            field->setText(QString::number(clamped));
+            FieldsChanged();
+            moved << QString("%1: da %2 a %3 %4, portato a %5")
+                         .arg(QString(kRows[i].label).trimmed())
+                         .arg(LimitOf(i).min)
+                         .arg(LimitOf(i).max)
+                         .arg(kRows[i].unit)
+                         .arg(clamped);
         }
     }
+    return moved;
+}
+
+void TNetConf::ApplyClick() {
+    const QStringList moved = KeepFieldsInRange();
+    if (moved.isEmpty()) {
+        accept();
+        return;
+    }
+    ShowMessage(this, "Valori fuori intervallo corretti:\n" + moved.join("\n"), kTitleWarning,
+                QMessageBox::Warning);
 }
 
 void TNetConf::SetTemplate() {

@@ -4,6 +4,7 @@
 // working copy: Load fills them from the settings, Apply writes them back.
 
 #include <QDialog>
+#include <QStringList>
 
 #include <array>
 
@@ -30,8 +31,11 @@ public:
     // ApplyNetDialog: the fields into the settings; a field that is not a number leaves its
     // setting as it was, a number outside its slider's range gives the nearest end of it.
     void Apply(NetworkSettings& settings) const;
-    // "Applica" brings every field into its slider's range before the dialog closes.
-    void KeepFieldsInRange();
+    // Brings every field into its slider's range; the moved fields, as the user is told them.
+    QStringList KeepFieldsInRange();
+    // "Applica": closes the dialog when every field was in range; otherwise shows which fields
+    // were moved into range and stays open.
+    void ApplyClick();
     // "Imposta": the chosen template into the fields (message 259 when none is chosen).
     void SetTemplate();
 

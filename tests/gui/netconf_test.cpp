@@ -86,6 +86,39 @@ private slots:
         QCOMPARE(engine.network.pingCount, 5u);
     }
 
+    // "Applica" with fields outside their sliders' ranges moves them into range, says so and
+    // stays open; the next "Applica" stores what the fields now show.
+    void applicaBringsFieldsIntoRangeVisibly() {
+        TMainWin win;
+        ScanEngine& engine = win.session().engine();
+        engine.wizardPending = false;
+        QString said;
+        bool stayedOpen = false;
+        QTimer::singleShot(0, [&] {
+            TNetConf& dialog = win.netConf();
+            dialog.field(0)->setText("0");
+            dialog.field(2)->setText("9999");
+            QTimer::singleShot(0, [&] {
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                        said = box->text();
+                        box->button(QMessageBox::Ok)->click();
+                    }
+                }
+            });
+            dialog.findChild<QPushButton*>("Applica")->click();
+            stayedOpen = dialog.isVisible();
+            QCOMPARE(dialog.field(0)->text(), QString("1"));
+            QCOMPARE(dialog.slider(2)->value(), 200);
+            dialog.findChild<QPushButton*>("Applica")->click();
+        });
+        win.NetConfClick();
+        QVERIFY(stayedOpen);
+        QVERIFY2(said.contains("Pinga ogni PC") && said.contains("Pausa tra Ping"), qPrintable(said));
+        QCOMPARE(engine.network.pingCount, 1u);
+        QCOMPARE(engine.network.pingPauseMs, 200u);
+    }
+
     void snmpOkOnAnEmptyListLeavesTheDefaultCommunity() {
         TSNMPConf dialog;
         dialog.Load(SnmpSettings{"abc", "2", {"public", "c2"}});
