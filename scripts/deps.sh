@@ -10,7 +10,7 @@ VTX_RUN_PACKAGES=(libcap2-bin tzdata fonts-dejavu-core qt6-translations-l10n)
 VTX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
 # The lab's peers and tools (tests/lab).
 VTX_LAB_PACKAGES=(iproute2 iputils-ping iptables util-linux python3 python3-aiosmtpd snmpd snmp
-                  samba samba-common-bin openssl)
+                  samba samba-common-bin openssl openssh-server)
 
 # Installs whichever of the named packages are not installed yet (as root, or through sudo).
 vtx_install_packages() {

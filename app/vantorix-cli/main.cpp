@@ -8,6 +8,7 @@
 
 #include "cli_options.h"
 #include "common/app_folder.h"
+#include "host_command.h"
 #include "scan_command.h"
 
 namespace {
@@ -19,6 +20,8 @@ constexpr char kUsage[] =
     "  vantorix-cli scan [--home DIR] [--profile FILE.vtx] [--range FIRST-LAST]...\n"
     "                    [--template NAME] [--cycles N] [--interval SECONDS]\n"
     "                    [--format text|json] [--log]\n"
+    "  vantorix-cli host HOST [--format text|json] [--no-ports] [--no-trace] [--home DIR]\n"
+    "  vantorix-cli ports HOST [--format text|json] [--home DIR]\n"
     "  vantorix-cli home [--home DIR]\n"
     "  vantorix-cli --help\n"
     "\n"
@@ -49,6 +52,16 @@ constexpr char kUsage[] =
     "Watching: the first cycle after a profile is opened reports no change for the nodes it\n"
     "loaded and sends no trap mail, so one run per cron call never reports anything. Keep one\n"
     "run going instead, e.g. as a service: --cycles 100000 --interval 600.\n"
+    "\n"
+    "host   Analyses one host (an address or a name) as the host-details window does: four\n"
+    "       pings with their times and the operating-system guess, the host's names, its\n"
+    "       NetBIOS table, a traceroute with the name of every hop, and the open ports of the\n"
+    "       services list (vtxservices.dat in the application folder) with their banners.\n"
+    "  --no-ports / --no-trace  leave out the port scan / the traceroute\n"
+    "  --format text|json       text: one section per pane; json: one object\n"
+    "       {address, pings, os, names, netbios, trace, reached, ports}\n"
+    "ports  The port scan of the services list alone (json: {address, ports}).\n"
+    "       Each connection waits at most the ping time-out (1000 ms), and so does a banner.\n"
     "\n"
     "home   Prints the application folder after installing the shipped files into it.\n"
     "\n"
@@ -106,6 +119,8 @@ int main(int argc, char* argv[]) {
         return kExitDone;
     }
     if (command == "home") return Home(args);
+    if (command == "host") return RunHostCommand(args, false);
+    if (command == "ports") return RunHostCommand(args, true);
     if (command == "scan") {
         const ParsedScan parsed = ParseScanOptions(args);
         if (!parsed.options) return BadArguments(parsed.error);

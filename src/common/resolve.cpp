@@ -1,11 +1,5 @@
 #include "common/resolve.h"
 
-#include <condition_variable>
-#include <memory>
-#include <mutex>
-#include <system_error>
-#include <thread>
-
 #include <netdb.h>
 #include <netinet/in.h>
 
@@ -25,27 +19,9 @@ std::optional<std::string> ReverseLookup(Ipv4 address) {
 
 std::optional<std::string> LookUpUnlessStopped(NameLookup lookup, Ipv4 address,
                                                std::stop_token stop) {
-    struct Pending {
-        std::mutex mutex;
-        std::condition_variable_any done;
-        bool finished = false;
-        std::optional<std::string> name;
-    };
-    auto pending = std::make_shared<Pending>();
-    try {
-        std::thread([pending, lookup, address] {
-            auto name = lookup(address);
-            std::lock_guard lock(pending->mutex);
-            pending->name = std::move(name);
-            pending->finished = true;
-            pending->done.notify_all();
-        }).detach();
-    } catch (const std::system_error&) {
-        return lookup(address);  // no thread to spare: look up here
-    }
-    std::unique_lock lock(pending->mutex);
-    if (!pending->done.wait(lock, stop, [&] { return pending->finished; })) return std::nullopt;
-    return std::move(pending->name);
+    auto name = RunUnlessStopped<std::optional<std::string>>([lookup, address] { return lookup(address); },
+                                                            std::move(stop));
+    return name ? std::move(*name) : std::nullopt;
 }
 
 }  // namespace vtx

@@ -85,6 +85,12 @@ std::string PrintableText(std::string_view text) {
     return Clean(text, [](std::string& out, std::string_view) { out += '?'; });
 }
 
+std::string PrintableLines(std::string_view text) {
+    return Clean(text, [](std::string& out, std::string_view c) {
+        out += c == "\r" || c == "\n" || c == "\t" ? c : std::string_view("?");
+    });
+}
+
 std::size_t Utf8Width(std::string_view text) {
     std::size_t width = 0;
     for (unsigned char c : text) width += (c & 0xC0) != 0x80;

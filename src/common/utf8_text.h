@@ -23,6 +23,10 @@ bool IsValidUtf8(std::string_view text);
 // DEL and the C1 range U+0080..U+009F, which some terminals obey as escapes) replaced by '?'.
 std::string PrintableText(std::string_view text);
 
+// The same, keeping the line breaks and tabs (CR, LF, TAB) of text that has lines, such as a
+// server's banner.
+std::string PrintableLines(std::string_view text);
+
 // True when the character at text[i] (a well-formed sequence of `length` bytes) is a control
 // character in the sense of PrintableText.
 bool IsControlCharacter(std::string_view text, std::size_t i, std::size_t length);

@@ -4,50 +4,15 @@
 #include <cstdio>
 
 #include "common/echo_request.h"
-#include "common/icmp_view.h"
+#include "common/icmp_wait.h"
 #include "common/socket.h"
 #include "common/ticks.h"
-#include "common/wait.h"
 
 namespace vtx {
 
 namespace {
 
 constexpr int kMaxFailedSends = 20;
-constexpr long kStopSliceUs = 200000;  // how often a long wait looks at the stop token
-
-enum class Answer { None, Expired, Replied, Stopped };
-
-// Waits up to the timeout for an answer to the request with the identifier and a sequence not
-// below `sequence`, skipping every other datagram.
-Answer AwaitAnswer(const Socket& socket, std::uint16_t id, std::uint16_t sequence,
-                   std::uint32_t timeoutMs, std::stop_token stop) {
-    long leftUs = static_cast<long>(timeoutMs) * 1000;
-    std::array<std::uint8_t, 1044> buffer{};
-    while (leftUs > 0) {
-        if (stop.stop_requested()) return Answer::Stopped;
-        // Wait in slices so that a stop is seen soon; SelectRemaining says what each used.
-        const long sliceUs = leftUs < kStopSliceUs ? leftUs : kStopSliceUs;
-        timeval slice{0, static_cast<suseconds_t>(sliceUs)};
-        const int ready = SelectRemaining(socket.fd(), slice);
-        leftUs -= sliceUs - slice.tv_usec;
-        if (ready <= 0) continue;
-        Ipv4 from = 0;
-        const long n = ReceiveFrom(socket, buffer, from);
-        if (n <= 0) continue;
-        const auto view = ReadIcmpDatagram({buffer.data(), static_cast<std::size_t>(n)});
-        if (!view) continue;
-        if (view->type == kIcmpTimeExceeded && view->quoted &&
-            view->quoted->type == kIcmpEchoRequest && view->quoted->identifier == id &&
-            view->quoted->sequence >= sequence) {
-            return Answer::Expired;
-        }
-        if (view->type == kIcmpEchoReply && view->identifier == id && view->sequence >= sequence) {
-            return Answer::Replied;
-        }
-    }
-    return Answer::None;
-}
 
 // Sends the request, resending at once while it fails; false once the probe's failed sends
 // reach the limit.
@@ -74,16 +39,16 @@ int Measure(Ipv4 address, int estimate, HopProbeSettings settings, std::stop_tok
         SetTtl(socket, ttl);
         BuildEchoRequest(request, sequence, id, 0);
         if (!SendCounted(socket, address, request, failedSends)) return estimate;
-        switch (AwaitAnswer(socket, id, sequence, settings.pingTimeoutMs, stop)) {
-            case Answer::Stopped:
+        switch (AwaitEchoAnswer(socket, {id, sequence}, settings.pingTimeoutMs, stop).kind) {
+            case EchoAnswer::Kind::Stopped:
                 return estimate;
-            case Answer::None:
+            case EchoAnswer::Kind::None:
                 ++tries;
                 ++sequence;
                 break;
-            case Answer::Expired:
+            case EchoAnswer::Kind::Expired:
                 return ttl;
-            case Answer::Replied:
+            case EchoAnswer::Kind::Replied:
                 --ttl;
                 tries = 0;
                 ++sequence;

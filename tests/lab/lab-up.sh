@@ -84,6 +84,9 @@ $PLAIN_IP plain.vtxlab
 $SNMP_IP snmp.vtxlab
 $NBT_IP labpc1.vtxlab
 $SMTP_IP mail.vtxlab
+$SVC_IP svc.vtxlab
+$R1_LAN r1.vtxlab
+10.199.2.2 r2.vtxlab
 $HOP1_IP hop1.vtxlab
 $HOP2_IP hop2.vtxlab
 $SILENT_IP silent.vtxlab
@@ -120,6 +123,10 @@ host vtx-nbt "$NBT_IP" "$R1_LAN"
 host vtx-win "$WIN_IP" "$R1_LAN"
 host vtx-smtp "$SMTP_IP" "$R1_LAN"
 host vtx-odd "$ODD_IP" "$R1_LAN"
+host vtx-svc "$SVC_IP" "$R1_LAN"
+host vtx-mute "$MUTE_IP" "$R1_LAN"
+host vtx-filtered "$FILTERED_IP" "$R1_LAN"
+ns vtx-filtered iptables -A INPUT -p tcp --syn -j DROP
 host vtx-late "$LATE_IP" "$R1_LAN"
 host vtx-gone "$GONE_IP" "$R1_LAN"
 ns vtx-late ip link set eth0 down
@@ -191,6 +198,24 @@ openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=mail.vtxlab" \
 start vtx-smtp /usr/bin/python3 "$here/smtp_sink.py" "$SMTP_IP" "$SMTP_TLS_PORT" "$LAB_DIR/mail" \
   "$REFUSED_RCPT" "$LAB_DIR/smtp.crt" "$LAB_DIR/smtp.key"
 
+# The banner host: a real sshd and SMTP server beside our small TCP servers.
+start vtx-svc /usr/bin/python3 "$here/tcp_peers.py" "$SVC_IP" 13:daytime 21:greeting 80:http-server \
+  443:http-plain
+start vtx-svc /usr/bin/python3 "$here/smtp_sink.py" "$SVC_IP" 25 "$LAB_DIR/mail" "$REFUSED_RCPT"
+ssh-keygen -q -t ed25519 -N "" -f "$LAB_DIR/ssh_host_key"
+mkdir -p /run/sshd
+cat > "$LAB_DIR/sshd_config" <<SSHD
+ListenAddress $SVC_IP
+Port 22
+HostKey $LAB_DIR/ssh_host_key
+PidFile $LAB_DIR/run/sshd.pid
+UsePAM no
+PasswordAuthentication no
+KbdInteractiveAuthentication no
+SSHD
+start vtx-svc /usr/sbin/sshd -D -e -f "$LAB_DIR/sshd_config"
+start vtx-mute /usr/bin/python3 "$here/tcp_peers.py" "$MUTE_IP" 21:mute
+
 # --- independent checks ---
 wait_for() {  # what, command...: retries for up to 15 s
   local t0=$SECONDS
@@ -202,7 +227,7 @@ wait_for() {  # what, command...: retries for up to 15 s
   done
   fail "$what did not come up"
 }
-for address in "$PLAIN_IP" "$ODD_IP" "$SNMP_IP" "$SNMP2_IP" "$NBT_IP" "$WIN_IP" "$SMTP_IP" "$GONE_IP" \
+for address in "$PLAIN_IP" "$ODD_IP" "$SVC_IP" "$MUTE_IP" "$FILTERED_IP" "$SNMP_IP" "$SNMP2_IP" "$NBT_IP" "$WIN_IP" "$SMTP_IP" "$GONE_IP" \
                "$HOP1_IP" "$HOP2_IP" "$SILENT_IP" 10.199.4.1 10.199.5.77 10.199.7.254; do
   wait_for "ping $address" ns "$MON" ping -c1 -W1 "$address"
 done
@@ -217,6 +242,43 @@ import smtplib, ssl
 s = smtplib.SMTP('$SMTP_IP', $SMTP_TLS_PORT, timeout=2)
 s.starttls(context=ssl._create_unverified_context())
 s.quit()"
+first_words() {  # address port [request]: what the server says first (2 s at most)
+  ip netns exec "$MON" /usr/bin/python3 - "$@" <<'PY'
+import socket, sys
+s = socket.create_connection((sys.argv[1], int(sys.argv[2])), timeout=2)
+if len(sys.argv) > 3 and sys.argv[3]:
+    s.sendall(sys.argv[3].encode())
+print(s.recv(500).decode(errors="replace"))
+PY
+}
+says() {  # address port pattern [request]
+  first_words "$1" "$2" "${4:-}" | grep -q "$3"
+}
+http_get=$'GET / HTTP/1.0\n\n'
+wait_for "daytime on $SVC_IP" says "$SVC_IP" 13 ':'
+wait_for "greeting on $SVC_IP" says "$SVC_IP" 21 '^220 Service ready'
+wait_for "sshd on $SVC_IP" says "$SVC_IP" 22 '^SSH-2.0'
+wait_for "SMTP on $SVC_IP" says "$SVC_IP" 25 '^220'
+wait_for "HTTP with Server on $SVC_IP" says "$SVC_IP" 80 'Server: Apache (Debian)' "$http_get"
+wait_for "HTTP without Server on $SVC_IP" says "$SVC_IP" 443 '^HTTP/1.0 404' "$http_get"
+wait_for "the mute port on $MUTE_IP" ns "$MON" /usr/bin/python3 -c "
+import socket
+s = socket.create_connection(('$MUTE_IP', 21), timeout=2)
+s.settimeout(0.5)
+try:
+    s.recv(1)
+    raise SystemExit(1)
+except socket.timeout:
+    pass"
+ns "$MON" /usr/bin/python3 -c "
+import socket
+try:
+    socket.create_connection(('$FILTERED_IP', 22), timeout=1)
+except socket.timeout:
+    raise SystemExit(0)
+except OSError:
+    pass
+raise SystemExit(1)" || fail "$FILTERED_IP does not drop TCP"
 wait_for "the odd name" sh -c "ip netns exec $MON getent hosts $ODD_IP | grep -q evil"
 wait_for "time-exceeded from r1" sh -c "ip netns exec $MON ping -c1 -W1 -t1 $HOP1_IP | grep -qi 'exceeded'"
 if ns "$MON" ping -c1 -W1 -t2 "$SILENT_IP" 2>&1 | grep -qi exceeded; then fail "r3 is not silent"; fi

@@ -1,0 +1,48 @@
+#include "common/icmp_wait.h"
+
+#include <array>
+
+#include "common/icmp_view.h"
+#include "common/wait.h"
+
+namespace vtx {
+
+namespace {
+constexpr long kStopSliceUs = 200000;
+
+bool SequenceMatches(const EchoMatch& match, std::uint16_t sequence) {
+    return match.exactSequence ? sequence == match.sequence : sequence >= match.sequence;
+}
+}  // namespace
+
+EchoAnswer AwaitEchoAnswer(const Socket& socket, const EchoMatch& match, std::uint32_t timeoutMs,
+                           std::stop_token stop) {
+    long leftUs = static_cast<long>(timeoutMs) * 1000;
+    std::array<std::uint8_t, 1044> buffer{};
+    while (leftUs > 0) {
+        if (stop.stop_requested()) return {EchoAnswer::Kind::Stopped};
+        // Wait in slices so that a stop is seen soon; SelectRemaining says what each used.
+        const long sliceUs = leftUs < kStopSliceUs ? leftUs : kStopSliceUs;
+        timeval slice{0, static_cast<suseconds_t>(sliceUs)};
+        const int ready = SelectRemaining(socket.fd(), slice);
+        leftUs -= sliceUs - slice.tv_usec;
+        if (ready <= 0) continue;
+        Ipv4 from = 0;
+        const long n = ReceiveFrom(socket, buffer, from);
+        if (n <= 0) continue;
+        const auto view = ReadIcmpDatagram({buffer.data(), static_cast<std::size_t>(n)});
+        if (!view) continue;
+        if (match.acceptExpired && view->type == kIcmpTimeExceeded && view->quoted &&
+            view->quoted->type == kIcmpEchoRequest && view->quoted->identifier == match.identifier &&
+            SequenceMatches(match, view->quoted->sequence)) {
+            return {EchoAnswer::Kind::Expired, view->source, view->code};
+        }
+        if (view->type == kIcmpEchoReply && view->identifier == match.identifier &&
+            SequenceMatches(match, view->sequence)) {
+            return {EchoAnswer::Kind::Replied, view->source, view->code};
+        }
+    }
+    return {EchoAnswer::Kind::None};
+}
+
+}  // namespace vtx

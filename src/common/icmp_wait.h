@@ -1,0 +1,30 @@
+#pragma once
+// Waiting on a raw ICMP socket for the answer to one of our echo requests, skipping everything
+// else that arrives, and looking at a stop request at least every 200 ms.
+
+#include <cstdint>
+#include <stop_token>
+
+#include "common/address.h"
+#include "common/socket.h"
+
+namespace vtx {
+
+struct EchoAnswer {
+    enum class Kind { None, Expired, Replied, Stopped } kind = Kind::None;
+    Ipv4 from = 0;          // the router (Expired) or the host (Replied)
+    std::uint8_t code = 0;  // the reply's code field
+};
+
+struct EchoMatch {
+    std::uint16_t identifier = 0;
+    std::uint16_t sequence = 0;
+    bool exactSequence = false;  // else any sequence not below it matches
+    bool acceptExpired = true;   // time-exceeded messages that quote our request
+};
+
+// Waits up to the time-out (milliseconds) for a matching answer.
+EchoAnswer AwaitEchoAnswer(const Socket& socket, const EchoMatch& match, std::uint32_t timeoutMs,
+                           std::stop_token stop);
+
+}  // namespace vtx

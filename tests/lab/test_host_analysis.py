@@ -1,0 +1,68 @@
+"""The analysis of one host (vantorix-cli host / ports) against the lab's real servers: banners
+and the operating system from an HTTP "Server:" line, names, NetBIOS, a traceroute that names
+both routers, and the bounds that keep a filtered host or a mute server from holding the scan."""
+import json
+import signal
+import time
+import unittest
+
+import labtest
+from labtest import LAB
+
+
+class HostAnalysis(labtest.LabCase):
+    def analyse(self, *args):
+        done = self.cli(*args, "--home", str(self.home), "--format", "json")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        return json.loads(done.stdout)
+
+    def test_banner_host_lists_its_servers_with_their_banners(self):
+        result = self.analyse("host", LAB["SVC_IP"])
+        ports = {p["port"]: p for p in result["ports"]}
+        self.assertEqual(sorted(ports), [13, 21, 22, 25, 80, 443])
+        self.assertEqual(ports[21]["banner"], "220 Service ready\r")  # the CR stays
+        self.assertTrue(ports[22]["banner"].startswith("SSH-2.0-OpenSSH"), ports[22])
+        self.assertTrue(ports[25]["banner"].startswith("220 "), ports[25])
+        self.assertIn(":", ports[13]["banner"])
+        self.assertEqual(ports[80]["banner"], "Server: Apache (Debian)")
+        self.assertIsNone(ports[443]["banner"])  # no "Server:" line: no information
+        self.assertEqual(result["os"], "Debian")  # the server's word beats the ping test
+        self.assertEqual(result["names"][0], {"type": "Primary Name", "value": "svc.vtxlab", "found": True})
+        self.assertEqual([h["hop"] for h in result["trace"]], ["-->"])  # same LAN
+        self.assertEqual(len([p for p in result["pings"] if p is not None]), 4)
+
+    def test_traceroute_names_both_routers(self):
+        result = self.analyse("host", LAB["HOP2_IP"], "--no-ports")
+        self.assertTrue(result["reached"])
+        self.assertEqual([(h["hop"], h["address"], h["name"]) for h in result["trace"]],
+                         [("01", LAB["R1_LAN"], "r1.vtxlab"), ("02", "10.199.2.2", "r2.vtxlab"),
+                          ("-->", LAB["HOP2_IP"], "hop2.vtxlab")])
+        self.assertEqual(result["os"], "NON WINDOWS")
+
+    def test_netbios_and_windows_label(self):
+        result = self.analyse("host", LAB["NBT_IP"], "--no-ports", "--no-trace")
+        self.assertEqual(result["netbios"]["computerName"].strip(), LAB["NBT_NAME"])
+        result = self.analyse("host", LAB["WIN_IP"], "--no-ports", "--no-trace")
+        self.assertEqual(result["os"], "WINDOWS")
+        self.assertIsNone(result["netbios"])
+
+    def test_filtered_and_mute_hosts_end_within_the_bound(self):
+        # One connect time-out (1000 ms) after the start delay (380 ms), whatever the list holds.
+        for address, listed in ((LAB["FILTERED_IP"], []), (LAB["MUTE_IP"], [21])):
+            started = time.monotonic()
+            result = self.analyse("ports", address)
+            took = time.monotonic() - started
+            self.assertLess(took, 2 * 1.0 + 0.5, address)
+            self.assertEqual([p["port"] for p in result["ports"]], listed)
+            self.assertTrue(all(p["banner"] is None for p in result["ports"]))
+
+    def test_interrupt_prints_what_was_found(self):
+        running = self.start_cli("host", LAB["SILENT_IP"], "--home", str(self.home))
+        time.sleep(1.5)
+        running.process.send_signal(signal.SIGINT)
+        self.assertEqual(running.process.wait(timeout=5), 130)
+        self.assertIn("TraceRoute:", running.out.read_text())
+
+
+if __name__ == "__main__":
+    unittest.main()

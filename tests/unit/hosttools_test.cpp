@@ -1,0 +1,266 @@
+// The host analysis' toolkit-free parts: the block split, the banner step's parsing, the OS
+// test, the associations file and argument templates, the name rows, and a real port scan on
+// loopback.
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "common/socket.h"
+#include "hosttools/associations_file.h"
+#include "hosttools/banner.h"
+#include "hosttools/host_names.h"
+#include "hosttools/host_probes.h"
+#include "hosttools/port_scan.h"
+#include "temp_folder.h"
+
+using namespace vtx;
+
+TEST(PortScanPlan, BlocksOfNine) {
+    struct Case {
+        std::size_t entries, full;
+        bool partial;
+        std::size_t workers;
+    };
+    for (const Case c : {Case{205, 22, true, 23}, Case{18, 2, false, 2}, Case{0, 0, false, 0},
+                         Case{9, 1, false, 1}, Case{10, 1, true, 2}}) {
+        const BlockPlan plan = PlanBlocks(c.entries);
+        EXPECT_EQ(plan.fullBlocks, c.full) << c.entries;
+        EXPECT_EQ(plan.partialBlock, c.partial) << c.entries;
+        EXPECT_EQ(plan.workers(), c.workers) << c.entries;
+    }
+}
+
+TEST(Banner, FromEachKindOfReply) {
+    struct Case {
+        int port;
+        std::string received;
+        bool closed;
+        std::optional<std::string> banner;
+    };
+    const Case cases[] = {
+        {21, "220 Service ready\r\n230 more\r\n", false, "220 Service ready\r"},  // CR stays
+        {22, "SSH-2.0-OpenSSH_9.2\r\n", false, "SSH-2.0-OpenSSH_9.2\r"},
+        {13, "no line feed", false, "no line feed"},
+        {25, "", true, ""},  // closed at once: empty, but information
+        {80, "", true, std::nullopt},
+        {443, "", true, std::nullopt},
+        {80, "HTTP/1.0 404 Not Found\r\nServer: Apache (Debian)", false, "Server: Apache (Debian)"},
+        {80, "HTTP/1.0 404 Not Found\r\nServer: nginx\r\nDate: x\r\n", false, "Server: nginx\r"},
+        {443, "HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n", false, std::nullopt},
+        {80, "HTTP/1.0 200 OK\r\nserver: lower case\r\n", false, std::nullopt},  // exact case only
+        {8080, "Server: x\n", false, std::nullopt},                                // no banner step
+        {21, std::string("220 a\0hidden\n", 13), false, "220 a"},                 // a NUL ends the text
+        {21, "220 \x1b]0;owned\x07\xff\n", false, "220 ?]0;owned?\xEF\xBF\xBD"},  // shown safely
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BannerFromReply(c.port, c.received, c.closed), c.banner) << c.port << " " << c.received;
+    }
+    EXPECT_EQ(BannerFromReply(21, std::string(800, 'x'), false)->size(), kBannerReadLimit);
+}
+
+TEST(Banner, OperatingSystemFromTheServerLine) {
+    EXPECT_EQ(OsFromServerBanner("Server: Apache/1.3.27 (Unix) (Red-Hat/Linux)"), "Red-Hat/Linux");
+    EXPECT_EQ(OsFromServerBanner("Server: Apache (Debian)"), "Debian");
+    EXPECT_EQ(OsFromServerBanner("Server: odd (unclosed"), "unclosed");
+    EXPECT_EQ(OsFromServerBanner("Server: Microsoft-IIS/5.0"), std::nullopt);
+}
+
+TEST(Banner, HttpProbeBytes) {
+    EXPECT_EQ(BannerProbe(80),
+              "GET /QwiblRul3z.html HTTP/1.0\nConnection: Keep-Alive\n"
+              "User-Agent: Mozilla/4.73 [en] (X11; I; Linux 2.2.15-4mdk i686)\n\n\n");
+    EXPECT_EQ(BannerProbe(443).substr(0, 28), "GET /stokazzo.html HTTP/1.0\n");
+    EXPECT_EQ(BannerProbe(21), "");
+}
+
+TEST(OsTest, FirstReplyDecidesAndTheServerOverrides) {
+    OsTest os;
+    EXPECT_EQ(os.Decide(0), OsClass::Windows);  // the first request was lost, a later reply came
+    EXPECT_EQ(os.Decide(30), std::nullopt);
+    OsTest linux;
+    EXPECT_EQ(linux.Decide(30), OsClass::NotWindows);
+    linux.Override();
+    EXPECT_EQ(linux.Decide(0), std::nullopt);
+    EXPECT_STREQ(OsLabelText(OsClass::NotWindows), "NON WINDOWS");
+}
+
+TEST(Traceroute, RowTexts) {
+    TraceHop hop{3, false, false, *ParseDotted("10.0.0.1"), 12};
+    EXPECT_EQ(TraceCaption(hop), "03");
+    EXPECT_EQ(TraceAddressText(hop), "10.0.0.1");
+    EXPECT_EQ(TraceTimeText(hop), "12 ms");
+    hop.destination = true;
+    EXPECT_EQ(TraceCaption(hop), "-->");
+    const TraceHop silent{7, true};
+    EXPECT_EQ(TraceAddressText(silent), "...");
+    EXPECT_EQ(TraceTimeText(silent), ".. ms");
+}
+
+TEST(Associations, FileRoundTripAndDamage) {
+    AssociationList list;
+    list.Set({"80", "", "http://$IP:$PORT/"});
+    list.Set({"23", "/usr/bin/xterm", "-e telnet $IP $PORT"});
+    list.Set({"80", "/usr/bin/firefox", "$IP"});  // replaces, moves to the end
+    ASSERT_EQ(list.items().size(), 2u);
+    EXPECT_EQ(list.Find("80")->program, "/usr/bin/firefox");
+    EXPECT_EQ(list.Find("21"), nullptr);
+    const auto bytes = SerializeAssociations(list);
+    ASSERT_EQ(bytes.size(), 4 + 2 * kAssociationRecordSize);
+    EXPECT_EQ(bytes[0], 2);
+    EXPECT_EQ(bytes[4], 23);                    // port, little-endian
+    EXPECT_EQ(bytes[4 + 4], '/');               // path at offset 4
+    EXPECT_EQ(bytes[4 + 264], '-');             // template at offset 264
+    EXPECT_EQ(bytes[4 + 4 + 259], 0);           // the path's field ends with zeros
+    const AssociationsRead back = ParseAssociations(bytes);
+    EXPECT_FALSE(back.error);
+    EXPECT_EQ(back.list.items(), list.items());
+
+    // Cut inside the second record: the first is kept and the damage told.
+    const std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + 4 + kAssociationRecordSize + 100);
+    const AssociationsRead partial = ParseAssociations(cut);
+    ASSERT_EQ(partial.list.items().size(), 1u);
+    EXPECT_EQ(partial.list.items()[0].port, "23");
+    ASSERT_TRUE(partial.error);
+    std::vector<std::uint8_t> huge = {0xFF, 0xFF, 0xFF, 0x7F};
+    EXPECT_TRUE(ParseAssociations(huge).error);  // no allocation for a count the file cannot hold
+}
+
+TEST(Associations, MissingFileIsCreatedEmpty) {
+    test::TempFolder folder;
+    const auto path = folder.path / kAssociationsFileName;
+    const AssociationsRead read = ReadAssociationsFile(path);
+    EXPECT_FALSE(read.error);
+    EXPECT_TRUE(read.list.items().empty());
+    std::ifstream file(path, std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_EQ(content, std::string(4, '\0'));
+}
+
+TEST(Associations, ArgumentTemplates) {
+    EXPECT_EQ(ExpandArguments("$IP $PORT", "10.0.0.5", "8080"), "10.0.0.5 8080");
+    EXPECT_EQ(ExpandArguments("$PORT $PORT", "10.0.0.5", "8080"), "8080 $PORT");
+    EXPECT_EQ(ExpandArguments("$IP$IP", "10.0.0.5", "80"), "10.0.0.5$IP");
+    EXPECT_EQ(ExpandArguments("http://$IP:$PORT/", "10.0.0.5", "80"), "http://10.0.0.5:80/");
+}
+
+TEST(HostNames, RowsForWhatTheLookupsGave) {
+    const Ipv4 address = *ParseDotted("10.0.0.5");
+    const auto none = NameRowsFor(address, std::nullopt, {});
+    ASSERT_EQ(none.size(), 2u);
+    EXPECT_EQ(none[0].type, "Primary Name");
+    EXPECT_EQ(none[0].value, "nessuno");
+    EXPECT_FALSE(none[1].found);
+
+    const auto full = NameRowsFor(address, HostEntry{"pc5.lan", {"www", "ftp\x1b[2J"}},
+                                  {address, *ParseDotted("10.0.0.6")});
+    ASSERT_EQ(full.size(), 5u);
+    EXPECT_EQ(full[2].value, "ftp?[2J");  // names are shown as plain text
+    EXPECT_EQ(full[3].type, "Primary Address");
+    EXPECT_EQ(full[4].type, "IP Address");
+    EXPECT_EQ(full[4].value, "10.0.0.6");
+
+    const auto noAddresses = NameRowsFor(address, HostEntry{"pc5.lan", {}}, {});
+    ASSERT_EQ(noAddresses.size(), 3u);
+    EXPECT_EQ(noAddresses[1].value, "nessuno");
+    EXPECT_EQ(noAddresses[2].value, "10.0.0.5");
+}
+
+namespace {
+
+class Collector : public PortScanObserver {
+public:
+    void PortTried(std::size_t tried) override { triedMax = std::max(triedMax.load(), tried); }
+    void PortOpen(const OpenPort& row) override {
+        std::lock_guard lock(mutex);
+        open.push_back(row.port);
+    }
+    void ServerOs(const std::string&) override {}
+    std::atomic<std::size_t> triedMax{0};
+    std::mutex mutex;
+    std::vector<int> open;
+};
+
+// A listening socket on loopback; its port.
+int Listen(Socket& socket) {
+    socket = Socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof at;
+    if (::bind(socket.fd(), reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || ::listen(socket.fd(), 16) != 0 ||
+        ::getsockname(socket.fd(), reinterpret_cast<sockaddr*>(&at), &length) != 0) {
+        return 0;
+    }
+    return ntohs(at.sin_port);
+}
+
+}  // namespace
+
+// A real scan on loopback: exactly the listening ports are listed (twice when listed twice), a
+// closed port is not, and every entry is tried.
+TEST(PortScan, ListsTheOpenPortsOfLoopback) {
+    Socket a, b, closed;
+    const int portA = Listen(a);
+    const int portB = Listen(b);
+    const int portClosed = Listen(closed);
+    ASSERT_TRUE(portA && portB && portClosed);
+    closed.close();
+    std::vector<ServiceEntry> services;
+    for (int i = 0; i < 10; ++i) InsertInPortOrder(services, {portClosed, "closed", ""});
+    InsertInPortOrder(services, {portA, "a", "first"});
+    InsertInPortOrder(services, {portB, "b", ""});
+    InsertInPortOrder(services, {portB, "b", "again"});
+    Collector seen;
+    PortScanSettings settings;
+    settings.startDelayMs = 0;
+    EXPECT_TRUE(RunPortScan(*ParseDotted("127.0.0.1"), services, settings, seen, {}));
+    std::sort(seen.open.begin(), seen.open.end());
+    std::vector<int> expected = {portA, portB, portB};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(seen.open, expected);
+    EXPECT_EQ(seen.triedMax, services.size());
+}
+
+// A stop ends the scan promptly even while every connection is still waiting, and no row comes
+// after it. The waiting connections: a loopback listener whose accept queue is full drops
+// further SYNs, as a filtered port does.
+TEST(PortScan, StopEndsItPromptly) {
+    Socket full;
+    const int port = Listen(full);
+    ASSERT_TRUE(port);
+    ::listen(full.fd(), 0);
+    std::vector<Socket> queued;
+    for (int i = 0; i < 4; ++i) {
+        Socket s(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<std::uint16_t>(port));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::connect(s.fd(), reinterpret_cast<sockaddr*>(&to), sizeof to);
+        queued.push_back(std::move(s));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::vector<ServiceEntry> services(40, ServiceEntry{port, "x", ""});
+    Collector seen;
+    PortScanSettings settings;
+    settings.startDelayMs = 0;
+    settings.connectTimeoutMs = 60000;
+    std::stop_source stop;
+    std::thread stopper([&stop] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        stop.request_stop();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(RunPortScan(*ParseDotted("127.0.0.1"), services, settings, seen, stop.get_token()));
+    stopper.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_TRUE(seen.open.empty());
+}
