@@ -13,7 +13,7 @@ void HostReportView::PingResult(int index, std::optional<std::uint32_t> rttMs) {
     report_.pinged = true;
 }
 
-void HostReportView::OsDecided(OsClass, const std::string& text) {
+void HostReportView::OsDecided(HostOs, const std::string& text) {
     std::lock_guard lock(mutex_);
     report_.os = text;
 }

@@ -35,7 +35,7 @@ class HostReportView : public HostAnalysisView {
 public:
     explicit HostReportView(HostReport& report) : report_(report) {}
     void PingResult(int index, std::optional<std::uint32_t> rttMs) override;
-    void OsDecided(OsClass os, const std::string& text) override;
+    void OsDecided(HostOs os, const std::string& text) override;
     void NamesFound(const std::vector<NameRow>& rows) override;
     void TraceStarted() override {}
     void TraceRowAdded(std::size_t index, const TraceHop& hop) override;

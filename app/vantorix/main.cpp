@@ -82,6 +82,11 @@ int main(int argc, char* argv[]) {
     QObject::connect(&instance, &vtx::SingleInstance::AddressHandedOver, &mainWin,
                      [&mainWin](quint32 address) { mainWin.HandOver(address); });
     mainWin.SetCommandLineProfile(profile);
+    if (args.size() > 1 && args[1] != "/p") {
+        if (const auto address = vtx::ParseDotted(args[1].toStdString())) {
+            mainWin.SetCommandLineAddress(QString::fromStdString(vtx::FormatDotted(*address)));
+        }
+    }
     mainWin.show();  // its first timer tick shows the wizard
     return QApplication::exec();
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/byte_io.h"
+#include "common/utf8_text.h"
 
 namespace vtx {
 
@@ -19,9 +20,7 @@ std::optional<std::string> ReadLengthPrefixedText(ByteReader& reader, std::uint3
     return reader.FixedText(*length);
 }
 
-std::string_view Cut(const std::string& text, std::size_t max) {
-    return std::string_view(text).substr(0, max);
-}
+std::string_view Cut(const std::string& text, std::size_t max) { return CutAtCharacter(text, max); }
 
 }  // namespace
 

@@ -13,7 +13,7 @@ public:
     void PortOpen(const OpenPort& row) override { view_.PortOpen(row); }
     void ServerOs(const std::string& os) override {
         os_.Override();
-        view_.OsDecided(OsClass::FromServer, os);
+        view_.OsDecided(HostOs::FromServer, os);
     }
     void WorkersStarted() override { view_.WorkersStarted(); }
 

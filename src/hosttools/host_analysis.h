@@ -27,7 +27,7 @@ class HostAnalysisView : public PortScanObserver {
 public:
     virtual void PingResult(int index, std::optional<std::uint32_t> rttMs) = 0;
     // The operating-system label: "WINDOWS", "NON WINDOWS", or the name in a server's banner.
-    virtual void OsDecided(OsClass os, const std::string& text) = 0;
+    virtual void OsDecided(HostOs os, const std::string& text) = 0;
     virtual void NamesFound(const std::vector<NameRow>& rows) = 0;
     virtual void TraceStarted() = 0;
     virtual void TraceRowAdded(std::size_t index, const TraceHop& hop) = 0;

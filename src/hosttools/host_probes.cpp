@@ -20,17 +20,17 @@ std::uint16_t ThreadIdentifier() { return static_cast<std::uint16_t>(CurrentThre
 
 }  // namespace
 
-std::optional<OsClass> OsTest::Decide(std::uint8_t replyCode) {
-    int expected = static_cast<int>(OsClass::Unknown);
-    const OsClass decided = replyCode != 0 ? OsClass::NotWindows : OsClass::Windows;
+std::optional<HostOs> OsTest::Decide(std::uint8_t replyCode) {
+    int expected = static_cast<int>(HostOs::Unknown);
+    const HostOs decided = replyCode != 0 ? HostOs::NotWindows : HostOs::Windows;
     if (!state_.compare_exchange_strong(expected, static_cast<int>(decided))) return std::nullopt;
     return decided;
 }
 
-const char* OsLabelText(OsClass os) {
+const char* OsLabelText(HostOs os) {
     switch (os) {
-        case OsClass::Windows: return "WINDOWS";
-        case OsClass::NotWindows: return "NON WINDOWS";
+        case HostOs::Windows: return "WINDOWS";
+        case HostOs::NotWindows: return "NON WINDOWS";
         default: return "...";
     }
 }

@@ -14,24 +14,24 @@
 
 namespace vtx {
 
-enum class OsClass { Unknown, Windows, NotWindows, FromServer };
+enum class HostOs { Unknown, Windows, NotWindows, FromServer };
 
 // The label's test: the first reply decides (a code other than 0 was echoed back: not Windows;
 // code 0: Windows) and later replies change nothing. The HTTP "Server:" line overrides it.
 class OsTest {
 public:
     // The class this reply decides, or nothing when the label was decided already.
-    std::optional<OsClass> Decide(std::uint8_t replyCode);
-    void Override() { state_ = static_cast<int>(OsClass::FromServer); }
-    OsClass state() const { return static_cast<OsClass>(state_.load()); }
-    void Reset() { state_ = static_cast<int>(OsClass::Unknown); }
+    std::optional<HostOs> Decide(std::uint8_t replyCode);
+    void Override() { state_ = static_cast<int>(HostOs::FromServer); }
+    HostOs state() const { return static_cast<HostOs>(state_.load()); }
+    void Reset() { state_ = static_cast<int>(HostOs::Unknown); }
 
 private:
-    std::atomic<int> state_{static_cast<int>(OsClass::Unknown)};
+    std::atomic<int> state_{static_cast<int>(HostOs::Unknown)};
 };
 
 // "WINDOWS" / "NON WINDOWS".
-const char* OsLabelText(OsClass os);
+const char* OsLabelText(HostOs os);
 
 // One ping's outcome: the round-trip time, or nothing for a time-out; the reply's code.
 using PingReport = std::function<void(int index, std::optional<std::uint32_t> rttMs, std::uint8_t code)>;

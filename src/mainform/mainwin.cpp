@@ -94,6 +94,7 @@ TMainWin::TMainWin(std::unique_ptr<SoundPlayer> sounds, QWidget* parent)
     snmpConf_ = new TSNMPConf(this);
     trapConf_ = new TTrapConf(this);
     addScanDialog_ = new TAddScanDlg(this);
+    BuildHostTools();
     trapReport_ = new TTrapReport([this](const QString& text) { SelectNode(text); }, this);
     bool widthOk = false;
     const int width = Registry(kSettingsKey).ReadString("TRWidth").toInt(&widthOk);
@@ -185,6 +186,11 @@ void TMainWin::ProfileReady() {
 
 void TMainWin::ShowWizard() {
     if (!wizard_) wizard_ = new TStartupDialog(this);
+    if (!commandLineAddress_.isEmpty()) {
+        // Runs once the wizard's own loop is going: the analysis shows over the wizard.
+        QTimer::singleShot(0, this, [this, address = commandLineAddress_] { AnalyseAddress(address); });
+        commandLineAddress_.clear();
+    }
     for (;;) {
         const auto choice = wizard_->Run(commandLineProfile_);
         commandLineProfile_.clear();
@@ -439,26 +445,6 @@ void TMainWin::AddRecentHost(const QString& host) {
     if (auto* model = qobject_cast<QStringListModel*>(indIp_->completer()->model())) {
         model->setStringList(recentHosts_);
     }
-}
-
-void TMainWin::QuickScanGo() {
-    const QString host = indIp_->currentText().trimmed();
-    if (session_->engine().refreshRunning || host.isEmpty()) return;
-    if (ParseDotted(host.toStdString())) {  // an address needs no lookup
-        AddRecentHost(host);
-        return;
-    }
-    // A name is looked up off the user-interface thread: a name server may take its time.
-    QHostInfo::lookupHost(host, this, [this, host](const QHostInfo& info) {
-        const bool found = info.error() == QHostInfo::NoError &&
-                           std::any_of(info.addresses().begin(), info.addresses().end(),
-                                       [](const QHostAddress& a) { return a.protocol() == QAbstractSocket::IPv4Protocol; });
-        if (!found) {
-            ShowMessage(this, 234, kTitleError, QMessageBox::Critical);
-            return;
-        }
-        AddRecentHost(host);
-    });
 }
 
 QMenu* TMainWin::createPopupMenu() {
@@ -796,6 +782,7 @@ void TMainWin::SetCycleControlsEnabled(bool enabled) {
         autoRefreshTimer_->start(1000);
     } else {
         autoRefreshTimer_->stop();
+        CloseHostToolsForRefresh();
     }
 }
 
@@ -844,14 +831,6 @@ void TMainWin::SelectNode(const QString& text) {
     if (found < 0) return;
     nodes_->selectRow(static_cast<int>(found));
     nodes_->scrollTo(model_->index(static_cast<int>(found), 0), QAbstractItemView::PositionAtTop);
-}
-
-void TMainWin::HandOver(quint32 address) {
-    if (session_->engine().refreshRunning) return;
-    const QString dotted = QString::fromStdString(FormatDotted(address));
-    indIp_->setEditText(dotted);
-    RestoreFromTray();
-    AppendLog(" * Host handed over: " + dotted);
 }
 
 void TMainWin::AddScanClick() {

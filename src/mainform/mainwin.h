@@ -40,6 +40,9 @@ class TSNMPConf;
 class TTrapConf;
 class TTrapReport;
 class TAddScanDlg;
+class TEditServices;
+class TPCDetails;
+struct NbtSummary;
 class NodeTableModel;
 class Spectrum;
 
@@ -60,6 +63,8 @@ public:
     bool OpenProfileAndStart(const QString& path);
     // The "/p" argument the wizard opens at its first showing.
     void SetCommandLineProfile(const QString& path) { commandLineProfile_ = path; }
+    // An address given on the command line: analysed over the wizard at its first showing.
+    void SetCommandLineAddress(const QString& dotted) { commandLineAddress_ = dotted; }
     // Shows the wizard until a profile is chosen and started; ends the program when the user
     // leaves it without one.
     void ShowWizard();
@@ -120,9 +125,20 @@ public:
     void CycleEnded(bool completed);
     void SetTrayAnimation(bool running);
 
-    // The go button of "Quick Host Scan": resolves the host (234 when it cannot), then records
-    // it among the recent hosts. The host details window it will open comes with the host tools.
+    // The go button of "Quick Host Scan": resolves the host (234 when it cannot), records it
+    // among the recent hosts and analyses it in the host-details window.
     void QuickScanGo();
+    // "Esegui Analisi Approfondita" and a double click: 179 during a refresh, 180 asked for an
+    // offline node, then the host-details window for the selected node.
+    void AnalyseSelectedNode();
+    // The host-details window for the address, as its node's when the list holds it.
+    void AnalyseAddress(const QString& dotted);
+    // "EditPorts" / "Modifica Servizi per &PortScan...".
+    void EditServicesClick();
+    // A NetBIOS status answer (from the engine's receiver) for the host-details window.
+    void NbtAnswer(Ipv4 source, const NbtSummary& summary);
+    TPCDetails& details() { return *details_; }
+    TEditServices& editServices() { return *editServices_; }
     const QStringList& recentHosts() const { return recentHosts_; }
     // Opens the tab and makes it flash: its highlight toggles at each of eight ticks.
     void FlashTab(int index);
@@ -159,6 +175,11 @@ private:
     void BuildNodeList();
     void BuildStatusBar();
     void BuildLogWindow();
+    void BuildHostTools();
+    void OpenHostDetails(const QString& address, bool fromNode);
+    void CloseHostToolsForRefresh();
+    TEditServices* editServices_ = nullptr;
+    TPCDetails* details_ = nullptr;
     void PlaceLogWindow();
     bool logPlaced_ = false;
     void StartTimers();
@@ -263,6 +284,7 @@ private:
     void TrayStep();
     void ShowTrayFrame(int frame);
     QString commandLineProfile_;
+    QString commandLineAddress_;
     TStartupDialog* wizard_ = nullptr;
     TNetConf* netConf_ = nullptr;
     TSNMPConf* snmpConf_ = nullptr;

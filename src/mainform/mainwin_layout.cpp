@@ -90,7 +90,8 @@ void TMainWin::BuildCommands() {
     commands_.change = Command("Cambia", "change", "&Chiudi Profilo", [this] { CloseProfile(); });
     commands_.netConf = Command("NetConf", "netconf", "&Impostazioni di Rete...", [this] { NetConfClick(); });
     commands_.trap = Command("ConfTrap", "trap", "Configurazione &Trapping...", [this] { TrapConfClick(); });
-    commands_.services = Command("EditPorts", "services", "Modifica Servizi per &PortScan...", {});
+    commands_.services = Command("EditPorts", "services", "Modifica Servizi per &PortScan...",
+                                 [this] { EditServicesClick(); });
     commands_.report = Command("CreaRep", "report", "Crea Nuovo Report...", {});
     commands_.log = Command("Log", "log", "&Log", [this] { logWindow_->setVisible(!logWindow_->isVisible()); },
                             true);
@@ -154,8 +155,7 @@ void TMainWin::BuildMenus() {
 void TMainWin::BuildNodeMenu() {
     nodeMenu_ = new QMenu(this);
     nodeMenu_->setObjectName("NodeMenu");
-    QAction* analyse = nodeMenu_->addAction("Esegui Analisi Approfondita");
-    MarkUnavailable(analyse);
+    QAction* analyse = nodeMenu_->addAction("Esegui Analisi Approfondita", this, [this] { AnalyseSelectedNode(); });
     nodeMenu_->setDefaultAction(analyse);
     nodeMenu_->addAction("Copia Indirizzo IP negli Appunti", this, [this] {
         const QString address = model_->AddressAt(SelectedRow());
@@ -393,6 +393,7 @@ void TMainWin::BuildNodeList() {
             [this](int column) { SortByColumn(column, true); });
     connect(nodes_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { selectedAddress_ = model_->AddressAt(SelectedRow()); });
+    connect(nodes_, &QAbstractItemView::doubleClicked, this, [this] { AnalyseSelectedNode(); });
     connect(nodes_, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { ShowNodeMenu(p); });
     setCentralWidget(nodes_);
 }

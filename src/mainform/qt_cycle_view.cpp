@@ -1,5 +1,7 @@
 #include "mainform/qt_cycle_view.h"
 
+#include "engine/netbios.h"
+
 #include <QInputDialog>
 #include <QThread>
 
@@ -110,6 +112,10 @@ void QtCycleView::ProfileSaveFailed(const std::string& why) {
 
 void QtCycleView::SetTrayAnimation(bool running) {
     Post([w = window_, running] { w->SetTrayAnimation(running); });
+}
+
+void QtCycleView::NbtSummaryArrived(Ipv4 source, const NbtSummary& summary) {
+    Post([w = window_, source, summary] { w->NbtAnswer(source, summary); });
 }
 
 void QtCycleView::CycleEnded(bool completed) {

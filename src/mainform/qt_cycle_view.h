@@ -40,6 +40,7 @@ public:
     void ProfileSaveFailed(const std::string& why) override;
     void CycleEnded(bool completed) override;
     void SetTrayAnimation(bool running) override;
+    void NbtSummaryArrived(Ipv4 source, const NbtSummary& summary) override;
 
 private:
     template <class F>

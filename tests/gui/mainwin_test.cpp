@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QToolBar>
 #include "profile/ui/startup_dialog.h"
+#include "hosttools/ui/pcdetails.h"
 
 #include "common/ui/registry.h"
 #include "mainform/mainwin.h"
@@ -260,10 +261,22 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(tabs->tabBar()->tabTextColor(2), QColor(), 3000);  // 8 ticks
     }
 
+    // The quick host scan records the host and opens its analysis (closed here once it may be).
     void quickScanRecordsTheResolvedHost() {
         auto* field = win_->findChild<QComboBox*>("IndIP");
         field->setEditText("127.0.0.1");
+        auto* closer = new QTimer(win_.get());
+        QString analysed;
+        connect(closer, &QTimer::timeout, [&] {
+            auto* close = win_->details().findChild<QPushButton*>("Chiudi");
+            if (!win_->details().isVisible() || !close->isEnabled()) return;
+            analysed = win_->details().address();
+            closer->stop();
+            close->click();
+        });
+        closer->start(50);
         win_->QuickScanGo();
+        QCOMPARE(analysed, QString("127.0.0.1"));
         QTRY_COMPARE(win_->recentHosts(), QStringList{"127.0.0.1"});
         win_->show();
         QVERIFY(win_->close());

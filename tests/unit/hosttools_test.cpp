@@ -83,13 +83,13 @@ TEST(Banner, HttpProbeBytes) {
 
 TEST(OsTest, FirstReplyDecidesAndTheServerOverrides) {
     OsTest os;
-    EXPECT_EQ(os.Decide(0), OsClass::Windows);  // the first request was lost, a later reply came
+    EXPECT_EQ(os.Decide(0), HostOs::Windows);  // the first request was lost, a later reply came
     EXPECT_EQ(os.Decide(30), std::nullopt);
     OsTest linux;
-    EXPECT_EQ(linux.Decide(30), OsClass::NotWindows);
+    EXPECT_EQ(linux.Decide(30), HostOs::NotWindows);
     linux.Override();
     EXPECT_EQ(linux.Decide(0), std::nullopt);
-    EXPECT_STREQ(OsLabelText(OsClass::NotWindows), "NON WINDOWS");
+    EXPECT_STREQ(OsLabelText(HostOs::NotWindows), "NON WINDOWS");
 }
 
 TEST(Traceroute, RowTexts) {

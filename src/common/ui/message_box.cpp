@@ -8,10 +8,9 @@ QString QStr(int id) { return QString::fromUtf8(Str(id)); }
 
 namespace {
 
-QMessageBox::StandardButton Show(QWidget* parent, const QString& text, int titleId, QMessageBox::Icon icon,
+QMessageBox::StandardButton Show(QWidget* parent, const QString& text, const QString& title, QMessageBox::Icon icon,
                                  QMessageBox::StandardButton defaultButton) {
-    QMessageBox box(icon, titleId ? QStr(titleId) : QString(), text, QMessageBox::NoButton,
-                    parent);
+    QMessageBox box(icon, title, text, QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
     if (icon == QMessageBox::Question) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
@@ -26,11 +25,16 @@ QMessageBox::StandardButton Show(QWidget* parent, const QString& text, int title
 
 QMessageBox::StandardButton ShowMessage(QWidget* parent, const QString& text, int titleId,
                                         QMessageBox::Icon icon) {
-    return Show(parent, text, titleId, icon, QMessageBox::NoButton);
+    return Show(parent, text, titleId ? QStr(titleId) : QString(), icon, QMessageBox::NoButton);
+}
+
+QMessageBox::StandardButton ShowMessageTitled(QWidget* parent, const QString& title, const QString& text,
+                                              QMessageBox::Icon icon) {
+    return Show(parent, text, title, icon, QMessageBox::NoButton);
 }
 
 QMessageBox::StandardButton AskDefaultNo(QWidget* parent, const QString& text, int titleId) {
-    return Show(parent, text, titleId, QMessageBox::Question, QMessageBox::No);
+    return Show(parent, text, QStr(titleId), QMessageBox::Question, QMessageBox::No);
 }
 
 QMessageBox::StandardButton ShowMessage(QWidget* parent, int textId, int titleId,

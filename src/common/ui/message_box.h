@@ -13,6 +13,9 @@ QMessageBox::StandardButton ShowMessage(QWidget* parent, int textId, int titleId
                                         QMessageBox::Icon icon);
 QMessageBox::StandardButton ShowMessage(QWidget* parent, const QString& text, int titleId,
                                         QMessageBox::Icon icon);
+// An OK box with a title of its own (not from the string table).
+QMessageBox::StandardButton ShowMessageTitled(QWidget* parent, const QString& title, const QString& text,
+                                              QMessageBox::Icon icon);
 // A Yes/No question whose default answer (Enter) is No.
 QMessageBox::StandardButton AskDefaultNo(QWidget* parent, const QString& text, int titleId);
 

@@ -1,0 +1,681 @@
+#include "hosttools/ui/pcdetails.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "common/strings.h"
+#include "common/utf8_text.h"
+#include "common/ui/message_box.h"
+#include "engine/classify.h"
+#include "engine/scan_engine.h"
+#include "engine/trapping.h"
+#include "hosttools/ui/assserv.h"
+#include "hosttools/ui/launch.h"
+
+namespace vtx {
+
+namespace {
+
+QIcon Icon(const char* name) { return QIcon(QString(":/icons/%1.png").arg(name)); }
+const char* kFound = "value-present";
+const char* kNotFound = "value-none";
+
+QTreeWidget* List(const char* name, const QStringList& columns) {
+    auto* list = new QTreeWidget;
+    list->setObjectName(name);
+    list->setHeaderLabels(columns);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    return list;
+}
+
+QGroupBox* Group(const QString& title, QWidget* content) {
+    auto* group = new QGroupBox(title);
+    auto* layout = new QVBoxLayout(group);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(content);
+    return group;
+}
+
+QToolButton* Glyph(const QString& glyph, const QString& hint, const char* name) {
+    auto* button = new QToolButton;
+    button->setText(glyph);
+    button->setToolTip(hint);
+    button->setObjectName(name);
+    return button;
+}
+
+QTreeWidgetItem* Row(QTreeWidget* list, const QStringList& texts, const char* icon) {
+    auto* item = new QTreeWidgetItem(list, texts);
+    if (icon) item->setIcon(0, Icon(icon));
+    return item;
+}
+
+}  // namespace
+
+// The analysis' reports, posted to the window's thread. Reports of an analysis that was stopped
+// (its generation is over) are dropped there.
+class DetailsRelay : public HostAnalysisView {
+public:
+    DetailsRelay(TPCDetails* window, unsigned generation) : window_(window), generation_(generation) {}
+
+    void PingResult(int index, std::optional<std::uint32_t> rtt) override {
+        Post([=](TPCDetails& w) { w.OnPing(index, rtt); });
+    }
+    void OsDecided(HostOs os, const std::string& text) override {
+        Post([=, t = QString::fromStdString(text)](TPCDetails& w) { w.OnOs(os, t); });
+    }
+    void NamesFound(const std::vector<NameRow>& rows) override {
+        Post([rows](TPCDetails& w) { w.OnNames(rows); });
+    }
+    void TraceStarted() override {
+        Post([](TPCDetails& w) { w.OnTraceStarted(); });
+    }
+    void TraceRowAdded(std::size_t index, const TraceHop& hop) override {
+        Post([=](TPCDetails& w) { w.OnTraceRow(index, hop); });
+    }
+    void TraceRowNamed(std::size_t index, const std::string& name) override {
+        Post([=, n = QString::fromStdString(name)](TPCDetails& w) { w.OnTraceName(index, n); });
+    }
+    void TraceEnded(const TraceOutcome& outcome) override {
+        Post([=](TPCDetails& w) { w.OnTraceEnded(outcome); });
+    }
+    void PortScanStarted(std::size_t entries) override {
+        Post([=](TPCDetails& w) { w.OnPortScanStarted(entries); });
+    }
+    void PortTried(std::size_t tried) override {
+        Post([=](TPCDetails& w) { w.OnPortTried(tried); });
+    }
+    void PortOpen(const OpenPort& row) override {
+        Post([row](TPCDetails& w) { w.OnPortOpen(row); });
+    }
+    void WorkersStarted() override {
+        Post([](TPCDetails& w) { w.OnWorkersStarted(); });
+    }
+    void PortScanEnded(bool completed) override {
+        Post([=](TPCDetails& w) { w.OnPortScanEnded(completed); });
+    }
+
+private:
+    template <class F>
+    void Post(F action) {
+        QMetaObject::invokeMethod(
+            window_.data(),
+            [window = window_, generation = generation_, action] {
+                if (window && window->generation_ == generation) action(*window);
+            },
+            Qt::QueuedConnection);
+    }
+
+    QPointer<TPCDetails> window_;
+    unsigned generation_;
+};
+
+TPCDetails::TPCDetails(HostDetailsContext context, QWidget* parent)
+    : QDialog(parent), context_(std::move(context)) {
+    setObjectName("TPCDetails");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setModal(true);
+    BuildWindow();
+    assServ_ = new TAssServ(this);
+    associations_ = ReadAssociationsFile(kAssociationsFileName).list;
+    setFixedWidth(689);
+    setMinimumHeight(456);
+    resize(689, 640);
+}
+
+TPCDetails::~TPCDetails() {
+    ++generation_;
+    analysis_.reset();  // its threads end before the window goes
+}
+
+void TPCDetails::BuildWindow() {
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(BuildTopRow());
+    names_ = List("HostNames", {"Tipo", "Valore"});
+    names_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(names_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        Play("sounds/pop.wav");
+        QMenu menu;
+        QAction* copy = menu.addAction("Copia Valore negli Appunti");
+        copy->setEnabled(names_->currentItem() && names_->currentItem()->isSelected());
+        if (menu.exec(names_->viewport()->mapToGlobal(at)) == copy) {
+            QApplication::clipboard()->setText(names_->currentItem()->text(1));
+        }
+    });
+    netbios_ = List("NetBios", {"Campo", "Valore"});
+    openNbt_ = new QPushButton(Icon("tool-search"), "");
+    openNbt_->setObjectName("OpenNbt");
+    openNbt_->setToolTip("Accedi alle risorse condivise");
+    auto openShares = [this] {
+        if (!sharesAvailable_) return;
+        Play("sounds/pop.wav");
+        OpenShares(this, address_);
+    };
+    connect(openNbt_, &QPushButton::clicked, this, openShares);
+    connect(netbios_, &QTreeWidget::itemDoubleClicked, this, openShares);
+    auto* nbtPane = new QWidget;
+    auto* nl = new QHBoxLayout(nbtPane);
+    nl->setContentsMargins(0, 0, 0, 0);
+    nl->addWidget(netbios_);
+    nl->addWidget(openNbt_, 0, Qt::AlignTop);
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(Group("HostName", names_));
+    middle->addWidget(Group("NetBios", nbtPane));
+    layout->addLayout(middle, 2);
+    layout->addWidget(Group("TraceRoute", BuildTracePane()), 3);
+    layout->addWidget(Group("Servizi Attivi", BuildPortPane()), 3);
+
+    auto* buttons = new QHBoxLayout;
+    pingGraph_ = new QPushButton("Ping Grafico");
+    pingGraph_->setObjectName("PingGrafico");
+    advTrace_ = new QPushButton("TraceRoute Avanzato");
+    advTrace_->setObjectName("TraceRouteAvanzato");
+    for (QPushButton* b : {pingGraph_, advTrace_}) {
+        b->setEnabled(false);
+        b->setToolTip(b->text() + " (non ancora disponibile)");
+    }
+    close_ = new QPushButton("Chiudi");
+    close_->setObjectName("Chiudi");
+    close_->setDefault(true);
+    connect(close_, &QPushButton::clicked, this, [this] { CloseClick(); });
+    buttons->addWidget(pingGraph_);
+    buttons->addWidget(advTrace_);
+    buttons->addStretch();
+    buttons->addWidget(close_);
+    layout->addLayout(buttons);
+}
+
+QWidget* TPCDetails::BuildTopRow() {
+    auto* top = new QWidget;
+    auto* grid = new QGridLayout(top);
+    grid->setContentsMargins(0, 0, 0, 0);
+    ipText_ = new QLabel;
+    ipText_->setObjectName("IpText");
+    QFont big = ipText_->font();
+    big.setPointSize(20);
+    big.setBold(true);
+    ipText_->setFont(big);
+    ipText_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ipText_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        Play("sounds/pop.wav");
+        QMenu menu;
+        QAction* copy = menu.addAction("Copia Indirizzo IP negli Appunti");
+        if (menu.exec(ipText_->mapToGlobal(at)) == copy) QApplication::clipboard()->setText(address_);
+    });
+    osPicture_ = new QLabel;
+    osPicture_->setObjectName("OsPicture");
+    osLabel_ = new QLabel("...");
+    osLabel_->setObjectName("OsLabel");
+    osLabel_->setTextFormat(Qt::PlainText);
+    osLabel_->setAlignment(Qt::AlignCenter);
+    osLabel_->setMinimumWidth(220);
+    grid->addWidget(ipText_, 0, 0, 1, 3);
+    grid->addWidget(osPicture_, 0, 3);
+    grid->addWidget(osLabel_, 0, 4);
+
+    pings_ = List("PingView", {"Ping 1", "Ping 2", "Ping 3", "Ping 4"});
+    pings_->setFixedHeight(48);
+    pings_->setSelectionMode(QAbstractItemView::NoSelection);
+    grid->addWidget(Group("Round Trip Time", pings_), 1, 0, 1, 3);
+    snmpStatus_ = new QLabel("?");
+    snmpStatus_->setObjectName("SNMPStatus");
+    snmpStatus_->setAlignment(Qt::AlignCenter);
+    snmpStatus_->setToolTip("Clicca qui per mostrare i dettagli di SNMP System");
+    snmpStatus_->installEventFilter(this);
+    grid->addWidget(Group("SNMP System", snmpStatus_), 1, 3);
+    trapButton_ = new QPushButton("n/a");
+    trapButton_->setObjectName("TrapBtn");
+    connect(trapButton_, &QPushButton::clicked, this, [this] { TrapClick(); });
+    grid->addWidget(Group("Mail-Trap", trapButton_), 1, 4);
+    return top;
+}
+
+QWidget* TPCDetails::BuildTracePane() {
+    auto* pane = new QWidget;
+    auto* layout = new QHBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    trace_ = List("TraceRouteList", {"HOP", "Indirizzo IP", "HostName", "Ping"});
+    trace_->setColumnWidth(0, 60);
+    trace_->setColumnWidth(1, 120);
+    trace_->setColumnWidth(2, 260);
+    trace_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(trace_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        Play("sounds/pop.wav");
+        QMenu menu;
+        QAction* copy = menu.addAction("Copia Indirizzo IP negli Appunti");
+        copy->setEnabled(trace_->currentItem() && trace_->currentItem()->isSelected());
+        QMenu* exportAs = menu.addMenu("Esporta Elenco come");
+        exportAs->setEnabled(false);
+        exportAs->setToolTip("non ancora disponibile");
+        if (menu.exec(trace_->viewport()->mapToGlobal(at)) == copy) {
+            QApplication::clipboard()->setText(trace_->currentItem()->text(1));
+        }
+    });
+    traceStop_ = Glyph("■", "Ferma il TraceRoute", "TraceStop");
+    traceRestart_ = Glyph("↻", "Riavvia il TraceRoute", "TraceRestart");
+    connect(traceStop_, &QToolButton::clicked, this, [this] { StopTraceClick(); });
+    connect(traceRestart_, &QToolButton::clicked, this, [this] { RestartTraceClick(); });
+    auto* side = new QVBoxLayout;
+    side->addWidget(traceStop_);
+    side->addWidget(traceRestart_);
+    side->addStretch();
+    layout->addWidget(trace_);
+    layout->addLayout(side);
+    return pane;
+}
+
+QWidget* TPCDetails::BuildPortPane() {
+    auto* pane = new QWidget;
+    auto* grid = new QGridLayout(pane);
+    grid->setContentsMargins(0, 0, 0, 0);
+    ports_ = List("PortView", {"Porta", "Servizio", "Descrizone", "Info"});
+    ports_->setColumnWidth(0, 70);
+    ports_->setColumnWidth(1, 100);
+    ports_->setColumnWidth(2, 330);
+    ports_->headerItem()->setTextAlignment(1, Qt::AlignCenter);
+    ports_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ports_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { ShowPortMenu(at); });
+    connect(ports_, &QTreeWidget::itemDoubleClicked, this, [this] { ShowPortInfo(); });
+    scanBar_ = new QProgressBar;
+    scanBar_->setObjectName("ScanBar");
+    scanBar_->setTextVisible(false);
+    scanBar_->setMaximumHeight(12);
+    scanStop_ = Glyph("■", "Ferma il PortScan", "ScanStop");
+    scanRestart_ = Glyph("↻", "Riavvia il PortScan", "ScanRestart");
+    connect(scanStop_, &QToolButton::clicked, this, [this] { StopPortScanClick(); });
+    connect(scanRestart_, &QToolButton::clicked, this, [this] { RestartPortScanClick(); });
+    grid->addWidget(scanBar_, 0, 0);
+    grid->addWidget(scanStop_, 0, 1);
+    grid->addWidget(scanRestart_, 0, 2);
+    grid->addWidget(ports_, 1, 0, 1, 3);
+    return pane;
+}
+
+void TPCDetails::Play(const char* file) {
+    if (context_.playSound) context_.playSound(file);
+}
+
+// --- opening and closing ---
+
+void TPCDetails::Analyse(const QString& address, bool fromNode) {
+    const bool reuse = isVisible();
+    if (reuse) StopEverything();
+    address_ = address;
+    fromNode_ = fromNode && context_.engine;
+    Play("sounds/analize.wav");
+    ResetPanes();
+    StartAnalysis();
+    if (!reuse) exec();
+}
+
+void TPCDetails::ResetPanes() {
+    for (QTreeWidget* list : {names_, netbios_, pings_, ports_, trace_}) list->clear();
+    portRows_.clear();
+    scanBar_->setValue(0);
+    setWindowTitle(QStr(400) + address_);
+    ipText_->setText(address_);
+    snmpStatus_->setText("?");
+    snmpStatus_->setStyleSheet("background: yellow; font-weight: bold");
+    close_->setEnabled(false);
+    openNbt_->setEnabled(false);
+    sharesAvailable_ = false;
+    Row(netbios_, {QStr(401), QStr(320)}, kNotFound);
+    netbios_->setToolTip(QStr(402));
+    ShowOs(HostOs::Unknown, "...", 24);
+    if (fromNode_) {
+        bool on = false;
+        {
+            std::lock_guard lock(context_.engine->vtxData);
+            const long row = context_.engine->FindNode(address_.toStdString(), false);
+            on = row >= 0 && context_.engine->nodes.row(static_cast<std::size_t>(row)).texts[kColTrap] == "ON";
+        }
+        trapButton_->setEnabled(true);
+        SetTrapButton(on);
+    } else {
+        trapButton_->setEnabled(false);
+        trapButton_->setText("n/a");
+        trapButton_->setStyleSheet({});
+    }
+}
+
+void TPCDetails::StartAnalysis() {
+    ++generation_;
+    HostAnalysisSettings settings;
+    const NetworkSettings network = context_.network ? context_.network() : NetworkSettings{};
+    settings.pingTimeoutMs = network.pingTimeoutMs;
+    settings.pingCount = network.pingCount;
+    settings.pingPauseMs = network.pingPauseMs;
+    if (context_.services) settings.services = context_.services();
+    const Ipv4 address = ParseDotted(address_.toStdString()).value_or(0);
+    analysis_.reset();
+    relay_ = std::make_unique<DetailsRelay>(this, generation_);
+    analysis_ = std::make_unique<HostAnalysis>(*relay_);
+    analysis_->Start(address, settings);
+    if (context_.sendNbstat) context_.sendNbstat(address);
+}
+
+void TPCDetails::StopEverything() {
+    ++generation_;  // what the stopped threads still post is dropped
+    if (analysis_) analysis_->StopAll();
+    scanStop_->setEnabled(false);
+    scanRestart_->setEnabled(true);
+    traceStop_->setEnabled(false);
+    traceRestart_->setEnabled(true);
+}
+
+void TPCDetails::CloseClick() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Play("sounds/pop.wav");
+    StopEverything();
+    analysis_.reset();
+    relay_.reset();
+    address_.clear();
+    QApplication::restoreOverrideCursor();
+    accept();
+}
+
+void TPCDetails::reject() {
+    if (close_->isEnabled()) CloseClick();  // Esc is "Chiudi", once "Chiudi" may be pressed
+}
+
+// --- the panes ---
+
+void TPCDetails::OnPing(int index, std::optional<std::uint32_t> rttMs) {
+    if (pings_->topLevelItemCount() == 0) new QTreeWidgetItem(pings_);
+    QTreeWidgetItem* row = pings_->topLevelItem(0);
+    row->setText(index, rttMs ? QString("%1 ms").arg(*rttMs) : QString("timeout"));
+    row->setIcon(index, Icon(rttMs ? "state-online" : "state-offline"));
+}
+
+void TPCDetails::ShowOs(HostOs os, const QString& text, int pointSize) {
+    QFont font = osLabel_->font();
+    font.setPointSize(pointSize);
+    font.setBold(true);
+    osLabel_->setFont(font);
+    osLabel_->setText(text);
+    const char* style = "color: red; background: silver";
+    const char* picture = "value-checking";
+    if (os == HostOs::Windows) {
+        style = "color: black; background: rgb(0, 128, 192)";
+        picture = "os-windows";
+    } else if (os == HostOs::NotWindows) {
+        style = "color: white; background: navy";
+        picture = "os-other";
+    } else if (os == HostOs::FromServer) {
+        style = "color: white; background: navy";
+        picture = "os-other";
+    }
+    osLabel_->setStyleSheet(style);
+    osPicture_->setPixmap(Icon(picture).pixmap(32, 32));
+}
+
+QString TPCDetails::osText() const { return osLabel_->text(); }
+
+void TPCDetails::OnOs(HostOs os, const QString& text) {
+    ShowOs(os, os == HostOs::NotWindows ? QStr(405) : text, os == HostOs::FromServer ? 18 : 24);
+}
+
+void TPCDetails::OnNames(const std::vector<NameRow>& rows) {
+    names_->clear();
+    for (const auto& r : rows) {
+        Row(names_, {QString::fromStdString(r.type), QString::fromStdString(r.value)}, r.found ? kFound : kNotFound);
+    }
+    names_->resizeColumnToContents(0);
+}
+
+void TPCDetails::NetbiosAnswer(Ipv4 source, const NbtSummary& summary) {
+    if (!isVisible() || address_.isEmpty() || FormatDotted(source) != address_.toStdString()) return;
+    netbios_->clear();
+    netbios_->setToolTip(QStr(403));
+    sharesAvailable_ = true;
+    // The names come from the network: plain text, control characters shown as '?'.
+    const QString name = QString::fromStdString(PrintableText(summary.name));
+    const QString user = QString::fromStdString(PrintableText(summary.user));
+    Row(netbios_, {"Computer Name", name}, name == "(n/a)" ? kNotFound : kFound);
+    Row(netbios_, {"User Name", user}, user == "(n/a)" ? kNotFound : kFound);
+    Row(netbios_, {"Server Status", QStr(summary.fileServer ? 321 : 320)}, summary.fileServer ? kFound : kNotFound);
+    netbios_->resizeColumnToContents(0);
+    openNbt_->setEnabled(true);
+}
+
+void TPCDetails::SnmpAnswered() {
+    snmpStatus_->setText(QStr(321));
+    snmpStatus_->setStyleSheet("background: lime; font-weight: bold");
+    if (!fromNode_) return;
+    {
+        std::lock_guard lock(context_.engine->vtxData);
+        const long row = context_.engine->FindNode(address_.toStdString(), false);
+        if (row >= 0) {
+            NodeRow& node = context_.engine->nodes.row(static_cast<std::size_t>(row));
+            node.texts[kColSnmp] = "ON";
+            node.icons[kColSnmp] = icon::kValuePresent;
+        }
+    }
+    context_.engine->repaintRequest = true;
+}
+
+bool TPCDetails::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == snmpStatus_ && event->type() == QEvent::MouseButtonRelease &&
+        snmpStatus_->text() == QStr(321) && context_.openSnmpDetails) {
+        context_.openSnmpDetails(address_);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TPCDetails::SetTrapButton(bool on) {
+    trapButton_->setText(on ? "ON" : "OFF");
+    trapButton_->setStyleSheet(on ? "color: green; font-weight: bold" : "color: red; font-weight: bold");
+}
+
+void TPCDetails::TrapClick() {
+    if (!fromNode_) return;
+    Play("sounds/pop.wav");
+    const bool on = trapButton_->text() == "OFF";
+    SetTrapButton(on);
+    {
+        std::lock_guard lock(context_.engine->vtxData);
+        const long row = context_.engine->FindNode(address_.toStdString(), false);
+        if (row >= 0) SetNodeTrap(context_.engine->nodes.row(static_cast<std::size_t>(row)), on);
+    }
+    context_.engine->repaintRequest = true;
+}
+
+// --- traceroute ---
+
+void TPCDetails::OnTraceStarted() {
+    traceStop_->setEnabled(true);
+    traceRestart_->setEnabled(false);
+    advTrace_->setEnabled(false);
+}
+
+void TPCDetails::OnTraceRow(std::size_t index, const TraceHop& hop) {
+    while (static_cast<std::size_t>(trace_->topLevelItemCount()) < index) new QTreeWidgetItem(trace_);
+    auto* row = new QTreeWidgetItem({QString::fromStdString(TraceCaption(hop)),
+                                     QString::fromStdString(TraceAddressText(hop)),
+                                     hop.silent ? QString("...") : QString("resolving..."),
+                                     QString::fromStdString(TraceTimeText(hop))});
+    row->setIcon(0, Icon(hop.silent ? "value-none" : hop.destination ? "node-normal" : "distance-hops"));
+    trace_->insertTopLevelItem(static_cast<int>(index), row);
+}
+
+void TPCDetails::OnTraceName(std::size_t index, const QString& name) {
+    if (QTreeWidgetItem* row = trace_->topLevelItem(static_cast<int>(index))) row->setText(2, name);
+}
+
+void TPCDetails::OnTraceEnded(const TraceOutcome& outcome) {
+    if (fromNode_ && outcome.reached) {
+        {
+            std::lock_guard lock(context_.engine->vtxData);
+            const long row = context_.engine->FindNode(address_.toStdString(), false);
+            if (row >= 0) {
+                SetDistance(context_.engine->nodes.row(static_cast<std::size_t>(row)),
+                            trace_->topLevelItemCount() - 1);
+            }
+        }
+        context_.engine->repaintRequest = true;
+    }
+    traceStop_->setEnabled(false);
+    traceRestart_->setEnabled(true);
+}
+
+void TPCDetails::StopTraceClick() {
+    Play("sounds/stop.wav");
+    if (analysis_) analysis_->StopTrace();
+    traceStop_->setEnabled(false);
+    traceRestart_->setEnabled(true);
+}
+
+void TPCDetails::RestartTraceClick() {
+    if (!analysis_) return;
+    Play("sounds/analize.wav");
+    analysis_->StopTrace();
+    trace_->clear();
+    analysis_->RestartTrace();
+}
+
+// --- port scan ---
+
+void TPCDetails::OnPortScanStarted(std::size_t entries) {
+    portEntries_ = entries;
+    scanRestart_->setEnabled(false);
+    scanStop_->setEnabled(true);
+    scanBar_->setMaximum(static_cast<int>(std::max<std::size_t>(entries, 1)));
+    scanBar_->setValue(static_cast<int>(std::min<std::size_t>(9, entries)));
+}
+
+void TPCDetails::OnPortTried(std::size_t tried) {
+    scanBar_->setValue(static_cast<int>(std::min(9 + tried, portEntries_)));
+}
+
+void TPCDetails::OnWorkersStarted() { close_->setEnabled(true); }
+
+void TPCDetails::OnPortOpen(const OpenPort& row) {
+    // Rows stay in port order; a row goes after every row whose port is not above its own.
+    const auto at = std::upper_bound(portRows_.begin(), portRows_.end(), row.port,
+                                     [](int port, const OpenPort& r) { return port < r.port; });
+    const int index = static_cast<int>(at - portRows_.begin());
+    portRows_.insert(at, row);
+    auto* item = new QTreeWidgetItem({QString::fromStdString(row.portText), QString::fromStdString(row.service),
+                                      QString::fromStdString(row.description), QString()});
+    item->setTextAlignment(1, Qt::AlignCenter);
+    item->setIcon(3, Icon(row.banner ? kFound : kNotFound));
+    if (associations_.Find(row.portText)) item->setIcon(0, Icon("tool-services"));
+    ports_->insertTopLevelItem(index, item);
+}
+
+void TPCDetails::OnPortScanEnded(bool completed) {
+    close_->setEnabled(true);
+    scanStop_->setEnabled(false);
+    scanRestart_->setEnabled(true);
+    if (completed) Play("sounds/ready.wav");
+}
+
+void TPCDetails::StopPortScanClick() {
+    Play("sounds/stop.wav");
+    if (analysis_) analysis_->StopPortScan();
+    scanStop_->setEnabled(false);
+    scanRestart_->setEnabled(true);
+}
+
+void TPCDetails::RestartPortScanClick() {
+    if (!analysis_) return;
+    Play("sounds/analize.wav");
+    analysis_->StopPortScan();
+    ports_->clear();
+    portRows_.clear();
+    analysis_->RestartPortScan();
+}
+
+const OpenPort* TPCDetails::SelectedPort() const {
+    QTreeWidgetItem* item = ports_->currentItem();
+    if (!item || !item->isSelected()) return nullptr;
+    const int index = ports_->indexOfTopLevelItem(item);
+    return index >= 0 && static_cast<std::size_t>(index) < portRows_.size() ? &portRows_[static_cast<std::size_t>(index)]
+                                                                            : nullptr;
+}
+
+void TPCDetails::ShowPortMenu(const QPoint& at) {
+    const OpenPort* row = SelectedPort();
+    if (row) Play("sounds/pop.wav");
+    QMenu menu;
+    QAction* info = menu.addAction("Mostra Info Addizionali", this, [this] { ShowPortInfo(); });
+    menu.setDefaultAction(info);
+    QAction* associate = menu.addAction("Associa Programma al Servizio ...", this, [this] { AssociateSelected(); });
+    QAction* launch = menu.addAction("Lancia Programma Associato", this, [this] { LaunchSelected(); });
+    QAction* telnet = menu.addAction("Esegui Telnet su questa Porta", this, [this] { TelnetSelected(); });
+    QMenu* exportAs = menu.addMenu("Esporta Elenco come");
+    for (const char* f : {"ANSI Text", "CSV File", "HTML File", "XML File", "Word DOC", "Excel File"}) exportAs->addAction(f);
+    exportAs->setEnabled(false);
+    info->setEnabled(row && row->banner);
+    associate->setEnabled(row);
+    telnet->setEnabled(row);
+    launch->setEnabled(row && associations_.Find(row->portText));
+    menu.exec(ports_->viewport()->mapToGlobal(at));
+}
+
+void TPCDetails::ShowPortInfo() {
+    const OpenPort* row = SelectedPort();
+    if (!row) return;
+    const QByteArray service = QByteArray::fromStdString(row->service);
+    if (row->banner) {
+        // The banner is the server's text: shown as plain text, never as markup.
+        ShowMessageTitled(this, QString::asprintf(Str(407), service.constData()),
+                          QString::fromStdString(*row->banner), QMessageBox::Information);
+    } else {
+        ShowMessage(this, QString::asprintf(Str(406), service.constData()), kTitleWarning, QMessageBox::Warning);
+    }
+}
+
+void TPCDetails::AssociateSelected() {
+    const OpenPort* row = SelectedPort();
+    if (!row) return;
+    const OpenPort selected = *row;
+    auto made = assServ_->Ask(QString::fromStdString(selected.portText), QString::fromStdString(selected.service),
+                              associations_.Find(selected.portText));
+    if (!made) return;
+    associations_.Set(std::move(*made));
+    if (auto written = WriteAssociationsFile(kAssociationsFileName, associations_); !written) {
+        ShowMessage(this, QString::fromStdString(written.error().message), kTitleError, QMessageBox::Warning);
+    }
+    for (int i = 0; i < ports_->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = ports_->topLevelItem(i);
+        item->setIcon(0, associations_.Find(item->text(0).toStdString()) ? Icon("tool-services") : QIcon());
+    }
+}
+
+void TPCDetails::LaunchSelected() {
+    const OpenPort* row = SelectedPort();
+    if (!row) return;
+    if (const ProgramAssociation* a = associations_.Find(row->portText)) {
+        LaunchAssociation(this, *a, address_, QString::fromStdString(row->portText));
+    }
+}
+
+void TPCDetails::TelnetSelected() {
+    const OpenPort* row = SelectedPort();
+    if (!row) return;
+    // The association of port 23 says how telnet is run, whichever row is selected.
+    if (const ProgramAssociation* a = associations_.Find("23")) {
+        LaunchAssociation(this, *a, address_, QString::fromStdString(row->portText));
+    }
+}
+
+}  // namespace vtx

@@ -1,0 +1,127 @@
+// The main window's doors to the host tools: the host-details window (double click, "Esegui
+// Analisi Approfondita", the quick host scan field, an address handed over or given on the
+// command line) and the services editor. The tools themselves live in hosttools/.
+
+#include <QComboBox>
+#include <QHostInfo>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTimer>
+
+#include "common/strings.h"
+#include "common/ui/message_box.h"
+#include "engine/engine_runtime.h"
+#include "engine/netbios.h"
+#include "hosttools/ui/assserv.h"
+#include "hosttools/ui/editservices.h"
+#include "hosttools/ui/pcdetails.h"
+#include "mainform/mainwin.h"
+#include "mainform/node_model.h"
+#include "session/monitor_session.h"
+
+namespace vtx {
+
+void TMainWin::BuildHostTools() {
+    editServices_ = new TEditServices(this);
+    HostDetailsContext context;
+    context.engine = &session_->engine();
+    context.sendNbstat = [this](Ipv4 address) {
+        EngineRuntime* runtime = session_->runtime();
+        if (!runtime) return;
+        std::lock_guard lock(session_->engine().nbtMutex);
+        SendNbstatQuery(runtime->nbtSocket(), address);
+    };
+    context.playSound = [this](const QString& file) { PlaySound(file); };
+    context.services = [this] { return editServices_->services(); };
+    context.network = [this] {
+        std::lock_guard lock(session_->engine().vtxData);
+        return session_->engine().network;
+    };
+    details_ = new TPCDetails(std::move(context), this);
+}
+
+void TMainWin::OpenHostDetails(const QString& address, bool fromNode) { details_->Analyse(address, fromNode); }
+
+void TMainWin::AnalyseSelectedNode() {
+    const int row = SelectedRow();
+    if (row < 0) return;
+    ScanEngine& engine = session_->engine();
+    if (engine.refreshRunning) {
+        ShowMessage(this, 179, kTitleMinorError, QMessageBox::Warning);
+        return;
+    }
+    QString address;
+    bool offline = false;
+    {
+        std::lock_guard lock(engine.vtxData);
+        if (static_cast<std::size_t>(row) >= engine.nodes.size()) return;
+        const NodeRow& node = engine.nodes.row(static_cast<std::size_t>(row));
+        address = QString::fromStdString(node.caption);
+        offline = node.texts[kColStato] == text::kOffline;
+    }
+    if (offline && ShowMessage(this, 180, kTitleWarning, QMessageBox::Question) != QMessageBox::Yes) return;
+    OpenHostDetails(address, true);
+}
+
+// The host details of an address: for its row when the node list holds it.
+void TMainWin::AnalyseAddress(const QString& dotted) {
+    const bool listed = session_->engine().FindNode(dotted.toStdString(), true) >= 0;
+    OpenHostDetails(dotted, listed);
+}
+
+void TMainWin::QuickScanGo() {
+    const QString host = indIp_->currentText().trimmed();
+    if (session_->engine().refreshRunning || host.isEmpty()) return;
+    if (ParseDotted(host.toStdString())) {  // an address needs no lookup
+        AddRecentHost(host);
+        AnalyseAddress(QString::fromStdString(FormatDotted(*ParseDotted(host.toStdString()))));
+        return;
+    }
+    // A name is looked up off the user-interface thread: a name server may take its time.
+    QHostInfo::lookupHost(host, this, [this, host](const QHostInfo& info) {
+        QString dotted;
+        if (info.error() == QHostInfo::NoError) {
+            for (const QHostAddress& a : info.addresses()) {
+                if (a.protocol() == QAbstractSocket::IPv4Protocol) {
+                    dotted = a.toString();
+                    break;
+                }
+            }
+        }
+        if (dotted.isEmpty()) {
+            ShowMessage(this, 234, kTitleError, QMessageBox::Critical);
+            return;
+        }
+        AddRecentHost(host);
+        if (!session_->engine().refreshRunning) AnalyseAddress(dotted);
+    });
+}
+
+void TMainWin::HandOver(quint32 address) {
+    if (session_->engine().refreshRunning) return;
+    const QString dotted = QString::fromStdString(FormatDotted(address));
+    indIp_->setEditText(dotted);
+    RestoreFromTray();
+    AppendLog(" * Host handed over: " + dotted);
+    // While the window shows another host it is re-used (its dialogs close first).
+    if (details_->isVisible()) {
+        details_->associationDialog().reject();
+        details_->Analyse(dotted, session_->engine().FindNode(dotted.toStdString(), true) >= 0);
+        return;
+    }
+    // Started from the event loop: the hand-over may arrive inside another modal window's loop.
+    QTimer::singleShot(0, this, [this, dotted] { AnalyseAddress(dotted); });
+}
+
+void TMainWin::EditServicesClick() { editServices_->Edit(); }
+
+void TMainWin::NbtAnswer(Ipv4 source, const NbtSummary& summary) { details_->NetbiosAnswer(source, summary); }
+
+// A refresh is starting: the host-details window stops and closes, with its dialogs.
+void TMainWin::CloseHostToolsForRefresh() {
+    if (!details_->isVisible()) return;
+    if (details_->associationDialog().isVisible()) details_->associationDialog().reject();
+    details_->CloseClick();
+}
+
+}  // namespace vtx

@@ -1,0 +1,129 @@
+// The host-details window in the lab's monitor namespace: the traceroute to the host two routers
+// away names both routers and writes the node's distance; closing the window in the middle of a
+// scan of the filtered host is quick and leaves no thread and no lock behind.
+
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <dirent.h>
+
+#include <chrono>
+
+#include "common/ui/registry.h"
+#include "engine/node_model.h"
+#include "engine/node_table.h"
+#include "hosttools/ui/pcdetails.h"
+#include "mainform/mainwin.h"
+#include "session/monitor_session.h"
+
+using namespace vtx;
+
+namespace {
+
+int ThreadCount() {
+    int count = 0;
+    if (DIR* tasks = ::opendir("/proc/self/task")) {
+        while (dirent* entry = ::readdir(tasks)) count += entry->d_name[0] != '.';
+        ::closedir(tasks);
+    }
+    return count;
+}
+
+// Runs the step every 20 ms while the window shows, until it returns true.
+void WhileShown(TPCDetails& window, std::function<bool()> step) {
+    auto* poll = new QTimer(&window);
+    QObject::connect(poll, &QTimer::timeout, &window, [&window, poll, step] {
+        if (!window.isVisible() || !step()) return;
+        poll->stop();
+        poll->deleteLater();
+    });
+    poll->start(20);
+}
+
+}  // namespace
+
+class HostDetailsTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<TMainWin> win_;
+
+    void AddNode(const char* dotted) {
+        NodeSnapshot s;
+        s.ip = *ParseDotted(dotted);
+        s.hostName = "-";
+        auto row = RowFromSnapshot(s);
+        row->texts[kColStato] = "ONLINE";
+        ScanEngine& engine = win_->session().engine();
+        std::lock_guard lock(engine.vtxData);
+        engine.nodes.Insert(std::move(row), engine.sortKey);
+    }
+
+private slots:
+    void init() {
+        QDir::setCurrent(dir_.path());
+        Registry::SetStorageFolder(dir_.path());
+        win_ = std::make_unique<TMainWin>();
+        win_->session().engine().wizardPending = false;
+    }
+    void cleanup() { win_.reset(); }
+
+    void traceNamesBothRoutersAndWritesTheDistance() {
+        AddNode("10.199.3.10");
+        TPCDetails& window = win_->details();
+        QStringList rows;
+        WhileShown(window, [&] {
+            QTreeWidget* trace = window.trace();
+            if (trace->topLevelItemCount() != 3 || trace->topLevelItem(2)->text(2) == "resolving..." ||
+                trace->topLevelItem(1)->text(2) == "resolving...") {
+                return false;
+            }
+            auto* close = window.findChild<QPushButton*>("Chiudi");
+            if (!close->isEnabled()) return false;
+            for (int i = 0; i < 3; ++i) {
+                rows << trace->topLevelItem(i)->text(0) + " " + trace->topLevelItem(i)->text(1) + " " +
+                            trace->topLevelItem(i)->text(2);
+            }
+            close->click();
+            return true;
+        });
+        win_->AnalyseAddress("10.199.3.10");
+        QCOMPARE(rows, (QStringList{"01 10.199.1.1 r1.vtxlab", "02 10.199.2.2 r2.vtxlab",
+                                    "--> 10.199.3.10 hop2.vtxlab"}));
+        ScanEngine& engine = win_->session().engine();
+        std::lock_guard lock(engine.vtxData);
+        const long row = engine.FindNode("10.199.3.10", false);
+        QVERIFY(row >= 0);
+        QCOMPARE(QString::fromStdString(engine.nodes.row(static_cast<std::size_t>(row)).texts[kColDistanza]),
+                 QString("02 Hop"));
+    }
+
+    void closingMidScanLeavesNothingRunning() {
+        const int before = ThreadCount();
+        TPCDetails& window = win_->details();
+        std::chrono::steady_clock::duration closing{};
+        WhileShown(window, [&] {
+            auto* close = window.findChild<QPushButton*>("Chiudi");
+            if (!close->isEnabled()) return false;  // the scan's workers are running now
+            const auto start = std::chrono::steady_clock::now();
+            close->click();
+            closing = std::chrono::steady_clock::now() - start;
+            return true;
+        });
+        win_->AnalyseAddress("10.199.1.19");  // filtered: every connect is still waiting
+        QVERIFY2(closing < std::chrono::milliseconds(500),
+                 qPrintable(QString::number(std::chrono::duration_cast<std::chrono::milliseconds>(closing).count())));
+        QTRY_COMPARE_WITH_TIMEOUT(ThreadCount(), before, 2000);
+        ScanEngine& engine = win_->session().engine();
+        QVERIFY(engine.vtxData.try_lock());
+        engine.vtxData.unlock();
+    }
+};
+
+QTEST_MAIN(HostDetailsTest)
+#include "host_details_test.moc"
