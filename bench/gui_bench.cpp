@@ -5,6 +5,9 @@
 //                             namespace, e.g. on a profile of the 1022-address block)
 //   gui_bench --startup ADDR  time from start to the wizard on screen, and from "Avanti" on a new
 //                             profile of the interface ADDR to the first rows in the list (lab)
+//   gui_bench --details ADDR  time from the host-details command on ADDR's node to every pane
+//                             filled (pings, names, NetBIOS answered or not, traceroute with its
+//                             names, port scan ended), RUNS times (lab)
 // It reports; it never fails.
 
 #include <QApplication>
@@ -19,8 +22,12 @@
 
 #include <cstdio>
 
+#include "common/ui/app_start.h"
 #include "common/ui/registry.h"
+#include "hosttools/ui/pcdetails.h"
 #include "mainform/mainwin.h"
+#include <QAbstractButton>
+#include <QTreeWidget>
 #include "mainform/node_model.h"
 #include "profile/profile_store.h"
 #include "profile/ui/startup_dialog.h"
@@ -120,6 +127,45 @@ void StartupFigures(TMainWin& win, const QElapsedTimer& sinceStart, const QStrin
 
 }  // namespace
 
+// The host-details window from "Esegui Analisi Approfondita" on the node to every pane filled.
+void DetailsFigures(TMainWin& win, const QString& address) {
+    {
+        NodeSnapshot s;
+        s.ip = *ParseDotted(address.toStdString());
+        s.hostName = "-";
+        ScanEngine& engine = win.session().engine();
+        auto row = RowFromSnapshot(s);
+        row->texts[kColStato] = text::kOnline;  // an offline node would be asked about first
+        std::lock_guard lock(engine.vtxData);
+        engine.nodes.Insert(std::move(row), engine.sortKey);
+    }
+    win.model().Reload();
+    const int runs = std::max(1, qEnvironmentVariableIntValue("RUNS"));
+    for (int run = 0; run < runs; ++run) {
+        TPCDetails& details = win.details();
+        QElapsedTimer clock;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!details.isVisible()) return;
+            QTreeWidget* trace = details.trace();
+            const bool traced = trace->topLevelItemCount() > 0 &&
+                                trace->topLevelItem(trace->topLevelItemCount() - 1)->text(0) == "-->" &&
+                                trace->topLevelItem(trace->topLevelItemCount() - 1)->text(2) != "resolving...";
+            const bool scanned = details.findChild<QAbstractButton*>("ScanRestart")->isEnabled();
+            if (!traced || !scanned || details.names()->topLevelItemCount() == 0) return;
+            std::printf("run %d: every pane filled %.0f ms after the command (%d open ports)\n", run + 1,
+                        Ms(clock), details.ports()->topLevelItemCount());
+            std::fflush(stdout);
+            poll.stop();
+            details.CloseClick();
+        });
+        poll.start(2);
+        win.findChild<QTableView*>("Nodes")->selectRow(0);
+        clock.start();
+        win.AnalyseSelectedNode();
+    }
+}
+
 int main(int argc, char** argv) {
     QElapsedTimer sinceStart;
     sinceStart.start();
@@ -127,6 +173,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QTemporaryDir dir;
     Registry::SetStorageFolder(dir.path());
+    // A fresh application folder with the shipped files (the services list among them).
+    qputenv("VANTORIX_HOME", dir.path().toUtf8());
+    if (!EnterApplicationFolder()) return 1;
     TMainWin win;
     win.SetSplashMilliseconds(0);
     const bool startup = argc > 2 && QString(argv[1]) == "--startup";
@@ -135,6 +184,8 @@ int main(int argc, char** argv) {
     if (startup) {
         QDir::setCurrent(dir.path());
         StartupFigures(win, sinceStart, argv[2]);
+    } else if (argc > 2 && QString(argv[1]) == "--details") {
+        DetailsFigures(win, argv[2]);
     } else if (argc > 2 && QString(argv[1]) == "--cycle") {
         CycleFigures(win, argv[2]);
     } else {

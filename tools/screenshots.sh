@@ -4,6 +4,9 @@
 # interface, and a fresh application folder and settings. Needs root (the namespace, raw sockets).
 #
 #   bash tools/screenshots.sh OUTPUT_FOLDER        (default: build/screenshots)
+#   VTX_SHOT_IN_LAB=1 bash tools/screenshots.sh OUTPUT_FOLDER
+#       runs in the lab's monitor namespace instead (bring the lab up first) and photographs the
+#       analysis of the lab's banner host as well
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$root/build/screenshots}")
@@ -17,18 +20,24 @@ display=:77
 cleanup() {
   [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null || true
   [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
-  ip netns del "$ns" 2>/dev/null || true
+  [ -n "$host" ] || ip netns del "$ns" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-ip netns del "$ns" 2>/dev/null || true
-ip netns add "$ns"
-ip -n "$ns" link set lo up
-ip -n "$ns" link add shot0 type veth peer name shot1 
-ip -n "$ns" link set shot1 up
-ip -n "$ns" addr add 10.250.0.1/24 dev shot0
-ip -n "$ns" link set shot0 up
+host=""
+if [ -n "${VTX_SHOT_IN_LAB:-}" ]; then
+  ns=vtx-mon
+  host=10.199.1.17
+else
+  ip netns del "$ns" 2>/dev/null || true
+  ip netns add "$ns"
+  ip -n "$ns" link set lo up
+  ip -n "$ns" link add shot0 type veth peer name shot1
+  ip -n "$ns" link set shot1 up
+  ip -n "$ns" addr add 10.250.0.1/24 dev shot0
+  ip -n "$ns" link set shot0 up
+fi
 
 Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp &
 xvfb=$!
@@ -39,4 +48,4 @@ sleep 1
 
 mkdir -p "$out"
 ip netns exec "$ns" env DISPLAY=$display VANTORIX_HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
-  XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=xcb "$root/build/bin/window_gallery" "$out"
+  XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=xcb "$root/build/bin/window_gallery" "$out" $host

@@ -3,7 +3,7 @@
 // default and its minimum size, and every dialog. Run it through tools/screenshots.sh, which gives
 // it an X server with a window manager and a network namespace of its own.
 //
-//   window_gallery OUTPUT_FOLDER
+//   window_gallery OUTPUT_FOLDER [HOST]   (HOST: analysed in the host-details window)
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -25,11 +25,17 @@
 #include "mainform/mainwin.h"
 #include "mainform/trapreport.h"
 #include "profile/ui/startup_dialog.h"
+#include "hosttools/ui/addmodserv.h"
+#include "hosttools/ui/assserv.h"
+#include "hosttools/ui/editservices.h"
+#include "hosttools/ui/pcdetails.h"
+#include <QTreeWidget>
 #include "session/monitor_session.h"
 
 namespace {
 
 QString g_output;
+QString g_host;  // a host to analyse in the host-details window (inside the lab)
 
 void Wait(int ms) {
     QEventLoop loop;
@@ -113,6 +119,28 @@ void WalkMainWindow(vtx::TMainWin& win) {
     win.ShowTrapReport();
     Shoot("window-trapreport");
     win.trapReport().hide();
+    ShootModal("dialog-services", [&win] { win.EditServicesClick(); },
+               [](QWidget* w) { static_cast<vtx::TEditServices*>(w)->OkClick(); });
+    ShootModal("dialog-service-entry", [&win] { win.editServices().entryDialog().Ask(std::nullopt); });
+    ShootModal("dialog-association",
+               [&win] { win.details().associationDialog().Ask("80", "http", nullptr); });
+    if (!g_host.isEmpty()) {
+        // The host's analysis, photographed once every pane is filled (or after 10 s).
+        QTimer::singleShot(0, [&win] {
+            for (int i = 0; i < 100; ++i) {
+                auto& d = win.details();
+                if (d.isVisible() && d.trace()->topLevelItemCount() > 0 &&
+                    d.trace()->topLevelItem(d.trace()->topLevelItemCount() - 1)->text(2) != "resolving..." &&
+                    d.findChild<QAbstractButton*>("ScanRestart")->isEnabled()) {
+                    break;
+                }
+                Wait(100);
+            }
+            Shoot("window-host-details");
+            win.details().CloseClick();
+        });
+        win.AnalyseAddress(g_host);
+    }
     if (auto* log = win.findChild<QDockWidget*>("NetworkLog")) {
         log->show();
         Shoot("window-log");
@@ -130,6 +158,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     g_output = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    if (argc > 2) g_host = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(g_output);
     vtx::UseItalianForQtTexts();
     if (!vtx::EnterApplicationFolder()) return 1;

@@ -179,7 +179,7 @@ void TPCDetails::BuildWindow() {
     middle->addWidget(Group("HostName", names_));
     middle->addWidget(Group("NetBios", nbtPane));
     layout->addLayout(middle, 2);
-    layout->addWidget(Group("TraceRoute", BuildTracePane()), 3);
+    layout->addWidget(Group("TraceRoute", BuildTracePane()), 2);
     layout->addWidget(Group("Servizi Attivi", BuildPortPane()), 3);
 
     auto* buttons = new QHBoxLayout;
@@ -231,7 +231,10 @@ QWidget* TPCDetails::BuildTopRow() {
     grid->addWidget(osLabel_, 0, 4);
 
     pings_ = List("PingView", {"Ping 1", "Ping 2", "Ping 3", "Ping 4"});
-    pings_->setFixedHeight(48);
+    pings_->header()->setSectionResizeMode(QHeaderView::Stretch);
+    pings_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pings_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pings_->setFixedHeight(52);
     pings_->setSelectionMode(QAbstractItemView::NoSelection);
     grid->addWidget(Group("Round Trip Time", pings_), 1, 0, 1, 3);
     snmpStatus_ = new QLabel("?");
@@ -562,7 +565,9 @@ void TPCDetails::OnPortScanStarted(std::size_t entries) {
 }
 
 void TPCDetails::OnPortTried(std::size_t tried) {
-    scanBar_->setValue(static_cast<int>(std::min(9 + tried, portEntries_)));
+    // The workers' reports may arrive out of order: the gauge only moves forward.
+    const int value = static_cast<int>(std::min(9 + tried, portEntries_));
+    if (value > scanBar_->value()) scanBar_->setValue(value);
 }
 
 void TPCDetails::OnWorkersStarted() { close_->setEnabled(true); }
