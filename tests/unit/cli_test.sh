@@ -25,4 +25,11 @@ status=$?
 set -e
 [ $status -eq 2 ] || fail "unknown command exited $status, not 2"
 "$cli" --help | grep -q 'vantorix-cli scan' || fail "--help shows no usage"
+for bad in "host" "host 10.0.0.1 --format xml" "ports 10.0.0.1 --no-trace"; do
+  set +e
+  $cli $bad >/dev/null 2>&1
+  status=$?
+  set -e
+  [ $status -eq 2 ] || fail "'$bad' exited $status, not 2"
+done
 echo "cli checks passed"
