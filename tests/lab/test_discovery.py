@@ -12,7 +12,7 @@ def expected_rows():
     # address: (Distanza, Sist. Op., HostName, NetBIOS Name, NetBIOS User, SNMP)
     lan = "Stessa LAN"
     return {
-        LAB["R1_LAN"]: (lan, "NON WIN", "-", "-", "-", "-"),
+        LAB["R1_LAN"]: (lan, "NON WIN", "r1.vtxlab", "-", "-", "-"),
         LAB["MON_IP"]: (lan, "NON WIN", "-", "-", "-", "-"),
         LAB["PLAIN_IP"]: (lan, "NON WIN", "plain.vtxlab", "-", "-", "-"),
         LAB["SNMP_IP"]: (lan, "NON WIN", "snmp.vtxlab", "-", "-", "ON"),
@@ -21,10 +21,13 @@ def expected_rows():
         LAB["WIN_IP"]: (lan, "WINDOWS", "-", "-", "-", "-"),
         LAB["SMTP_IP"]: (lan, "NON WIN", "mail.vtxlab", "-", "-", "-"),
         LAB["GONE_IP"]: (lan, "NON WIN", "-", "-", "-", "-"),
+        LAB["SVC_IP"]: (lan, "NON WIN", "svc.vtxlab", "-", "-", "-"),
+        LAB["MUTE_IP"]: (lan, "NON WIN", "-", "-", "-", "-"),
+        LAB["FILTERED_IP"]: (lan, "NON WIN", "-", "-", "-", "-"),
         # The hostile name: escapes kept as escaped text, broken bytes as U+FFFD.
         LAB["ODD_IP"]: (lan, "NON WIN", ODD_NAME, "-", "-", "-"),
         "10.199.2.1": (lan, "NON WIN", "-", "-", "-", "-"),  # r1's far side answers itself
-        "10.199.2.2": ("01 Hop", "NON WIN", "-", "-", "-", "-"),
+        "10.199.2.2": ("01 Hop", "NON WIN", "r2.vtxlab", "-", "-", "-"),
         "10.199.2.3": ("01 Hop", "NON WIN", "-", "-", "-", "-"),
         LAB["HOP1_IP"]: ("01 Hop", "NON WIN", "hop1.vtxlab", "-", "-", "-"),
         "10.199.3.1": ("01 Hop", "NON WIN", "-", "-", "-", "-"),
