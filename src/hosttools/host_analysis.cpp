@@ -41,10 +41,15 @@ void HostAnalysis::StartPortsOnly(Ipv4 address, const HostAnalysisSettings& sett
     StartPortScan();
 }
 
+template <class F>
+void HostAnalysis::Launch(std::jthread& slot, F work) {
+    std::jthread thread(std::move(work));
+    std::lock_guard lock(partsMutex_);
+    slot = std::move(thread);
+}
+
 void HostAnalysis::StopAll() {
-    for (std::jthread* t : {&ping_, &names_, &trace_, &ports_}) {
-        t->request_stop();
-    }
+    RequestStop();
     StopResolvers();
     for (std::jthread* t : {&ping_, &names_, &trace_, &ports_}) {
         if (t->joinable()) t->join();
@@ -53,7 +58,10 @@ void HostAnalysis::StopAll() {
 }
 
 void HostAnalysis::RequestStop() {
-    for (std::jthread* t : {&ping_, &names_, &trace_, &ports_}) t->request_stop();
+    {
+        std::lock_guard lock(partsMutex_);
+        for (std::jthread* t : {&ping_, &names_, &trace_, &ports_}) t->request_stop();
+    }
     std::lock_guard lock(resolversMutex_);
     for (auto& r : resolvers_) r.request_stop();
 }
@@ -71,7 +79,7 @@ void HostAnalysis::Wait() {
 }
 
 void HostAnalysis::StartPing() {
-    ping_ = std::jthread([this](std::stop_token stop) {
+    Launch(ping_, [this](std::stop_token stop) {
         const bool opened = PingFourTimes(
             address_, settings_.pingTimeoutMs,
             [this](int index, std::optional<std::uint32_t> rtt, std::uint8_t code) {
@@ -85,7 +93,7 @@ void HostAnalysis::StartPing() {
 }
 
 void HostAnalysis::StartNames() {
-    names_ = std::jthread([this](std::stop_token stop) {
+    Launch(names_, [this](std::stop_token stop) {
         const Ipv4 address = address_;
         auto rows = RunUnlessStopped<std::vector<NameRow>>([address] { return LookUpHostNames(address); }, stop);
         if (!rows || stop.stop_requested()) return;
@@ -96,7 +104,7 @@ void HostAnalysis::StartNames() {
 void HostAnalysis::StartTrace() {
     traceRunning_ = true;
     view_.TraceStarted();
-    trace_ = std::jthread([this](std::stop_token stop) {
+    Launch(trace_, [this](std::stop_token stop) {
         TraceSettings settings;
         settings.timeoutMs = settings_.pingTimeoutMs;
         settings.pingCount = settings_.pingCount;
@@ -138,7 +146,10 @@ void HostAnalysis::StopResolvers() {
 }
 
 void HostAnalysis::StopTrace() {
-    trace_.request_stop();
+    {
+        std::lock_guard lock(partsMutex_);
+        trace_.request_stop();
+    }
     if (trace_.joinable()) trace_.join();
     StopResolvers();
 }
@@ -151,7 +162,7 @@ void HostAnalysis::RestartTrace() {
 void HostAnalysis::StartPortScan() {
     portScanRunning_ = true;
     view_.PortScanStarted(settings_.services.size());
-    ports_ = std::jthread([this](std::stop_token stop) {
+    Launch(ports_, [this](std::stop_token stop) {
         ScanRelay relay(view_, os_);
         const bool completed = RunPortScan(address_, settings_.services,
                                            PortScanSettingsFor(settings_.pingPauseMs, settings_.pingTimeoutMs),
@@ -162,7 +173,10 @@ void HostAnalysis::StartPortScan() {
 }
 
 void HostAnalysis::StopPortScan() {
-    ports_.request_stop();
+    {
+        std::lock_guard lock(partsMutex_);
+        ports_.request_stop();
+    }
     if (ports_.joinable()) ports_.join();
 }
 

@@ -89,6 +89,10 @@ private:
     void StartPortScan();
     void StopResolvers();
     void ResolveRow(std::size_t index, Ipv4 hop);
+    // Starts a part's thread and keeps it in its slot (under partsMutex_, which RequestStop
+    // takes from other threads).
+    template <class F>
+    void Launch(std::jthread& slot, F work);
 
     HostAnalysisView& view_;
     HostAnalysisSettings settings_;
@@ -96,6 +100,7 @@ private:
     OsTest os_;
     std::atomic<bool> portScanRunning_{false};
     std::atomic<bool> traceRunning_{false};
+    std::mutex partsMutex_;  // the four slots, while one is filled or asked to stop
     std::jthread ping_;
     std::jthread names_;
     std::jthread trace_;
