@@ -1,0 +1,51 @@
+#pragma once
+// The list exports: the five own layouts (fixed-width text, CSV, XML, HTML, MHTML) and the Word
+// and Excel files of the interactive exports, rendered as bytes and written to a file.
+//
+// Every file is UTF-8 with CR LF line ends. Cell texts come from outside (host names, NetBIOS
+// names, banners): XML and HTML escape them, MHTML escapes them and encodes them as
+// quoted-printable, CSV quotes a field that holds a comma, a quote or a line end (RFC 4180).
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/file_io.h"
+#include "export/list_model.h"
+
+namespace vtx {
+
+enum class ListFormat { Text, Csv, Xml, Html, Mhtml, Doc, Xls };
+
+// The BMP file form of icon i of the list's small icons, or nothing when there is no such icon.
+using IconBitmaps = std::function<std::optional<std::vector<std::uint8_t>>(int icon)>;
+
+// Each gives nothing when the layout writes nothing (no columns; for XML no element names).
+std::optional<std::string> RenderListText(const ExportList& list);
+std::optional<std::string> RenderListCsv(const ExportList& list);
+std::optional<std::string> RenderListXml(const ExportList& list, const XmlNames& names);
+std::optional<std::string> RenderListHtml(const ExportList& list);
+std::optional<std::string> RenderListMhtml(const ExportList& list, const IconBitmaps& icons);
+// Word: an RTF document with the list as a table (headings first). Excel: an XML Spreadsheet
+// 2003 workbook with one sheet. Both open in Word, Excel and LibreOffice.
+std::optional<std::string> RenderListDoc(const ExportList& list);
+std::optional<std::string> RenderListXls(const ExportList& list);
+
+std::optional<std::string> RenderList(ListFormat format, const ExportList& list, const XmlNames& names,
+                                      const IconBitmaps& icons);
+
+// Writes the list in the format; the file is replaced only by a complete export (temporary file
+// and rename). False, without touching the file, when the layout writes nothing.
+Result<bool, FileError> WriteList(const std::filesystem::path& path, ListFormat format, const ExportList& list,
+                                  const XmlNames& names, const IconBitmaps& icons);
+
+// RFC 2045 base64 with a line end after every 72 characters and after a final padded group.
+std::string Base64Lines(const std::vector<std::uint8_t>& bytes);
+
+// A 32-bit BMP (54-byte headers, bottom-up rows) of ARGB pixels given top row first.
+std::vector<std::uint8_t> BmpFromArgb(int width, int height, const std::vector<std::uint32_t>& pixels);
+
+}  // namespace vtx
