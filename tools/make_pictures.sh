@@ -103,3 +103,12 @@ tb -fill '#505050' -stroke '#303030' -draw 'polygon 2,9 7,9 13,3 13,21 7,15 2,15
 tb -fill '#3070d0' -stroke '#183870' -draw 'circle 12,12 12,1.5' -font "$font" -pointsize 15 -fill white \
    -stroke none -gravity center -annotate +0+1 'i' "$ico/tool-about.png"
 tb -fill none -stroke '#c02020' -strokewidth 3 -draw 'arc 3,4 21,22 -50,230' -draw 'line 12,1 12,11' "$ico/tool-exit.png"
+
+# The node list's icons as the 1078-byte 32-bit BMPs that MHTML exports embed (icons/ in the
+# application folder).
+mkdir -p "$root/assets/appfolder/icons"
+for png in node-normal node-waiting node-checking node-new value-present value-none state-offline \
+           state-back-online state-went-offline state-online distance-lan distance-hops os-windows \
+           os-other value-checking; do
+  convert "$ico/$png.png" -define bmp3:alpha=true -strip "BMP3:$root/assets/appfolder/icons/$png.bmp"
+done

@@ -1,5 +1,7 @@
 #include "cli_options.h"
 
+#include "export/list_writers.h"
+
 #include <charconv>
 
 #include "engine/settings.h"
@@ -64,6 +66,12 @@ ParsedScan ParseScanOptions(const std::vector<std::string>& args) {
             const auto n = value(v) ? WholeNumber(v, 0, 86400) : std::nullopt;
             if (!n) return {std::nullopt, "--interval needs seconds from 0 to 86400"};
             o.intervalSeconds = *n;
+        } else if (a == "--export") {
+            const auto colon = value(v) ? v.find(':') : std::string::npos;
+            if (colon == std::string::npos || !ListFormatNamed(v.substr(0, colon)) || colon + 1 == v.size()) {
+                return {std::nullopt, "--export needs FORMAT:PATTERN, FORMAT one of txt csv xml html mhtml doc xls"};
+            }
+            o.exports.push_back({v.substr(0, colon), v.substr(colon + 1)});
         } else if (a == "--format") {
             if (!value(v) || (v != "text" && v != "json")) {
                 return {std::nullopt, "--format takes text or json"};

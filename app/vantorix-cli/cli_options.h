@@ -15,6 +15,12 @@ struct RangeArg {
     std::uint32_t total = 0;
 };
 
+// "--export FORMAT:PATTERN": the node list written after every cycle.
+struct ExportArg {
+    std::string format;   // txt, csv, xml, html, mhtml, doc, xls
+    std::string pattern;  // may hold $profile and $date
+};
+
 struct ScanOptions {
     std::string home;     // application folder; empty: the usual one
     std::string profile;  // .vtx file to open or to create
@@ -25,6 +31,7 @@ struct ScanOptions {
     bool json = false;
     bool log = false;
     bool timing = false;
+    std::vector<ExportArg> exports;
 };
 
 // The options, or the reason they are wrong.

@@ -8,6 +8,7 @@
 
 #include "cli_options.h"
 #include "common/app_folder.h"
+#include "export_command.h"
 #include "host_command.h"
 #include "scan_command.h"
 
@@ -19,7 +20,8 @@ constexpr char kUsage[] =
     "Usage:\n"
     "  vantorix-cli scan [--home DIR] [--profile FILE.vtx] [--range FIRST-LAST]...\n"
     "                    [--template NAME] [--cycles N] [--interval SECONDS]\n"
-    "                    [--format text|json] [--log]\n"
+    "                    [--format text|json] [--log] [--export FORMAT:PATTERN]...\n"
+    "  vantorix-cli export --profile FILE.vtx --format FORMAT [--out FILE] [--home DIR]\n"
     "  vantorix-cli host HOST [--format text|json] [--no-ports] [--no-trace] [--home DIR]\n"
     "  vantorix-cli ports HOST [--format text|json] [--home DIR]\n"
     "  vantorix-cli home [--home DIR]\n"
@@ -46,6 +48,9 @@ constexpr char kUsage[] =
     "                      addresses, at the end the node list in columns; json: one object\n"
     "                      {profile, cycle_ms, nodes, new, backOnline, goneOffline}\n"
     "  --log               the network log on standard error\n"
+    "  --export FORMAT:PATTERN  after each cycle, the node list written to the file PATTERN\n"
+    "                      names; its first $profile becomes the profile's name and its first\n"
+    "                      $date the time as YYYYMMDDhhmm (FORMAT: txt csv xml html mhtml doc xls)\n"
     "  --timing            after each cycle, its duration, first estimate and phases on\n"
     "                      standard error\n"
     "\n"
@@ -62,6 +67,10 @@ constexpr char kUsage[] =
     "       {address, pings, os, names, netbios, trace, reached, ports}\n"
     "ports  The port scan of the services list alone (json: {address, ports}).\n"
     "       Each connection waits at most the ping time-out (1000 ms), and so does a banner.\n"
+    "\n"
+    "export Writes a profile's node list: txt (columns), csv, xml, html, mhtml (one file with\n"
+    "       its icons), doc (RTF) or xls (XML Spreadsheet 2003); UTF-8, CR LF line ends; to\n"
+    "       standard output without --out.\n"
     "\n"
     "home   Prints the application folder after installing the shipped files into it.\n"
     "\n"
@@ -120,6 +129,7 @@ int main(int argc, char* argv[]) {
     }
     if (command == "home") return Home(args);
     if (command == "host") return RunHostCommand(args, false);
+    if (command == "export") return RunExportCommand(args);
     if (command == "ports") return RunHostCommand(args, true);
     if (command == "scan") {
         const ParsedScan parsed = ParseScanOptions(args);

@@ -1,5 +1,10 @@
 #include "scan_command.h"
 
+#include <ctime>
+
+#include "export/auto_export.h"
+#include "export/node_export.h"
+
 #include <signal.h>
 #include <unistd.h>
 
@@ -179,7 +184,26 @@ ScanOptions WithAbsolutePaths(ScanOptions o) {
     std::error_code ec;
     if (!o.profile.empty()) o.profile = std::filesystem::absolute(o.profile, ec).string();
     if (!o.home.empty()) o.home = std::filesystem::absolute(o.home, ec).string();
+    for (auto& e : o.exports) e.pattern = std::filesystem::absolute(e.pattern, ec).string();
     return o;
+}
+
+// The node list after a cycle, into every --export file; a failure is said and the run goes on.
+void ExportNodes(MonitorSession& session, const ScanOptions& o) {
+    if (o.exports.empty()) return;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const ExportList list = NodeListForExport(session.engine(), NodeListCaptions());
+    for (const auto& e : o.exports) {
+        const std::string path = ExpandExportName(e.pattern, session.profileName(), local);
+        const auto written = WriteList(path, *ListFormatNamed(e.format), list, NodeListXmlNames(),
+                                       NodeIconBitmaps(std::filesystem::current_path()));
+        if (!written) {
+            std::fprintf(stderr, "vantorix-cli: export to %s failed: %s\n", PrintableText(path).c_str(),
+                         PrintableText(written.error().message).c_str());
+        }
+    }
 }
 
 }  // namespace
@@ -215,6 +239,7 @@ int RunScan(const ScanOptions& given) {
             break;
         }
         if (o.timing) PrintTiming(session.cycle(), cycle);
+        ExportNodes(session, o);
         if (!o.json) {
             PrintTrapListsText(stdout, session.engine(), cycle);
             std::fflush(stdout);  // a script reading the lists sees each cycle as it ends

@@ -49,6 +49,13 @@ inline constexpr int kOsOther = 13;
 inline constexpr int kValueChecking = 14;
 }  // namespace icon
 
+// The picture of each icon number, by file name (without extension): "icons/NAME.png" in the
+// programs, "icons/NAME.bmp" in the application folder for the exports.
+inline constexpr const char* kNodeIconFiles[] = {
+    "node-normal",  "node-waiting",  "node-checking",     "node-new",           "value-present",
+    "value-none",   "state-offline", "state-back-online", "state-went-offline", "state-online",
+    "distance-lan", "distance-hops", "os-windows",        "os-other",           "value-checking"};
+
 // Column texts with a fixed meaning.
 namespace text {
 inline constexpr char kOnline[] = "ONLINE";

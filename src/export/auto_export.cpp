@@ -11,7 +11,11 @@ void ReplaceFirst(std::string& text, const std::string& what, const std::string&
 }  // namespace
 
 std::string AutoExportPath(const AutoExportSettings& settings, const std::string& profileName, const std::tm& now) {
-    std::string path = settings.folder + "/" + settings.fileName;
+    return ExpandExportName(settings.folder + "/" + settings.fileName, profileName, now);
+}
+
+std::string ExpandExportName(const std::string& text, const std::string& profileName, const std::tm& now) {
+    std::string path = text;
     ReplaceFirst(path, "$profile", profileName);
     char date[32];
     std::snprintf(date, sizeof date, "%04d%02d%02d%02d%02d", now.tm_year + 1900, now.tm_mon + 1, now.tm_mday,

@@ -16,8 +16,10 @@ struct AutoExportSettings {
     std::string fileName = "prova-$profile-$date.html";
 };
 
-// folder + "/" + pattern, with the first "$profile" replaced by the profile's name, then the
-// first "$date" by the local time as YYYYMMDDhhmm.
+// The text with its first "$profile" replaced by the profile's name, then its first "$date" by
+// the local time as YYYYMMDDhhmm.
+std::string ExpandExportName(const std::string& text, const std::string& profileName, const std::tm& now);
+// folder + "/" + pattern, expanded.
 std::string AutoExportPath(const AutoExportSettings& settings, const std::string& profileName, const std::tm& now);
 
 // The folder as the settings keep it: one trailing "/" taken away (not from "/" itself).

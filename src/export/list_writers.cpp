@@ -194,8 +194,10 @@ std::optional<std::string> RenderListMhtml(const ExportList& list, const IconBit
     if (columns == 0) return std::nullopt;
     auto text = [](std::string_view t) { return QuotedPrintable(EscapeMarkup(t)); };
     std::string out = std::string("From: <Saved by ") + kExportTitle + ">\n";
+    // The two parameters are separated by ";", as MIME requires; without it mail readers and
+    // browsers do not see the boundary.
     out += "MIME-Version: 1.0\nContent-Type: multipart/related;\n\tboundary=\"" + std::string(kBoundary) +
-           "\"\n\ttype=\"text/html\"\n\n";
+           "\";\n\ttype=\"text/html\"\n\n";
     out += std::string("--") + kBoundary + "\nContent-Type: text/html; charset=utf-8\n" +
            "Content-Transfer-Encoding: quoted-printable\nContent-Location: file:///htm.htm\n\n";
     out += std::string("<HTML>") + kStyle + "<body><font face=3D\"Tahoma\" size=3D\"2\">";
@@ -381,6 +383,17 @@ std::optional<std::string> RenderListXls(const ExportList& list) {
     }
     out += "</Table></Worksheet></Workbook>\n";
     return CrLf(out);
+}
+
+std::optional<ListFormat> ListFormatNamed(std::string_view name) {
+    const std::pair<const char*, ListFormat> names[] = {{"txt", ListFormat::Text}, {"csv", ListFormat::Csv},
+                                                        {"xml", ListFormat::Xml},  {"html", ListFormat::Html},
+                                                        {"mhtml", ListFormat::Mhtml}, {"doc", ListFormat::Doc},
+                                                        {"xls", ListFormat::Xls}};
+    for (const auto& [text, format] : names) {
+        if (name == text) return format;
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> RenderList(ListFormat format, const ExportList& list, const XmlNames& names,

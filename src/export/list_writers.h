@@ -19,6 +19,8 @@
 namespace vtx {
 
 enum class ListFormat { Text, Csv, Xml, Html, Mhtml, Doc, Xls };
+// "txt", "csv", "xml", "html", "mhtml", "doc", "xls".
+std::optional<ListFormat> ListFormatNamed(std::string_view name);
 
 // The BMP file form of icon i of the list's small icons, or nothing when there is no such icon.
 using IconBitmaps = std::function<std::optional<std::vector<std::uint8_t>>(int icon)>;

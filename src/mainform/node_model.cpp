@@ -8,13 +8,8 @@ bool Centred(int column) { return column == 1 || column == 2 || column == 3 || c
 
 const std::vector<QIcon>& NodeTableModel::Icons() {
     static const std::vector<QIcon> icons = [] {
-        const char* files[] = {"node-normal",   "node-waiting",       "node-checking",
-                               "node-new",      "value-present",      "value-none",
-                               "state-offline", "state-back-online",  "state-went-offline",
-                               "state-online",  "distance-lan",       "distance-hops",
-                               "os-windows",    "os-other",           "value-checking"};
         std::vector<QIcon> list;
-        for (const char* f : files) list.emplace_back(QString(":/icons/%1.png").arg(f));
+        for (const char* f : kNodeIconFiles) list.emplace_back(QString(":/icons/%1.png").arg(f));
         return list;
     }();
     return icons;
