@@ -12,6 +12,9 @@ VTX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-
 VTX_LAB_PACKAGES=(iproute2 iputils-ping iptables util-linux python3 python3-aiosmtpd snmpd snmp
                   samba samba-common-bin openssl openssh-server)
 
+# LibreOffice, to open the Word and Excel exports (test label "office").
+VTX_OFFICE_PACKAGES=(libreoffice-writer-nogui libreoffice-calc-nogui)
+
 # Installs whichever of the named packages are not installed yet (as root, or through sudo).
 vtx_install_packages() {
   local missing=()

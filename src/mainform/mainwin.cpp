@@ -286,6 +286,7 @@ void TMainWin::LoadSettings() {
         autoRef_->setText(QString::number(ok ? value : 10));
     }
     SetAutoRefreshText(autoRef_->text());
+    LoadAutoExportSettings();
     autoRefreshTimer_->start(1000);
 }
 
@@ -299,6 +300,7 @@ void TMainWin::SaveSettings() {
     registry.WriteString("FontSize", QString::number(nodes_->font().pointSize()));
     registry.WriteString("FontColor", QString::number(nodes_->palette().color(QPalette::Text).rgb() & 0xFFFFFF));
     registry.WriteString("TRWidth", QString::number(trapReport_->width()));
+    SaveAutoExportSettings();
     Registry(kToolBarKey).WriteBytes("State", saveState());
     SaveRecentHosts();
 }
@@ -866,10 +868,11 @@ void TMainWin::SetTrayAnimation(bool running) {
     }
 }
 
-void TMainWin::CycleEnded(bool) {
+void TMainWin::CycleEnded(bool completed) {
     autoRefreshLeft_ = autoRefreshSeconds_;
     RefreshNodeList();
     UpdateCounters();
+    if (completed) ScheduleAutoExport();
 }
 
 void TMainWin::closeEvent(QCloseEvent* event) {

@@ -13,6 +13,8 @@
 #include "common/ui/sound_player.h"
 #include "common/address.h"
 #include "engine/cycle_view.h"
+#include "export/auto_export.h"
+#include "export/list_model.h"
 #include "mainform/qt_cycle_view.h"
 
 class QAction;
@@ -41,6 +43,7 @@ class TTrapConf;
 class TTrapReport;
 class TAddScanDlg;
 class TEditServices;
+class TAutoExpWnd;
 class TPCDetails;
 struct NbtSummary;
 class NodeTableModel;
@@ -133,6 +136,10 @@ public:
     void AnalyseSelectedNode();
     // The host-details window for the address, as its node's when the list holds it.
     void AnalyseAddress(const QString& dotted);
+    // "Esportazione &automatica...": the settings window, then the registry values.
+    void AutoExportClick();
+    TAutoExpWnd& autoExportWindow() { return *autoExportWindow_; }
+    const AutoExportSettings& autoExportSettings() const { return autoExport_; }
     // "EditPorts" / "Modifica Servizi per &PortScan...".
     void EditServicesClick();
     // A NetBIOS status answer (from the engine's receiver) for the host-details window.
@@ -176,6 +183,16 @@ private:
     void BuildStatusBar();
     void BuildLogWindow();
     void BuildHostTools();
+    // Exports (mainwin_exports.cpp).
+    ExportList NodeListNow();
+    void BuildExportMenu(QMenu* exportAs);
+    void LoadAutoExportSettings();
+    void SaveAutoExportSettings();
+    void ScheduleAutoExport();
+    void AutoExportTick();
+    AutoExportSettings autoExport_;
+    QTimer* autoExportTimer_ = nullptr;
+    TAutoExpWnd* autoExportWindow_ = nullptr;
     void OpenHostDetails(const QString& address, bool fromNode);
     void CloseHostToolsForRefresh();
     TEditServices* editServices_ = nullptr;

@@ -114,13 +114,8 @@ void TMainWin::BuildMenus() {
     file->addAction(commands_.save);
     file->addAction(commands_.change);
     file->addSeparator();
-    QMenu* exportAs = file->addMenu("&Esporta come");
-    for (const char* format : {"ANSI Text", "CSV File", "Simple HTML", "Word DOC", "Excel File", "XML File"}) {
-        MarkUnavailable(exportAs->addAction(format));
-    }
-    exportAs->addSeparator();
-    MarkUnavailable(exportAs->addAction("Graphic HTML"));
-    MarkUnavailable(file->addAction("Esportazione &automatica..."));
+    BuildExportMenu(file->addMenu("&Esporta come"));
+    file->addAction("Esportazione &automatica...", this, [this] { AutoExportClick(); });
     file->addSeparator();
     file->addAction(commands_.exit);
     cycleActions_ << file->menuAction();

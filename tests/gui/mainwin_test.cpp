@@ -18,6 +18,7 @@
 #include <QToolBar>
 #include "profile/ui/startup_dialog.h"
 #include "hosttools/ui/pcdetails.h"
+#include "export/ui/autoexp.h"
 
 #include "common/ui/registry.h"
 #include "mainform/mainwin.h"
@@ -363,6 +364,37 @@ private slots:
         QCOMPARE(win_->findChild<QProgressBar*>("RefBar")->value(), 0);
         QCOMPARE(win_->findChild<QLabel*>("TLeft")->text(), QString("00:00"));
         QCOMPARE(win_->findChild<QTabWidget*>("OptionBar")->currentIndex(), 0);
+    }
+
+    // "Esportazione automatica": the window's choice (its folder's trailing "/" taken away) is
+    // kept in the registry, and two seconds after a completed refresh the node list is in the
+    // named file.
+    void autoExportWritesTheListAfterARefresh() {
+        QTemporaryDir out;
+        QTimer::singleShot(0, [&] {
+            TAutoExpWnd& window = win_->autoExportWindow();
+            window.findChild<QCheckBox*>("Enabled")->setChecked(true);
+            window.findChild<QComboBox*>("Method")->setCurrentIndex(2);  // XML file
+            auto* folder = window.findChild<QLineEdit*>("Folder");
+            folder->setText(out.path() + "/");
+            emit folder->editingFinished();
+            window.findChild<QLineEdit*>("FileName")->setText("nodi-$profile.xml");
+            window.findChild<QPushButton*>("OK")->click();
+        });
+        win_->AutoExportClick();
+        QCOMPARE(QString::fromStdString(win_->autoExportSettings().folder), out.path());
+        QCOMPARE(Registry("SOFTWARE\\Vantorix").ReadString("ProfileAutoExportEnabled"), QString("1"));
+        QCOMPARE(Registry("SOFTWARE\\Vantorix").ReadString("ProfileAutoExportMethod"), QString("2"));
+        win_->session().CreateNew(dir_.filePath("casa.vtx").toStdString(), NetworkSettings{});
+        AddNode("10.0.0.5", "ONLINE", "evil<&>", "0");
+        win_->CycleEnded(true);
+        const QString file = out.filePath("nodi-casa.xml");
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(file), 5000);
+        QFile xml(file);
+        QVERIFY(xml.open(QIODevice::ReadOnly));
+        const QByteArray text = xml.readAll();
+        QVERIFY(text.contains("<IPAddress>10.0.0.5</IPAddress>"));
+        QVERIFY(text.contains("<HostName>evil&lt;&amp;&gt;</HostName>"));
     }
 
     void iconsAreDrawn() {

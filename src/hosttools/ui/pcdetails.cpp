@@ -24,6 +24,7 @@
 #include "engine/classify.h"
 #include "engine/scan_engine.h"
 #include "engine/trapping.h"
+#include "export/ui/list_export.h"
 #include "hosttools/ui/assserv.h"
 #include "hosttools/ui/launch.h"
 
@@ -264,9 +265,8 @@ QWidget* TPCDetails::BuildTracePane() {
         QMenu menu;
         QAction* copy = menu.addAction("Copia Indirizzo IP negli Appunti");
         copy->setEnabled(trace_->currentItem() && trace_->currentItem()->isSelected());
-        QMenu* exportAs = menu.addMenu("Esporta Elenco come");
-        exportAs->setEnabled(false);
-        exportAs->setToolTip("non ancora disponibile");
+        AddListExportItems(menu.addMenu("Esporta Elenco come"), this, [this] { return ListFromTree(*trace_); },
+                           TraceListXmlNames());
         if (menu.exec(trace_->viewport()->mapToGlobal(at)) == copy) {
             QApplication::clipboard()->setText(trace_->currentItem()->text(1));
         }
@@ -626,9 +626,8 @@ void TPCDetails::ShowPortMenu(const QPoint& at) {
     QAction* associate = menu.addAction("Associa Programma al Servizio ...", this, [this] { AssociateSelected(); });
     QAction* launch = menu.addAction("Lancia Programma Associato", this, [this] { LaunchSelected(); });
     QAction* telnet = menu.addAction("Esegui Telnet su questa Porta", this, [this] { TelnetSelected(); });
-    QMenu* exportAs = menu.addMenu("Esporta Elenco come");
-    for (const char* f : {"ANSI Text", "CSV File", "HTML File", "XML File", "Word DOC", "Excel File"}) exportAs->addAction(f);
-    exportAs->setEnabled(false);
+    AddListExportItems(menu.addMenu("Esporta Elenco come"), this, [this] { return ListFromTree(*ports_); },
+                       PortListXmlNames());
     info->setEnabled(row && row->banner);
     associate->setEnabled(row);
     telnet->setEnabled(row);

@@ -1,0 +1,106 @@
+// The main window's exports: the node list through "&Esporta come", and the automatic export
+// after each refresh with its settings window and registry values.
+
+#include <QDir>
+#include <QMenu>
+#include <QTimer>
+
+#include <ctime>
+
+#include "common/ui/registry.h"
+#include "export/node_export.h"
+#include "export/ui/autoexp.h"
+#include "export/ui/list_export.h"
+#include "mainform/mainwin.h"
+#include "mainform/node_model.h"
+#include "session/monitor_session.h"
+
+namespace vtx {
+
+namespace {
+constexpr char kSettingsKey[] = "SOFTWARE\\Vantorix";
+}
+
+// The list as the window shows it: its captions carry the sort marker.
+ExportList TMainWin::NodeListNow() {
+    std::vector<std::string> captions;
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        captions.push_back(model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toStdString());
+    }
+    return NodeListForExport(session_->engine(), captions);
+}
+
+void TMainWin::BuildExportMenu(QMenu* exportAs) {
+    const std::pair<const char*, ListFormat> items[] = {
+        {"ANSI Text", ListFormat::Text}, {"CSV File", ListFormat::Csv}, {"Simple HTML", ListFormat::Html}};
+    for (const auto& [text, format] : items) {
+        exportAs->addAction(text, this, [this, format = format] {
+            ExportListInteractively(this, format, NodeListNow(), NodeListXmlNames());
+        });
+    }
+    MarkUnavailable(exportAs->addAction("Graphic HTML"));
+    const std::pair<const char*, ListFormat> more[] = {
+        {"XML File", ListFormat::Xml}, {"Word DOC", ListFormat::Doc}, {"Excel File", ListFormat::Xls}};
+    for (const auto& [text, format] : more) {
+        exportAs->addAction(text, this, [this, format = format] {
+            ExportListInteractively(this, format, NodeListNow(), NodeListXmlNames());
+        });
+    }
+    autoExportTimer_ = new QTimer(this);
+    autoExportTimer_->setSingleShot(true);
+    autoExportTimer_->setInterval(2000);
+    connect(autoExportTimer_, &QTimer::timeout, this, [this] { AutoExportTick(); });
+    autoExport_.folder = QDir::homePath().toStdString();
+    autoExportWindow_ = new TAutoExpWnd(this);
+}
+
+void TMainWin::AutoExportClick() {
+    if (auto chosen = autoExportWindow_->Ask(autoExport_)) autoExport_ = *chosen;
+    SaveAutoExportSettings();  // written whichever way the window closed
+}
+
+void TMainWin::LoadAutoExportSettings() {
+    Registry registry(kSettingsKey);
+    const QString folder = registry.ReadString("ProfileAutoExportFolder");
+    if (!registry.Contains("ProfileAutoExportFolder") && !registry.Contains("ProfileAutoExportFileName")) return;
+    autoExport_.folder = folder.toStdString();
+    autoExport_.fileName = registry.ReadString("ProfileAutoExportFileName").toStdString();
+    autoExport_.method = registry.ReadString("ProfileAutoExportMethod").toInt();
+    autoExport_.enabled = registry.ReadString("ProfileAutoExportEnabled").toInt() != 0;
+}
+
+void TMainWin::SaveAutoExportSettings() {
+    Registry registry(kSettingsKey);
+    registry.WriteString("ProfileAutoExportFolder", QString::fromStdString(autoExport_.folder));
+    registry.WriteString("ProfileAutoExportFileName", QString::fromStdString(autoExport_.fileName));
+    registry.WriteString("ProfileAutoExportMethod", QString::number(autoExport_.method));
+    registry.WriteString("ProfileAutoExportEnabled", autoExport_.enabled ? "1" : "0");
+}
+
+// A refresh ended: the export follows two seconds later, when the cycle's last changes are in
+// the list.
+void TMainWin::ScheduleAutoExport() {
+    if (autoExport_.enabled) autoExportTimer_->start();
+}
+
+void TMainWin::AutoExportTick() {
+    if (!autoExport_.enabled) return;
+    static const ListFormat kMethods[] = {ListFormat::Text, ListFormat::Csv, ListFormat::Xml, ListFormat::Html,
+                                          ListFormat::Mhtml};
+    if (autoExport_.method < 0 || autoExport_.method > 4) return;  // any other method writes nothing
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const std::string path = AutoExportPath(autoExport_, session_->profileName(), local);
+    const auto written = WriteList(path, kMethods[autoExport_.method], NodeListNow(), NodeListXmlNames(),
+                                   NodeIconBitmaps(QDir::currentPath().toStdString()));
+    if (written && written.value()) {
+        AppendLog(" * Automatic profile export Completed");
+    } else {
+        AppendLog(QString(" * Automatic profile export Failed: %1")
+                      .arg(written ? QString("the list has no columns")
+                                   : QString::fromStdString(written.error().message)));
+    }
+}
+
+}  // namespace vtx

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The Word and Excel exports open in LibreOffice with the table intact: one cycle of vantorix-cli
+# over four of the lab's hosts writes both after it ends (--export), LibreOffice converts the .doc
+# to text and the .xls to CSV, and the converted texts hold the table's cells. Needs the lab (root)
+# and LibreOffice (libreoffice-writer-nogui, libreoffice-calc-nogui).
+set -euo pipefail
+cli=$1
+fail() { echo "FAIL: $*" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+ip netns exec vtx-mon "$cli" scan --home "$work/home" --range 10.199.1.10-10.199.1.13 --profile "$work/loop.vtx" \
+  --export "doc:$work/nodes-\$profile.doc" --export "xls:$work/nodes-\$profile.xls" >/dev/null
+[ -s "$work/nodes-loop.doc" ] && [ -s "$work/nodes-loop.xls" ] || fail "the exports were not written"
+export HOME="$work"  # LibreOffice keeps its profile there
+soffice --headless --norestore --convert-to "txt:Text (encoded):UTF8" --outdir "$work/out" \
+  "$work/nodes-loop.doc" >/dev/null 2>&1 || fail "LibreOffice did not open the .doc"
+soffice --headless --norestore --convert-to csv --outdir "$work/out" "$work/nodes-loop.xls" >/dev/null 2>&1 ||
+  fail "LibreOffice did not open the .xls"
+for f in "$work/out/nodes-loop.txt" "$work/out/nodes-loop.csv"; do
+  [ -s "$f" ] || fail "$(basename "$f") is missing"
+  for cell in "Indirizzo IP" "10.199.1.12" "ONLINE" "Stessa LAN" "LABPC1"; do
+    grep -q "$cell" "$f" || { cat "$f" >&2; fail "$(basename "$f") lacks $cell"; }
+  done
+done
+# The spreadsheet kept the columns: the node's row has its address and state in two cells.
+grep -q '^10\.199\.1\.12,ONLINE,' "$work/out/nodes-loop.csv" || { cat "$work/out/nodes-loop.csv" >&2; fail "the rows lost their cells"; }
+echo "office checks passed"
