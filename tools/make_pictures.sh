@@ -104,11 +104,12 @@ tb -fill '#3070d0' -stroke '#183870' -draw 'circle 12,12 12,1.5' -font "$font" -
    -stroke none -gravity center -annotate +0+1 'i' "$ico/tool-about.png"
 tb -fill none -stroke '#c02020' -strokewidth 3 -draw 'arc 3,4 21,22 -50,230' -draw 'line 12,1 12,11' "$ico/tool-exit.png"
 
-# The node list's icons as the 1078-byte 32-bit BMPs that MHTML exports embed (icons/ in the
+# The node list's icons as the 1078-byte 32-bit BMPs (on white) that MHTML exports embed (icons/ in the
 # application folder).
 mkdir -p "$root/assets/appfolder/icons"
 for png in node-normal node-waiting node-checking node-new value-present value-none state-offline \
            state-back-online state-went-offline state-online distance-lan distance-hops os-windows \
            os-other value-checking; do
-  convert "$ico/$png.png" -define bmp3:alpha=true -strip "BMP3:$root/assets/appfolder/icons/$png.bmp"
+  convert "$ico/$png.png" -background white -alpha remove -alpha set -define bmp3:alpha=true -strip \
+    "BMP3:$root/assets/appfolder/icons/$png.bmp"
 done

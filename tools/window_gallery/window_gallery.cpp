@@ -30,6 +30,9 @@
 #include "hosttools/ui/editservices.h"
 #include "hosttools/ui/pcdetails.h"
 #include <QTreeWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include "export/ui/list_export.h"
 #include "session/monitor_session.h"
 
 namespace {
@@ -141,6 +144,24 @@ void WalkMainWindow(vtx::TMainWin& win) {
         });
         win.AnalyseAddress(g_host);
     }
+    // The export menu, its save dialog, and the automatic export window.
+    for (QMenu* menu : win.menuBar()->findChildren<QMenu*>()) {
+        if (menu->title() != "&File") continue;
+        menu->popup(win.mapToGlobal(QPoint(10, 40)));
+        Wait(200);
+        for (QAction* a : menu->actions()) {
+            if (a->menu() && a->text() == "&Esporta come") {
+                menu->setActiveAction(a);
+                a->menu()->popup(menu->mapToGlobal(QPoint(menu->width(), menu->actionGeometry(a).top())));
+            }
+        }
+        Shoot("menu-export");
+        menu->close();
+    }
+    ShootModal("dialog-export-save", [&win] {
+        vtx::ExportListInteractively(&win, vtx::ListFormat::Html, vtx::ExportList{}, vtx::NodeListXmlNames());
+    });
+    ShootModal("dialog-autoexport", [&win] { win.AutoExportClick(); });
     if (auto* log = win.findChild<QDockWidget*>("NetworkLog")) {
         log->show();
         Shoot("window-log");
