@@ -12,10 +12,19 @@ ip netns exec vtx-mon "$cli" scan --home "$work/home" --range 10.199.1.10-10.199
   --export "doc:$work/nodes-\$profile.doc" --export "xls:$work/nodes-\$profile.xls" >/dev/null
 [ -s "$work/nodes-loop.doc" ] && [ -s "$work/nodes-loop.xls" ] || fail "the exports were not written"
 export HOME="$work"  # LibreOffice keeps its profile there
-soffice --headless --norestore --convert-to "txt:Text (encoded):UTF8" --outdir "$work/out" \
-  "$work/nodes-loop.doc" >/dev/null 2>&1 || fail "LibreOffice did not open the .doc"
-soffice --headless --norestore --convert-to csv --outdir "$work/out" "$work/nodes-loop.xls" >/dev/null 2>&1 ||
-  fail "LibreOffice did not open the .xls"
+# Converts one file; the first start of LibreOffice in a fresh profile may end before converting,
+# so a conversion that produced nothing is tried once more. Its output is shown on failure.
+convert_to() {  # filter file expected-output
+  for attempt in 1 2; do
+    timeout 120 soffice --headless --norestore --convert-to "$1" --outdir "$work/out" "$2" \
+      >>"$work/soffice.log" 2>&1 || true
+    [ -s "$3" ] && return 0
+  done
+  cat "$work/soffice.log" >&2
+  fail "LibreOffice did not convert $(basename "$2")"
+}
+convert_to "txt:Text (encoded):UTF8" "$work/nodes-loop.doc" "$work/out/nodes-loop.txt"
+convert_to csv "$work/nodes-loop.xls" "$work/out/nodes-loop.csv"
 for f in "$work/out/nodes-loop.txt" "$work/out/nodes-loop.csv"; do
   [ -s "$f" ] || fail "$(basename "$f") is missing"
   for cell in "Indirizzo IP" "10.199.1.12" "ONLINE" "Stessa LAN" "LABPC1"; do
