@@ -24,7 +24,10 @@ set +e
 status=$?
 set -e
 [ $status -eq 2 ] || fail "unknown command exited $status, not 2"
-"$cli" --help | grep -q 'vantorix-cli scan' || fail "--help shows no usage"
+# The whole text first: grep -q would stop reading at the first match and the program, still
+# writing, would end by SIGPIPE.
+help=$("$cli" --help)
+grep -q 'vantorix-cli scan' <<< "$help" || fail "--help shows no usage"
 for bad in "host" "host 10.0.0.1 --format xml" "ports 10.0.0.1 --no-trace"; do
   set +e
   $cli $bad >/dev/null 2>&1
