@@ -185,7 +185,10 @@ void TMainWin::ProfileReady() {
 }
 
 void TMainWin::ShowWizard() {
-    if (!wizard_) wizard_ = new TStartupDialog(this);
+    if (!wizard_) {
+        wizard_ = new TStartupDialog(this);
+        wizard_->SetQuickScan([this] { QuickAnalysisClick(); });
+    }
     if (!commandLineAddress_.isEmpty()) {
         // Runs once the wizard's own loop is going: the analysis shows over the wizard.
         QTimer::singleShot(0, this, [this, address = commandLineAddress_] { AnalyseAddress(address); });
@@ -441,7 +444,8 @@ void TMainWin::SaveRecentHosts() {
 }
 
 void TMainWin::AddRecentHost(const QString& host) {
-    recentHosts_.removeAll(host);
+    // An entry equal to it, whatever the case, moves to the top.
+    recentHosts_.removeIf([&host](const QString& h) { return h.compare(host, Qt::CaseInsensitive) == 0; });
     recentHosts_.prepend(host);
     while (recentHosts_.size() > kMaxRecentHosts) recentHosts_.removeLast();
     if (auto* model = qobject_cast<QStringListModel*>(indIp_->completer()->model())) {

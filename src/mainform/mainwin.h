@@ -45,6 +45,8 @@ class TAddScanDlg;
 class TEditServices;
 class TAutoExpWnd;
 class TPCDetails;
+class TAnalIP;
+class TRicerca;
 struct NbtSummary;
 class NodeTableModel;
 class Spectrum;
@@ -131,6 +133,13 @@ public:
     // The go button of "Quick Host Scan": resolves the host (234 when it cannot), records it
     // among the recent hosts and analyses it in the host-details window.
     void QuickScanGo();
+    // "QHostScan" / "&Quick Host Scan...": asks for a host, then analyses it.
+    void QuickAnalysisClick();
+    // "NSearch" / "&Ricerca in Elenco...": the search window, beside the main window.
+    void SearchClick();
+    void AnalyseHostText(const QString& host);
+    TAnalIP& quickAnalysis() { return *quickAnalysis_; }
+    TRicerca& search() { return *search_; }
     // "Esegui Analisi Approfondita" and a double click: 179 during a refresh, 180 asked for an
     // offline node, then the host-details window for the selected node.
     void AnalyseSelectedNode();
@@ -197,6 +206,8 @@ private:
     void CloseHostToolsForRefresh();
     TEditServices* editServices_ = nullptr;
     TPCDetails* details_ = nullptr;
+    TAnalIP* quickAnalysis_ = nullptr;
+    TRicerca* search_ = nullptr;
     void PlaceLogWindow();
     bool logPlaced_ = false;
     void StartTimers();

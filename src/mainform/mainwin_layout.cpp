@@ -82,9 +82,9 @@ void TMainWin::MarkUnavailable(QAction* action) {
 }
 
 void TMainWin::BuildCommands() {
-    commands_.quickScan = Command("QHostScan", "quickscan", "&Quick Host Scan...", {});
+    commands_.quickScan = Command("QHostScan", "quickscan", "&Quick Host Scan...", [this] { QuickAnalysisClick(); });
     commands_.tree = Command("VisGer", "tree", "Visuale &Gerarchica...", {});
-    commands_.search = Command("NSearch", "search", "&Ricerca in Elenco...", {});
+    commands_.search = Command("NSearch", "search", "&Ricerca in Elenco...", [this] { SearchClick(); });
     commands_.charts = Command("Grafici", "charts", "&Mostra Grafici...", {});
     commands_.save = Command("Salva", "save", "&Salva Profilo", [this] { SaveProfileClick(); });
     commands_.change = Command("Cambia", "change", "&Chiudi Profilo", [this] { CloseProfile(); });

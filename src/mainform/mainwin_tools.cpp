@@ -12,7 +12,9 @@
 #include "common/ui/message_box.h"
 #include "engine/engine_runtime.h"
 #include "engine/netbios.h"
+#include "hosttools/ui/analip.h"
 #include "hosttools/ui/assserv.h"
+#include "hosttools/ui/ricerca.h"
 #include "hosttools/ui/editservices.h"
 #include "hosttools/ui/pcdetails.h"
 #include "mainform/mainwin.h"
@@ -38,6 +40,8 @@ void TMainWin::BuildHostTools() {
         return session_->engine().network;
     };
     details_ = new TPCDetails(std::move(context), this);
+    quickAnalysis_ = new TAnalIP(this);
+    search_ = new TRicerca(session_->engine(), [this](const QString& address) { SelectNode(address); }, this);
 }
 
 void TMainWin::OpenHostDetails(const QString& address, bool fromNode) { details_->Analyse(address, fromNode); }
@@ -69,8 +73,22 @@ void TMainWin::AnalyseAddress(const QString& dotted) {
     OpenHostDetails(dotted, listed);
 }
 
-void TMainWin::QuickScanGo() {
-    const QString host = indIp_->currentText().trimmed();
+void TMainWin::QuickScanGo() { AnalyseHostText(indIp_->currentText().trimmed()); }
+
+// "QHostScan" / "&Quick Host Scan...": the quick analysis window, then the same as the go button.
+void TMainWin::QuickAnalysisClick() {
+    const auto host = quickAnalysis_->Ask(recentHosts_);
+    if (host && !session_->engine().refreshRunning) AnalyseHostText(*host);
+}
+
+void TMainWin::SearchClick() {
+    search_->show();
+    search_->raise();
+    search_->activateWindow();
+}
+
+// Resolves the text (234 when it cannot), records it among the recent hosts and analyses it.
+void TMainWin::AnalyseHostText(const QString& host) {
     if (session_->engine().refreshRunning || host.isEmpty()) return;
     if (ParseDotted(host.toStdString())) {  // an address needs no lookup
         AddRecentHost(host);
@@ -119,7 +137,9 @@ void TMainWin::NbtAnswer(Ipv4 source, const NbtSummary& summary) { details_->Net
 
 // A refresh is starting: the host-details window stops and closes, with its dialogs.
 void TMainWin::CloseHostToolsForRefresh() {
+    search_->hide();
     if (!details_->isVisible()) return;
+    details_->CloseToolWindows();
     if (details_->associationDialog().isVisible()) details_->associationDialog().reject();
     details_->CloseClick();
 }

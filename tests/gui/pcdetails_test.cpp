@@ -1,6 +1,6 @@
-// The host-details window on loopback (real pings, traceroute, names and port scan), the NetBIOS
-// marks, restarting the traceroute, the association dialog's states and the services editor's
-// checks.
+// The host tools' windows: the host-details window on loopback (real pings, traceroute, names
+// and port scan), the NetBIOS marks, restarting the traceroute, the association dialog's states,
+// the services editor's checks, the quick analysis, the list search and the ping graph.
 
 #include <QLineEdit>
 #include <QMessageBox>
@@ -23,6 +23,14 @@
 #include "hosttools/ui/assserv.h"
 #include "hosttools/ui/editservices.h"
 #include "hosttools/ui/pcdetails.h"
+#include "hosttools/ui/analip.h"
+#include "hosttools/ui/graphping.h"
+#include "hosttools/ui/ricerca.h"
+#include "engine/engine_view.h"
+#include "engine/scan_engine.h"
+#include "profile/profile_store.h"
+#include <QCheckBox>
+#include <QComboBox>
 #include "common/ui/message_box.h"
 
 using namespace vtx;
@@ -176,6 +184,69 @@ private slots:
         QTimer::singleShot(0, [&] { editor.OkClick(); });
         editor.Edit();
         QCOMPARE(ReadServicesFile(kServicesFileName).entries, editor.services());
+    }
+
+    void quickAnalysisOffersTheMatchingHosts() {
+        const QStringList recent = {"server.lan", "10.0.0.5", "Serra", "sun"};
+        QCOMPARE(TAnalIP::Matching(recent, "se"), (QStringList{"server.lan"}));  // exact case
+        QCOMPARE(TAnalIP::Matching(recent, "S"), (QStringList{"Serra"}));
+        TAnalIP window;
+        QTimer::singleShot(0, [&] {
+            auto* combo = window.findChild<QComboBox*>("HostCombo");
+            QCOMPARE(combo->currentText(), QString());  // starts empty
+            QTest::keyClicks(combo->lineEdit(), "10.0.0.5");
+            QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        });
+        QCOMPARE(window.Ask(recent).value_or("-"), QString("10.0.0.5"));
+    }
+
+    void searchHidesUncheckedColumnsAndSaysWhenNothingIsFound() {
+        SilentEngineView view;
+        ScanEngine engine(view, 1);
+        NodeSnapshot s;
+        s.ip = *ParseDotted("10.0.0.1");
+        s.hostName = "fileserver.lan";
+        engine.nodes.Insert(RowFromSnapshot(s), engine.sortKey);
+        QString picked;
+        TRicerca window(engine, [&](const QString& a) { picked = a; });
+        window.show();
+        auto* text = window.findChild<QLineEdit*>("SearchText");
+        QTest::keyClicks(text, "serv");
+        QCOMPARE(text->text(), QString("SERV"));  // upper case only
+        window.findChild<QCheckBox*>("NetBIOSName")->setChecked(false);
+        QTest::keyClick(text, Qt::Key_Return);
+        QTreeWidget* results = window.results();
+        QCOMPARE(results->topLevelItemCount(), 1);
+        QVERIFY(results->isColumnHidden(2));  // "NetBIOS Name" not searched: hidden
+        QCOMPARE(results->columnWidth(1), 155);
+        emit results->itemClicked(results->topLevelItem(0), 0);
+        QCOMPARE(picked, QString("10.0.0.1"));
+        text->setText("NOTHING");
+        window.Search();
+        QCOMPARE(results->topLevelItem(0)->text(0), QString("Testo non trovato"));
+    }
+
+    void pingGraphDrawsLoopbackAndExportsOnWhite() {
+        if (::geteuid() != 0) QSKIP("the pings need raw sockets (root)");
+        TGraphPing window({});
+        int pointsAfterClear = -1;
+        QString minimum;
+        const QString bitmap = dir_.filePath("graph.bmp");
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(window.replyPoints() >= 3, 3000);
+            window.findChild<QPushButton*>("Pulisci")->click();
+            pointsAfterClear = window.replyPoints() + window.timeoutPoints();
+            minimum = window.statText(0);
+            QVERIFY(window.ExportBitmap(bitmap));
+            window.findChild<QPushButton*>("Chiudi")->click();
+        });
+        window.Graph("127.0.0.1", 1000);
+        QCOMPARE(pointsAfterClear, 0);
+        QVERIFY2(minimum.startsWith("Min: 00"), qPrintable(minimum));  // loopback answers within ms
+        const QImage picture(bitmap);
+        QVERIFY(!picture.isNull());
+        QCOMPARE(picture.pixelColor(2, 2), QColor(Qt::white));
+        QVERIFY(!window.isVisible());
     }
 };
 

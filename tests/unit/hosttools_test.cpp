@@ -18,7 +18,12 @@
 #include "hosttools/banner.h"
 #include "hosttools/host_names.h"
 #include "hosttools/host_probes.h"
+#include "hosttools/ping_sampler.h"
 #include "hosttools/port_scan.h"
+#include "hosttools/node_search.h"
+#include "engine/engine_view.h"
+#include "engine/scan_engine.h"
+#include "profile/profile_store.h"
 #include "temp_folder.h"
 
 using namespace vtx;
@@ -263,4 +268,71 @@ TEST(PortScan, StopEndsItPromptly) {
     stopper.join();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_TRUE(seen.open.empty());
+}
+
+TEST(PingGraph, StatisticsTexts) {
+    PingStats stats(1000);
+    EXPECT_EQ(stats.MinText(), "Min: 1000");  // the time-out until an answer comes
+    for (std::uint32_t rtt : {3u, 5u, 4u}) stats.Answer(rtt);
+    EXPECT_EQ(stats.MinText(), "Min: 003");
+    EXPECT_EQ(stats.MaxText(), "Max: 005");
+    EXPECT_EQ(stats.AvgText(), "Avg: 004");
+    PingStats truncated;
+    for (std::uint32_t rtt : {4u, 5u, 5u, 5u, 5u}) truncated.Answer(rtt);  // 4.8
+    EXPECT_EQ(truncated.AvgText(), "Avg: 004");
+    truncated.timeouts = 3;
+    EXPECT_EQ(truncated.TimeoutText(), "TOut: 03");
+}
+
+// The sampler on loopback: one request at a time, numbered from 0, each answered; a stop ends it.
+TEST(PingGraph, SamplesLoopbackUntilStopped) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs raw sockets (root)";
+    std::vector<PingSample> samples;
+    std::stop_source stop;
+    std::thread stopper([&stop] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        stop.request_stop();
+    });
+    PingStats last;
+    EXPECT_TRUE(RunPingSampler(*ParseDotted("127.0.0.1"), 1000,
+                               [&](const PingSample& s, const PingStats& stats) {
+                                   samples.push_back(s);
+                                   last = stats;
+                               },
+                               stop.get_token()));
+    stopper.join();
+    ASSERT_GE(samples.size(), 3u);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        EXPECT_EQ(samples[i].request, i);
+        EXPECT_EQ(samples[i].kind, PingSample::Kind::Reply);
+    }
+    EXPECT_EQ(last.answered, samples.size());
+    EXPECT_EQ(last.timeouts, 0u);
+}
+
+TEST(ListSearch, FindsByTheCheckedFieldsWhateverTheCase) {
+    SilentEngineView view;
+    ScanEngine engine{view, 1};
+    auto add = [&](const char* ip, const char* host, const char* nbtName, const char* nbtUser) {
+        NodeSnapshot s;
+        s.ip = *ParseDotted(ip);
+        s.hostName = host;
+        auto row = RowFromSnapshot(s);
+        row->texts[kColNbtName] = nbtName;
+        row->texts[kColNbtUser] = nbtUser;
+        engine.nodes.Insert(std::move(row), engine.sortKey);
+    };
+    add("10.0.0.1", "fileserver.lan", "FS1", "admin");
+    add("10.0.0.2", "-", "PC2", "serveradmin");
+    add("10.0.0.3", "printer.lan", "-", "-");
+    auto addresses = [](const std::vector<SearchHit>& hits) {
+        std::vector<std::string> out;
+        for (const auto& h : hits) out.push_back(h.address);
+        return out;
+    };
+    EXPECT_EQ(addresses(SearchNodes(engine, "SERV", {})), (std::vector<std::string>{"10.0.0.1", "10.0.0.2"}));
+    EXPECT_EQ(addresses(SearchNodes(engine, "SERV", {false, false, true})), std::vector<std::string>{"10.0.0.2"});
+    EXPECT_EQ(addresses(SearchNodes(engine, "SERV", {true, false, false})), std::vector<std::string>{"10.0.0.1"});
+    EXPECT_TRUE(SearchNodes(engine, "", {}).empty());
+    EXPECT_TRUE(SearchNodes(engine, "NOTHING", {}).empty());
 }

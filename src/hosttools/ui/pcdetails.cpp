@@ -26,6 +26,7 @@
 #include "engine/trapping.h"
 #include "export/ui/list_export.h"
 #include "hosttools/ui/assserv.h"
+#include "hosttools/ui/graphping.h"
 #include "hosttools/ui/launch.h"
 
 namespace vtx {
@@ -135,6 +136,7 @@ TPCDetails::TPCDetails(HostDetailsContext context, QWidget* parent)
     setModal(true);
     BuildWindow();
     assServ_ = new TAssServ(this);
+    pingGraphWindow_ = new TGraphPing(context_.playSound, this);
     associations_ = ReadAssociationsFile(kAssociationsFileName).list;
     setFixedWidth(689);
     setMinimumHeight(456);
@@ -188,10 +190,13 @@ void TPCDetails::BuildWindow() {
     pingGraph_->setObjectName("PingGrafico");
     advTrace_ = new QPushButton("TraceRoute Avanzato");
     advTrace_->setObjectName("TraceRouteAvanzato");
-    for (QPushButton* b : {pingGraph_, advTrace_}) {
-        b->setEnabled(false);
-        b->setToolTip(b->text() + " (non ancora disponibile)");
-    }
+    advTrace_->setEnabled(false);
+    advTrace_->setToolTip("TraceRoute Avanzato (non ancora disponibile)");
+    connect(pingGraph_, &QPushButton::clicked, this, [this] {
+        Play("sounds/analize.wav");
+        const NetworkSettings network = context_.network ? context_.network() : NetworkSettings{};
+        pingGraphWindow_->Graph(address_, network.pingTimeoutMs);
+    });
     close_ = new QPushButton("Chiudi");
     close_->setObjectName("Chiudi");
     close_->setDefault(true);
@@ -319,7 +324,10 @@ void TPCDetails::Play(const char* file) {
 
 void TPCDetails::Analyse(const QString& address, bool fromNode) {
     const bool reuse = isVisible();
-    if (reuse) StopEverything();
+    if (reuse) {
+        CloseToolWindows();
+        StopEverything();
+    }
     address_ = address;
     fromNode_ = fromNode && context_.engine;
     Play("sounds/analize.wav");
@@ -372,6 +380,11 @@ void TPCDetails::StartAnalysis() {
     analysis_ = std::make_unique<HostAnalysis>(*relay_);
     analysis_->Start(address, settings);
     if (context_.sendNbstat) context_.sendNbstat(address);
+}
+
+void TPCDetails::CloseToolWindows() {
+    if (pingGraphWindow_->isVisible()) pingGraphWindow_->CloseClick();
+    if (assServ_->isVisible()) assServ_->reject();
 }
 
 void TPCDetails::StopEverything() {

@@ -27,6 +27,7 @@ namespace vtx {
 
 class ScanEngine;
 class TAssServ;
+class TGraphPing;
 
 // What the window needs from the program around it.
 struct HostDetailsContext {
@@ -51,6 +52,9 @@ public:
     void Analyse(const QString& address, bool fromNode);
     // "Chiudi": stops every analysis and closes the window.
     void CloseClick();
+    // Closes the windows opened from this one (the ping graph), as a refresh or a re-use asks.
+    void CloseToolWindows();
+    TGraphPing& pingGraph() { return *pingGraphWindow_; }
     // Stops every analysis and leaves the window open (a refresh is starting, or it is re-used).
     void StopEverything();
 
@@ -144,6 +148,7 @@ private:
     QPushButton* advTrace_ = nullptr;
     QPushButton* close_ = nullptr;
     TAssServ* assServ_ = nullptr;
+    TGraphPing* pingGraphWindow_ = nullptr;
 };
 
 }  // namespace vtx

@@ -83,8 +83,11 @@ void TStartupDialog::BuildStartPage() {
     auto* quick = BigButton("Quick Host Scan", "Analizza rapidamente un singolo Host", "QuickBtn");
     auto* quit = BigButton("Uscita", "Esci da Vantorix", "ExitBtn");
     for (auto* b : {create, open, lastButton_, quick, quit}) l->addWidget(b);
-    quick->setEnabled(false);  // the host analysis comes with the host details window
-    quick->setToolTip("Quick Host Scan (non ancora disponibile)");
+    quickButton_ = quick;
+    quick->setEnabled(false);  // until the main window gives its quick host scan
+    connect(quick, &QPushButton::clicked, this, [this] {
+        if (quickScan_) quickScan_();
+    });
     connect(create, &QPushButton::clicked, this, [this] { ShowNewPage(); });
     connect(open, &QPushButton::clicked, this, [this] { ShowPage(kOpenPage); });
     connect(lastButton_, &QPushButton::clicked, this, [this] { OpenLast(); });
@@ -189,6 +192,11 @@ void TStartupDialog::ShowPage(int page) {
 // do nothing. Leaving without a profile ends the program, so only "Uscita" does that.
 void TStartupDialog::reject() {
     if (pages_->currentIndex() != kStartPage) ShowPage(kStartPage);
+}
+
+void TStartupDialog::SetQuickScan(std::function<void()> quickScan) {
+    quickScan_ = std::move(quickScan);
+    quickButton_->setEnabled(static_cast<bool>(quickScan_));
 }
 
 QString TStartupDialog::RecentsFile() const { return QDir::current().filePath(kRecentsFileName); }

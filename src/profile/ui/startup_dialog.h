@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 #include "common/address.h"
 #include "common/interfaces.h"
 #include "profile/recents.h"
@@ -45,6 +47,9 @@ public:
     // (empty afterwards): a valid profile there is opened without a click.
     Choice Run(const QString& profileArgument = {});
 
+    // "Quick Host Scan" of the start page runs this (the main window's quick host scan).
+    void SetQuickScan(std::function<void()> quickScan);
+
     // The interfaces found at the last showing (the scan range dialog lists the same).
     const std::vector<NetInterface>& interfaces() const { return interfaces_; }
 
@@ -80,6 +85,8 @@ private:
 
     QStackedWidget* pages_ = nullptr;
     QPushButton* lastButton_ = nullptr;
+    QPushButton* quickButton_ = nullptr;
+    std::function<void()> quickScan_;
     QLabel* lastPath_ = nullptr;
     QLineEdit* name_ = nullptr;
     QComboBox* speed_ = nullptr;

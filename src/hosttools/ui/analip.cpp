@@ -1,0 +1,80 @@
+#include "hosttools/ui/analip.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vtx {
+
+TAnalIP::TAnalIP(QWidget* parent) : QDialog(parent) {
+    setObjectName("TAnalIP");
+    setWindowTitle("Analisi di un Host");
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel("HostName o IP "));
+    host_ = new QComboBox;
+    host_->setObjectName("HostCombo");
+    host_->setEditable(true);
+    host_->setInsertPolicy(QComboBox::NoInsert);
+    host_->setMinimumWidth(240);
+    row->addWidget(host_, 1);
+    layout->addLayout(row);
+    auto* buttons = new QHBoxLayout;
+    auto* cancel = new QPushButton("Annulla");
+    auto* analyse = new QPushButton("Analizza");
+    analyse->setObjectName("Analizza");
+    analyse->setDefault(true);
+    buttons->addStretch();
+    buttons->addWidget(cancel);
+    buttons->addWidget(analyse);
+    layout->addLayout(buttons);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(analyse, &QPushButton::clicked, this, &QDialog::accept);
+    connect(host_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) { Typed(t); });
+    setFixedSize(sizeHint());
+}
+
+QStringList TAnalIP::Matching(const QStringList& recentHosts, const QString& typed) {
+    QStringList found;
+    for (const QString& host : recentHosts) {
+        if (host.startsWith(typed, Qt::CaseSensitive)) found << host;
+    }
+    found.sort(Qt::CaseInsensitive);  // the drop-down is sorted alphabetically
+    return found;
+}
+
+// The drop-down follows the typing: it opens on matches unless one is the text itself; the typed
+// text stays, with the rest selected after the caret.
+void TAnalIP::Typed(const QString& text) {
+    const QStringList matches = Matching(recent_, text);
+    host_->blockSignals(true);
+    host_->clear();
+    host_->addItems(matches);
+    host_->setEditText(text);
+    host_->lineEdit()->setCursorPosition(static_cast<int>(text.size()));
+    host_->blockSignals(false);
+    const bool exact = matches.contains(text, Qt::CaseInsensitive);
+    if (!matches.isEmpty() && !exact) {
+        host_->showPopup();
+    } else {
+        host_->hidePopup();
+    }
+}
+
+std::optional<QString> TAnalIP::Ask(const QStringList& recentHosts) {
+    recent_ = recentHosts;
+    host_->clear();
+    QStringList sorted = recentHosts;
+    sorted.sort(Qt::CaseInsensitive);
+    host_->addItems(sorted);
+    host_->setEditText(QString());
+    host_->setFocus();
+    if (exec() != QDialog::Accepted) return std::nullopt;
+    return host_->currentText().trimmed();
+}
+
+}  // namespace vtx
