@@ -29,6 +29,9 @@
 #include "hosttools/ui/assserv.h"
 #include "hosttools/ui/editservices.h"
 #include "hosttools/ui/pcdetails.h"
+#include "hosttools/ui/graphping.h"
+#include "hosttools/ui/ricerca.h"
+#include <QLineEdit>
 #include <QTreeWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -140,6 +143,11 @@ void WalkMainWindow(vtx::TMainWin& win) {
                 Wait(100);
             }
             Shoot("window-host-details");
+            QTimer::singleShot(3000, [&win] {
+                Shoot("window-ping-graph");
+                win.details().pingGraph().CloseClick();
+            });
+            if (auto* graph = win.details().findChild<QAbstractButton*>("PingGrafico")) graph->click();
             win.details().CloseClick();
         });
         win.AnalyseAddress(g_host);
@@ -162,6 +170,14 @@ void WalkMainWindow(vtx::TMainWin& win) {
         vtx::ExportListInteractively(&win, vtx::ListFormat::Html, vtx::ExportList{}, vtx::NodeListXmlNames());
     });
     ShootModal("dialog-autoexport", [&win] { win.AutoExportClick(); });
+    ShootModal("dialog-quick-analysis", [&win] { win.QuickAnalysisClick(); });
+    win.SearchClick();
+    if (auto* text = win.search().findChild<QLineEdit*>("SearchText")) {
+        text->setText("VTXLAB");
+        win.search().Search();
+    }
+    Shoot("window-search");
+    win.search().hide();
     if (auto* log = win.findChild<QDockWidget*>("NetworkLog")) {
         log->show();
         Shoot("window-log");

@@ -46,7 +46,7 @@ TGraphPing::TGraphPing(std::function<void(const QString&)> playSound, QWidget* p
     axisX_ = new QValueAxis;
     axisX_->setLabelsVisible(false);
     axisY_ = new QValueAxis;
-    axisY_->setLabelFormat("%.0f ms");
+    axisY_->setLabelFormat("%g ms");
     chart_->addAxis(axisX_, Qt::AlignBottom);
     chart_->addAxis(axisY_, Qt::AlignLeft);
     for (QAbstractSeries* s : {static_cast<QAbstractSeries*>(area_), static_cast<QAbstractSeries*>(timeouts_)}) {
@@ -140,6 +140,7 @@ void TGraphPing::OnSample(const PingSample& sample, const PingStats& stats) {
     }
     highest_ = std::max(highest_, static_cast<double>(sample.valueMs) * 1.1);
     axisY_->setRange(0, highest_);
+    axisY_->applyNiceNumbers();
     axisX_->setRange(0, std::max<double>(10, sample.request));
     stats_[0]->setText(QString::fromStdString(stats.MinText()));
     stats_[1]->setText(QString::fromStdString(stats.MaxText()));
