@@ -11,6 +11,7 @@
 #include "export_command.h"
 #include "host_command.h"
 #include "scan_command.h"
+#include "trace_command.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ constexpr char kUsage[] =
     "  vantorix-cli export --profile FILE.vtx --format FORMAT [--out FILE] [--home DIR]\n"
     "  vantorix-cli host HOST [--format text|json] [--no-ports] [--no-trace] [--home DIR]\n"
     "  vantorix-cli ports HOST [--format text|json] [--home DIR]\n"
+    "  vantorix-cli trace ADDRESS [--seconds N] [--format text|json]\n"
     "  vantorix-cli home [--home DIR]\n"
     "  vantorix-cli --help\n"
     "\n"
@@ -71,6 +73,10 @@ constexpr char kUsage[] =
     "export Writes a profile's node list: txt (columns), csv, xml, html, mhtml (one file with\n"
     "       its icons), doc (RTF) or xls (XML Spreadsheet 2003); UTF-8, CR LF line ends; to\n"
     "       standard output without --out.\n"
+    "\n"
+    "trace  The advanced traceroute: the route to ADDRESS hop by hop, then every hop probed\n"
+    "       every 5 s for N seconds (default 15); per hop the last, minimum, maximum and\n"
+    "       average times in ms and the probes lost. SIGINT ends the watch early.\n"
     "\n"
     "home   Prints the application folder after installing the shipped files into it.\n"
     "\n"
@@ -130,6 +136,7 @@ int main(int argc, char* argv[]) {
     if (command == "home") return Home(args);
     if (command == "host") return RunHostCommand(args, false);
     if (command == "export") return RunExportCommand(args);
+    if (command == "trace") return RunTraceCommand(args);
     if (command == "ports") return RunHostCommand(args, true);
     if (command == "scan") {
         const ParsedScan parsed = ParseScanOptions(args);

@@ -1,0 +1,162 @@
+#include "trace_command.h"
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+#include "cli_output.h"
+#include "common/resolve.h"
+#include "common/utf8_text.h"
+#include "engine/settings.h"
+#include "hosttools/hop_monitor.h"
+#include "hosttools/host_probes.h"
+#include "scan_command.h"
+
+namespace vtx::cli {
+
+namespace {
+
+struct Hop {
+    TraceHop hop;
+    std::string name = "-";
+    HopStats stats;
+};
+
+std::string Ms(const std::optional<std::uint32_t>& v) { return v ? std::to_string(*v) : "-"; }
+
+void PrintText(const std::string& address, const std::vector<Hop>& hops, bool reached) {
+    std::printf("TraceRoute Avanzato su: %s%s\n", address.c_str(), reached ? "" : " (not reached)");
+    std::printf("%-4s %-15s %-30s %6s %6s %6s %6s %6s\n", "HOP", "Indirizzo IP", "HostName", "Last", "Min", "Max",
+                "Avg", "Loss");
+    for (const Hop& h : hops) {
+        if (h.hop.silent) {
+            std::printf("%-4s %-15s %-30s %6s %6s %6s %6s %6s\n", TraceCaption(h.hop).c_str(), "...", "...", "-", "-",
+                        "-", "-", "-");
+            continue;
+        }
+        const bool any = h.stats.answered > 0;
+        std::printf("%-4s %-15s %-30s %6s %6s %6s %6s %6u\n", TraceCaption(h.hop).c_str(),
+                    TraceAddressText(h.hop).c_str(), PrintableText(h.name).c_str(), Ms(h.stats.last).c_str(),
+                    any ? std::to_string(h.stats.minimum).c_str() : "-",
+                    any ? std::to_string(h.stats.maximum).c_str() : "-",
+                    any ? std::to_string(h.stats.average).c_str() : "-", h.stats.lost);
+    }
+}
+
+void PrintJson(const std::string& address, const std::vector<Hop>& hops, bool reached) {
+    std::string json = "{\"address\":" + JsonString(address) + ",\"reached\":" + (reached ? "true" : "false") +
+                       ",\"hops\":[";
+    for (std::size_t i = 0; i < hops.size(); ++i) {
+        const Hop& h = hops[i];
+        const bool any = h.stats.answered > 0;
+        auto num = [](bool ok, std::uint32_t v) { return ok ? std::to_string(v) : std::string("null"); };
+        json += std::string(i ? "," : "") + "{\"hop\":" + JsonString(TraceCaption(h.hop)) + ",\"address\":" +
+                (h.hop.silent ? "null" : JsonString(TraceAddressText(h.hop))) + ",\"name\":" + JsonString(h.name) +
+                ",\"last\":" + num(h.stats.last.has_value(), h.stats.last.value_or(0)) + ",\"min\":" +
+                num(any, h.stats.minimum) + ",\"max\":" + num(any, h.stats.maximum) + ",\"avg\":" +
+                num(any, h.stats.average) + ",\"answered\":" + std::to_string(h.stats.answered) + ",\"loss\":" +
+                std::to_string(h.stats.lost) + "}";
+    }
+    std::puts((json + "]}").c_str());
+}
+
+}  // namespace
+
+int RunTraceCommand(const std::vector<std::string>& args) {
+    std::string target;
+    int seconds = 15;
+    bool json = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const bool hasValue = i + 1 < args.size();
+        if (args[i] == "--seconds" && hasValue) {
+            try {
+                seconds = std::stoi(args[++i]);
+            } catch (...) {
+                seconds = -1;
+            }
+            if (seconds < 1 || seconds > 86400) {
+                std::fprintf(stderr, "vantorix-cli: --seconds takes 1 to 86400\n");
+                return kExitBadArguments;
+            }
+        } else if (args[i] == "--format" && hasValue && (args[i + 1] == "text" || args[i + 1] == "json")) {
+            json = args[++i] == "json";
+        } else if (!args[i].empty() && args[i][0] != '-' && target.empty()) {
+            target = args[i];
+        } else {
+            std::fprintf(stderr, "vantorix-cli: unexpected argument '%s' (see vantorix-cli --help)\n",
+                         PrintableText(args[i]).c_str());
+            return kExitBadArguments;
+        }
+    }
+    const auto address = ParseDotted(target);
+    if (!address) {
+        std::fprintf(stderr, "vantorix-cli: trace needs a dotted address\n");
+        return kExitBadArguments;
+    }
+    const NetworkSettings network;
+    // SIGINT / SIGTERM end the watch early; what was measured is printed.
+    std::stop_source stop;
+    std::jthread signals([&stop](std::stop_token own) {
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGINT);
+        sigaddset(&set, SIGTERM);
+        const timespec slice{0, 200000000};
+        while (!own.stop_requested()) {
+            if (sigtimedwait(&set, nullptr, &slice) >= 0) stop.request_stop();
+        }
+    });
+
+    std::vector<Hop> hops;
+    TraceSettings trace;
+    trace.timeoutMs = network.pingTimeoutMs;
+    trace.pingCount = network.pingCount;
+    trace.startDelayMs = 0;
+    const TraceOutcome outcome =
+        RunTraceRoute(*address, trace, [&hops](const TraceHop& hop) { hops.push_back(Hop{hop, hop.silent ? "..." : "-", HopStats{}}); }, stop.get_token());
+    if (!outcome.opened) {
+        std::fprintf(stderr, "vantorix-cli: no raw ICMP socket (grant CAP_NET_RAW)\n");
+        return kExitNoRawSockets;
+    }
+    std::mutex mutex;
+    {
+        std::vector<std::jthread> monitors;
+        for (std::size_t r = 0; r < hops.size(); ++r) {
+            if (hops[r].hop.silent) continue;
+            monitors.emplace_back([&, r](std::stop_token own) {
+                if (auto name = LookUpUnlessStopped(ReverseLookup, hops[r].hop.address, own)) {
+                    std::lock_guard lock(mutex);
+                    hops[r].name = *name;
+                }
+                HopMonitorSettings settings;
+                settings.timeoutMs = network.pingTimeoutMs;
+                RunHopMonitor(*address, static_cast<int>(r), settings,
+                              [&, r](const HopStats& s) {
+                                  std::lock_guard lock(mutex);
+                                  hops[r].stats = s;
+                              },
+                              own);
+            });
+        }
+        std::stop_callback stopMonitors(stop.get_token(), [&monitors] {
+            for (auto& m : monitors) m.request_stop();
+        });
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!stop.stop_requested() && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        stop.request_stop();
+    }
+    std::lock_guard lock(mutex);
+    if (json) {
+        PrintJson(target, hops, outcome.reached);
+    } else {
+        PrintText(target, hops, outcome.reached);
+    }
+    return kExitDone;
+}
+
+}  // namespace vtx::cli
