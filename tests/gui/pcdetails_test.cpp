@@ -24,6 +24,8 @@
 #include "hosttools/ui/editservices.h"
 #include "hosttools/ui/pcdetails.h"
 #include "hosttools/ui/analip.h"
+#include "hosttools/ui/advtrace.h"
+#include <QSlider>
 #include "hosttools/ui/graphping.h"
 #include "hosttools/ui/ricerca.h"
 #include "engine/engine_view.h"
@@ -247,6 +249,46 @@ private slots:
         QVERIFY(!picture.isNull());
         QCOMPARE(picture.pixelColor(2, 2), QColor(Qt::white));
         QVERIFY(!window.isVisible());
+    }
+
+    // A route with a silent hop: that row is grey with no series, the others keep their order;
+    // a lost probe draws the time-out; reopening starts afresh while the thresholds stay.
+    void advancedTraceRowsSeriesAndRings() {
+        TAdvTrace window({});
+        const std::vector<TAdvTrace::RouteRow> route = {
+            {"01", {}, "127.0.0.1", "r1"}, {"02", {}, "...", "..."}, {"-->", {}, "127.0.0.1", "resolving..."}};
+        int series = -1;
+        QColor silent, good, lost;
+        QString named;
+        QTimer::singleShot(0, [&] {
+            series = window.visibleSeries();
+            silent = window.list()->topLevelItem(1)->background(0).color();
+            HopStats fast;
+            fast.Answer(10);
+            window.ShowHop(0, fast);
+            good = window.list()->topLevelItem(0)->background(1).color();
+            HopStats gone;
+            gone.Lose();
+            window.ShowHop(2, gone);
+            lost = window.list()->topLevelItem(2)->background(0).color();
+            named = window.list()->topLevelItem(2)->text(2);
+            window.mediumBar()->setValue(80);
+            window.findChild<QPushButton*>("Chiudi")->click();
+        });
+        window.Watch("127.0.0.1", route, 1000, [](int) { return QString("dest.lan"); });
+        QCOMPARE(series, 2);
+        QCOMPARE(silent, QColor(214, 214, 214));
+        QCOMPARE(good, QColor(160, 203, 174));
+        QCOMPARE(lost, QColor(255, 170, 170));
+        QCOMPARE(named, QString("dest.lan"));  // the name the host-details window has now
+        int afresh = -1;
+        QTimer::singleShot(0, [&] {
+            afresh = window.list()->topLevelItem(0)->text(3) == "-" ? 0 : 1;
+            window.findChild<QPushButton*>("Chiudi")->click();
+        });
+        window.Watch("127.0.0.1", route, 1000, [](int) { return QString("-"); });
+        QCOMPARE(afresh, 0);
+        QCOMPARE(window.mediumBar()->value(), 80);
     }
 };
 

@@ -39,6 +39,20 @@ class HostAnalysis(labtest.LabCase):
                           ("-->", LAB["HOP2_IP"], "hop2.vtxlab")])
         self.assertEqual(result["os"], "NON WINDOWS")
 
+    def test_advanced_trace_watches_every_hop(self):
+        done = self.cli("trace", LAB["SILENT_IP"], "--seconds", "6", "--format", "json")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        result = json.loads(done.stdout)
+        hops = result["hops"]
+        self.assertEqual([h["hop"] for h in hops], ["01", "02", "-->"])
+        self.assertEqual(hops[0]["name"], "r1.vtxlab")
+        self.assertIsNone(hops[1]["address"])  # r3 sends no time-exceeded: a silent hop
+        for hop in (hops[0], hops[2]):
+            self.assertGreaterEqual(hop["answered"], 1, hop)
+            self.assertEqual(hop["loss"], 0, hop)
+            self.assertLessEqual(hop["min"], hop["avg"])
+            self.assertLessEqual(hop["avg"], hop["max"])
+
     def test_netbios_and_windows_label(self):
         result = self.analyse("host", LAB["NBT_IP"], "--no-ports", "--no-trace")
         self.assertEqual(result["netbios"]["computerName"].strip(), LAB["NBT_NAME"])

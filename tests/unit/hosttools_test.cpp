@@ -19,6 +19,7 @@
 #include "hosttools/host_names.h"
 #include "hosttools/host_probes.h"
 #include "hosttools/ping_sampler.h"
+#include "hosttools/hop_monitor.h"
 #include "hosttools/port_scan.h"
 #include "hosttools/node_search.h"
 #include "engine/engine_view.h"
@@ -335,4 +336,29 @@ TEST(ListSearch, FindsByTheCheckedFieldsWhateverTheCase) {
     EXPECT_EQ(addresses(SearchNodes(engine, "SERV", {true, false, false})), std::vector<std::string>{"10.0.0.1"});
     EXPECT_TRUE(SearchNodes(engine, "", {}).empty());
     EXPECT_TRUE(SearchNodes(engine, "NOTHING", {}).empty());
+}
+
+TEST(AdvancedTrace, QualityAndStatistics) {
+    struct Case {
+        std::uint32_t ms, medium, bad;
+        HopQuality quality;
+    };
+    for (const Case c : {Case{49, 50, 150, HopQuality::Good}, Case{50, 50, 150, HopQuality::Medium},
+                         Case{149, 50, 150, HopQuality::Medium}, Case{150, 50, 150, HopQuality::Bad},
+                         // medium above bad: below medium good, else bad
+                         Case{199, 200, 100, HopQuality::Good}, Case{200, 200, 100, HopQuality::Bad}}) {
+        EXPECT_EQ(QualityOf(c.ms, c.medium, c.bad), c.quality) << c.ms << " " << c.medium << " " << c.bad;
+    }
+    HopStats stats;
+    stats.Answer(4);
+    stats.Answer(5);
+    stats.Answer(5);  // 14 / 3 = 4.67
+    EXPECT_EQ(stats.average, 4u);
+    EXPECT_EQ(stats.minimum, 4u);
+    EXPECT_EQ(stats.maximum, 5u);
+    stats.Lose();
+    EXPECT_FALSE(stats.last);
+    EXPECT_TRUE(stats.lastLost);
+    EXPECT_EQ(stats.lost, 1u);
+    EXPECT_EQ(stats.answered, 3u);
 }

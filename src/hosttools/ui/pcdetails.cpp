@@ -27,6 +27,7 @@
 #include "export/ui/list_export.h"
 #include "hosttools/ui/assserv.h"
 #include "hosttools/ui/graphping.h"
+#include "hosttools/ui/advtrace.h"
 #include "hosttools/ui/launch.h"
 
 namespace vtx {
@@ -137,6 +138,7 @@ TPCDetails::TPCDetails(HostDetailsContext context, QWidget* parent)
     BuildWindow();
     assServ_ = new TAssServ(this);
     pingGraphWindow_ = new TGraphPing(context_.playSound, this);
+    advTraceWindow_ = new TAdvTrace(context_.playSound, this);
     associations_ = ReadAssociationsFile(kAssociationsFileName).list;
     setFixedWidth(689);
     setMinimumHeight(456);
@@ -190,8 +192,8 @@ void TPCDetails::BuildWindow() {
     pingGraph_->setObjectName("PingGrafico");
     advTrace_ = new QPushButton("TraceRoute Avanzato");
     advTrace_->setObjectName("TraceRouteAvanzato");
-    advTrace_->setEnabled(false);
-    advTrace_->setToolTip("TraceRoute Avanzato (non ancora disponibile)");
+    advTrace_->setEnabled(false);  // until the traceroute has ended
+    connect(advTrace_, &QPushButton::clicked, this, [this] { AdvancedTraceClick(); });
     connect(pingGraph_, &QPushButton::clicked, this, [this] {
         Play("sounds/analize.wav");
         const NetworkSettings network = context_.network ? context_.network() : NetworkSettings{};
@@ -384,6 +386,7 @@ void TPCDetails::StartAnalysis() {
 
 void TPCDetails::CloseToolWindows() {
     if (pingGraphWindow_->isVisible()) pingGraphWindow_->CloseClick();
+    if (advTraceWindow_->isVisible()) advTraceWindow_->CloseClick();
     if (assServ_->isVisible()) assServ_->reject();
 }
 
@@ -550,6 +553,21 @@ void TPCDetails::OnTraceEnded(const TraceOutcome& outcome) {
     }
     traceStop_->setEnabled(false);
     traceRestart_->setEnabled(true);
+    advTrace_->setEnabled(true);
+}
+
+void TPCDetails::AdvancedTraceClick() {
+    Play("sounds/analize.wav");
+    std::vector<TAdvTrace::RouteRow> route;
+    for (int r = 0; r < trace_->topLevelItemCount(); ++r) {
+        const QTreeWidgetItem* item = trace_->topLevelItem(r);
+        route.push_back({item->text(0), item->icon(0), item->text(1), item->text(2)});
+    }
+    const NetworkSettings network = context_.network ? context_.network() : NetworkSettings{};
+    advTraceWindow_->Watch(address_, route, network.pingTimeoutMs, [this](int r) {
+        const QTreeWidgetItem* item = trace_->topLevelItem(r);
+        return item ? item->text(2) : QString("-");
+    });
 }
 
 void TPCDetails::StopTraceClick() {

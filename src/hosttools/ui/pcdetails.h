@@ -28,6 +28,7 @@ namespace vtx {
 class ScanEngine;
 class TAssServ;
 class TGraphPing;
+class TAdvTrace;
 
 // What the window needs from the program around it.
 struct HostDetailsContext {
@@ -55,6 +56,9 @@ public:
     // Closes the windows opened from this one (the ping graph), as a refresh or a re-use asks.
     void CloseToolWindows();
     TGraphPing& pingGraph() { return *pingGraphWindow_; }
+    TAdvTrace& advancedTrace() { return *advTraceWindow_; }
+    // "TraceRoute Avanzato": the route of this window's traceroute, watched hop by hop.
+    void AdvancedTraceClick();
     // Stops every analysis and leaves the window open (a refresh is starting, or it is re-used).
     void StopEverything();
 
@@ -149,6 +153,7 @@ private:
     QPushButton* close_ = nullptr;
     TAssServ* assServ_ = nullptr;
     TGraphPing* pingGraphWindow_ = nullptr;
+    TAdvTrace* advTraceWindow_ = nullptr;
 };
 
 }  // namespace vtx
