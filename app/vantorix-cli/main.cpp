@@ -12,6 +12,7 @@
 #include "host_command.h"
 #include "scan_command.h"
 #include "trace_command.h"
+#include "tree_command.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ constexpr char kUsage[] =
     "  vantorix-cli host HOST [--format text|json] [--no-ports] [--no-trace] [--home DIR]\n"
     "  vantorix-cli ports HOST [--format text|json] [--home DIR]\n"
     "  vantorix-cli trace ADDRESS [--seconds N] [--format text|json]\n"
+    "  vantorix-cli tree --profile FILE.vtx [--format text|json] [--home DIR]\n"
     "  vantorix-cli home [--home DIR]\n"
     "  vantorix-cli --help\n"
     "\n"
@@ -77,6 +79,10 @@ constexpr char kUsage[] =
     "trace  The advanced traceroute: the route to ADDRESS hop by hop, then every hop probed\n"
     "       every 5 s for N seconds (default 15); per hop the last, minimum, maximum and\n"
     "       average times in ms and the probes lost. SIGINT ends the watch early.\n"
+    "\n"
+    "tree   The hierarchical view: the route to every node of the profile, ten at a time,\n"
+    "       merged into one tree under localhost, printed as indented text (a tab per level,\n"
+    "       as \"Esporta come testo tabulato\" writes it) or as nested JSON.\n"
     "\n"
     "home   Prints the application folder after installing the shipped files into it.\n"
     "\n"
@@ -137,6 +143,7 @@ int main(int argc, char* argv[]) {
     if (command == "host") return RunHostCommand(args, false);
     if (command == "export") return RunExportCommand(args);
     if (command == "trace") return RunTraceCommand(args);
+    if (command == "tree") return RunTreeCommand(args);
     if (command == "ports") return RunHostCommand(args, true);
     if (command == "scan") {
         const ParsedScan parsed = ParseScanOptions(args);

@@ -47,6 +47,7 @@ class TAutoExpWnd;
 class TPCDetails;
 class TAnalIP;
 class TRicerca;
+class TVistaTree;
 struct NbtSummary;
 class NodeTableModel;
 class Spectrum;
@@ -135,6 +136,9 @@ public:
     void QuickScanGo();
     // "QHostScan" / "&Quick Host Scan...": asks for a host, then analyses it.
     void QuickAnalysisClick();
+    // "VisGer" / "Visuale &Gerarchica...": the routes to the online nodes as a tree.
+    void TreeViewClick();
+    TVistaTree& treeView() { return *treeView_; }
     // "NSearch" / "&Ricerca in Elenco...": the search window, beside the main window.
     void SearchClick();
     void AnalyseHostText(const QString& host);
@@ -208,6 +212,7 @@ private:
     TPCDetails* details_ = nullptr;
     TAnalIP* quickAnalysis_ = nullptr;
     TRicerca* search_ = nullptr;
+    TVistaTree* treeView_ = nullptr;
     void PlaceLogWindow();
     bool logPlaced_ = false;
     void StartTimers();

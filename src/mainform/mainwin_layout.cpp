@@ -83,7 +83,7 @@ void TMainWin::MarkUnavailable(QAction* action) {
 
 void TMainWin::BuildCommands() {
     commands_.quickScan = Command("QHostScan", "quickscan", "&Quick Host Scan...", [this] { QuickAnalysisClick(); });
-    commands_.tree = Command("VisGer", "tree", "Visuale &Gerarchica...", {});
+    commands_.tree = Command("VisGer", "tree", "Visuale &Gerarchica...", [this] { TreeViewClick(); });
     commands_.search = Command("NSearch", "search", "&Ricerca in Elenco...", [this] { SearchClick(); });
     commands_.charts = Command("Grafici", "charts", "&Mostra Grafici...", {});
     commands_.save = Command("Salva", "save", "&Salva Profilo", [this] { SaveProfileClick(); });

@@ -15,6 +15,9 @@
 #include "hosttools/ui/analip.h"
 #include "hosttools/ui/assserv.h"
 #include "hosttools/ui/ricerca.h"
+#include "hosttools/ui/vistatree.h"
+#include "engine/classify.h"
+#include <ctime>
 #include "hosttools/ui/editservices.h"
 #include "hosttools/ui/pcdetails.h"
 #include "mainform/mainwin.h"
@@ -41,6 +44,34 @@ void TMainWin::BuildHostTools() {
     };
     details_ = new TPCDetails(std::move(context), this);
     quickAnalysis_ = new TAnalIP(this);
+    TVistaTree::Hooks tree;
+    tree.onlineNodes = [this] {
+        std::vector<TreeTarget> targets;
+        ScanEngine& engine = session_->engine();
+        std::lock_guard lock(engine.vtxData);
+        for (std::size_t i = 0; i < engine.nodes.size(); ++i) {
+            const NodeRow& row = engine.nodes.row(i);
+            if (row.texts[kColStato] == text::kOnline) targets.push_back({row.record.ip, row.texts[kColHostName]});
+        }
+        return targets;
+    };
+    tree.setDistance = [this](Ipv4 address, int hops) {
+        ScanEngine& engine = session_->engine();
+        {
+            std::lock_guard lock(engine.vtxData);
+            if (const long row = engine.FindNode(address); row >= 0) {
+                SetDistance(engine.nodes.row(static_cast<std::size_t>(row)), hops);
+            }
+        }
+        engine.repaintRequest = true;
+    };
+    tree.analyse = [this](const QString& address) { AnalyseAddress(address); };
+    tree.playSound = [this](const QString& file) { PlaySound(file); };
+    tree.settings = [this] {
+        std::lock_guard lock(session_->engine().vtxData);
+        return TreeWalkSettings{session_->engine().network.pingCount, session_->engine().network.pingTimeoutMs, 10};
+    };
+    treeView_ = new TVistaTree(std::move(tree), this);
     search_ = new TRicerca(session_->engine(), [this](const QString& address) { SelectNode(address); }, this);
 }
 
@@ -79,6 +110,33 @@ void TMainWin::QuickScanGo() { AnalyseHostText(indIp_->currentText().trimmed());
 void TMainWin::QuickAnalysisClick() {
     const auto host = quickAnalysis_->Ask(recentHosts_);
     if (host && !session_->engine().refreshRunning) AnalyseHostText(*host);
+}
+
+// "VisGer" / "Visuale &Gerarchica...": 231 during a report, 232 with no nodes, 233 asked when the
+// last refresh is over a minute old; the auto-refresh waits while the view is open.
+void TMainWin::TreeViewClick() {
+    ScanEngine& engine = session_->engine();
+    if (engine.reportRunning) {
+        ShowMessage(this, 231, kTitleWarning, QMessageBox::Warning);
+        return;
+    }
+    bool empty;
+    {
+        std::lock_guard lock(engine.vtxData);
+        empty = engine.nodes.size() == 0;
+    }
+    if (empty) {
+        ShowMessage(this, 232, kTitleWarning, QMessageBox::Warning);
+        return;
+    }
+    if (std::time(nullptr) - engine.lastRefreshTime > 60 &&
+        ShowMessage(this, 233, kTitleWarning, QMessageBox::Question) != QMessageBox::Yes) {
+        return;
+    }
+    const bool wasRunning = autoRefreshTimer_->isActive();
+    autoRefreshTimer_->stop();
+    treeView_->Show();
+    if (wasRunning) autoRefreshTimer_->start();
 }
 
 void TMainWin::SearchClick() {

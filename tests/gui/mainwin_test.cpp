@@ -311,7 +311,7 @@ private slots:
     void unavailableCommandsStayDisabled() {
         win_->SetCycleControlsEnabled(false);
         win_->SetCycleControlsEnabled(true);
-        auto* tree = win_->findChild<QAction*>("VisGer");
+        auto* tree = win_->findChild<QAction*>("CreaRep");
         QVERIFY(tree && !tree->isEnabled());
         QVERIFY(tree->toolTip().contains("non ancora disponibile"));
         QVERIFY(win_->findChild<QAction*>("Salva")->isEnabled());

@@ -2,6 +2,7 @@
 and the operating system from an HTTP "Server:" line, names, NetBIOS, a traceroute that names
 both routers, and the bounds that keep a filtered host or a mute server from holding the scan."""
 import json
+import re
 import signal
 import time
 import unittest
@@ -52,6 +53,26 @@ class HostAnalysis(labtest.LabCase):
             self.assertEqual(hop["loss"], 0, hop)
             self.assertLessEqual(hop["min"], hop["avg"])
             self.assertLessEqual(hop["avg"], hop["max"])
+
+    def test_tree_merges_the_routes_of_the_profile(self):
+        profile = str(self.home / "tree.vtx")
+        ranges = [LAB["PLAIN_IP"], LAB["HOP1_IP"], LAB["HOP2_IP"], LAB["SILENT_IP"]]
+        args = [a for r in ranges for a in ("--range", "%s-%s" % (r, r))]
+        done = self.cli("scan", "--home", str(self.home), "--profile", profile, *args)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        done = self.cli("tree", "--home", str(self.home), "--profile", profile)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        lines = [re.sub(r"\d+ msec$", "N msec", line) for line in done.stdout.split("\r\n")]
+        self.assertEqual(lines, [
+            "localhost",
+            "\t[00] 10.199.1.1 (r1.vtxlab) N msec",
+            "\t\t[01] 10.199.2.2 (r2.vtxlab) N msec",
+            "\t\t\t[02] 10.199.3.10 (hop2.vtxlab) N msec",
+            "\t\t[01] 10.199.2.10 (hop1.vtxlab) N msec",
+            "\t\t[01] ... (-)",
+            "\t\t\t[02] 10.199.8.10 (silent.vtxlab) N msec",
+            "\t[00] 10.199.1.10 (plain.vtxlab) N msec",
+            ""])
 
     def test_netbios_and_windows_label(self):
         result = self.analyse("host", LAB["NBT_IP"], "--no-ports", "--no-trace")

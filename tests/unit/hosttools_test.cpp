@@ -20,6 +20,7 @@
 #include "hosttools/host_probes.h"
 #include "hosttools/ping_sampler.h"
 #include "hosttools/hop_monitor.h"
+#include "hosttools/route_tree.h"
 #include "hosttools/port_scan.h"
 #include "hosttools/node_search.h"
 #include "engine/engine_view.h"
@@ -361,4 +362,38 @@ TEST(AdvancedTrace, QualityAndStatistics) {
     EXPECT_TRUE(stats.lastLost);
     EXPECT_EQ(stats.lost, 1u);
     EXPECT_EQ(stats.answered, 3u);
+}
+
+TEST(RouteTree, MergesRoutesAsTheViewShowsThem) {
+    const Ipv4 router = *ParseDotted("10.0.1.1");
+    const Ipv4 b = *ParseDotted("10.0.2.20"), a = *ParseDotted("10.0.2.10"), lan = *ParseDotted("10.0.1.5");
+    RouteTree tree;
+    // Two nodes behind the same router: one router node, its children in address order.
+    EXPECT_EQ(tree.Merge({{router, 1}, {b, 3}}, {"gw.lan"}, "b.lan"), 1);
+    EXPECT_EQ(tree.Merge({{router, 2}, {a, 4}}, {"gw.lan"}, "-"), 1);
+    // A node on this network: a direct child of the root, [00], image 5.
+    EXPECT_EQ(tree.Merge({{lan, 0}}, {}, "pc5.lan"), 0);
+    // A silent second hop: an unknown-hop node with the prefix of hop index 1, after the others.
+    const Ipv4 far = *ParseDotted("10.0.9.9");
+    tree.Merge({{router, 1}, {0, 0}, {far, 7}}, {"gw.lan", ""}, "far.lan");
+    // The router's own route ends at it: it keeps its label and gets the end-node image.
+    tree.Merge({{router, 1}}, {}, "gw.lan");
+    const TreeNode& root = tree.root();
+    ASSERT_EQ(root.children.size(), 2u);
+    const TreeNode& gw = *root.children[0];
+    EXPECT_EQ(gw.label, "[00] 10.0.1.1 (gw.lan) 1 msec");
+    EXPECT_EQ(gw.image, 5);
+    ASSERT_EQ(gw.children.size(), 3u);
+    EXPECT_EQ(gw.children[0]->label, "[01] 10.0.2.10 (-) 4 msec");
+    EXPECT_EQ(gw.children[0]->image, 2);
+    EXPECT_EQ(gw.children[1]->key, b);
+    EXPECT_EQ(gw.children[2]->label, "[01] ... (-)");
+    EXPECT_EQ(gw.children[2]->image, 6);
+    EXPECT_EQ(gw.children[2]->children[0]->label, "[02] 10.0.9.9 (far.lan) 7 msec");
+    EXPECT_EQ(root.children[1]->label, "[00] 10.0.1.5 (pc5.lan) 0 msec");
+    EXPECT_EQ(root.children[1]->image, 5);
+    EXPECT_EQ(tree.ExportText(),
+              "localhost\r\n\t[00] 10.0.1.1 (gw.lan) 1 msec\r\n\t\t[01] 10.0.2.10 (-) 4 msec\r\n"
+              "\t\t[01] 10.0.2.20 (b.lan) 3 msec\r\n\t\t[01] ... (-)\r\n\t\t\t[02] 10.0.9.9 (far.lan) 7 msec\r\n"
+              "\t[00] 10.0.1.5 (pc5.lan) 0 msec\r\n");
 }

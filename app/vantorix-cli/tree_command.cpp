@@ -1,0 +1,91 @@
+#include "tree_command.h"
+
+#include <cstdio>
+#include <mutex>
+
+#include "cli_output.h"
+#include "cli_view.h"
+#include "common/app_folder.h"
+#include "common/strings.h"
+#include "common/utf8_text.h"
+#include "engine/settings.h"
+#include "hosttools/route_tree.h"
+#include "profile/profile_file.h"
+#include "scan_command.h"
+#include "session/monitor_session.h"
+
+namespace vtx::cli {
+
+namespace {
+
+std::string Json(const TreeNode& node) {
+    std::string out = "{\"label\":" + JsonString(node.label) + ",\"image\":" + std::to_string(node.image) +
+                      ",\"address\":" + (node.key ? JsonString(FormatDotted(node.key)) : std::string("null")) +
+                      ",\"children\":[";
+    for (std::size_t i = 0; i < node.children.size(); ++i) out += (i ? "," : "") + Json(*node.children[i]);
+    return out + "]}";
+}
+
+}  // namespace
+
+int RunTreeCommand(const std::vector<std::string>& args) {
+    std::string profile, home;
+    bool json = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const bool hasValue = i + 1 < args.size();
+        if (args[i] == "--profile" && hasValue) {
+            profile = args[++i];
+        } else if (args[i] == "--home" && hasValue) {
+            home = args[++i];
+        } else if (args[i] == "--format" && hasValue && (args[i + 1] == "text" || args[i + 1] == "json")) {
+            json = args[++i] == "json";
+        } else {
+            std::fprintf(stderr, "vantorix-cli: unexpected argument '%s' (see vantorix-cli --help)\n",
+                         PrintableText(args[i]).c_str());
+            return kExitBadArguments;
+        }
+    }
+    if (profile.empty()) {
+        std::fprintf(stderr, "vantorix-cli: tree needs --profile FILE\n");
+        return kExitBadArguments;
+    }
+    if (!home.empty()) ::setenv("VANTORIX_HOME", home.c_str(), 1);
+    CliView view(false);
+    MonitorSession session(view, 0);
+    ProfileLoadReport report;
+    if (const ProfileError error = session.Open(profile, &report); error != ProfileError::None) {
+        std::fprintf(stderr, "vantorix-cli: %s: %s\n", profile.c_str(),
+                     Str(error == ProfileError::WrongVersion ? 158 : 157));
+        return kExitBadProfile;
+    }
+    // A profile just opened holds its nodes as OFFLINE: every node is traced, and one that does
+    // not answer adds nothing.
+    std::vector<TreeTarget> targets;
+    NetworkSettings network;
+    {
+        ScanEngine& engine = session.engine();
+        std::lock_guard lock(engine.vtxData);
+        network = engine.network;
+        for (std::size_t i = 0; i < engine.nodes.size(); ++i) {
+            const NodeRow& row = engine.nodes.row(i);
+            targets.push_back({row.record.ip, row.texts[kColHostName]});
+        }
+    }
+    if (auto raw = OpenRawIcmp(30); !raw) {
+        std::fprintf(stderr, "vantorix-cli: no raw ICMP socket (grant CAP_NET_RAW)\n");
+        return kExitNoRawSockets;
+    }
+    RouteTree tree;
+    std::mutex treeMutex;
+    RunTreeWalk(targets, {network.pingCount, network.pingTimeoutMs, 10}, tree, treeMutex, [](Ipv4, int) {},
+                [](std::size_t) {}, {});
+    if (json) {
+        std::puts(Json(tree.root()).c_str());
+    } else {
+        const std::string text = tree.ExportText();
+        std::fwrite(text.data(), 1, text.size(), stdout);
+    }
+    return kExitDone;
+}
+
+}  // namespace vtx::cli
