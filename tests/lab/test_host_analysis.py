@@ -62,7 +62,8 @@ class HostAnalysis(labtest.LabCase):
         self.assertEqual(done.returncode, 0, done.stderr)
         done = self.cli("tree", "--home", str(self.home), "--profile", profile)
         self.assertEqual(done.returncode, 0, done.stderr)
-        lines = [re.sub(r"\d+ msec$", "N msec", line) for line in done.stdout.split("\r\n")]
+        # (the output is read as text: its CR LF line ends arrive as LF)
+        lines = [re.sub(r"\d+ msec$", "N msec", line) for line in done.stdout.split("\n")]
         self.assertEqual(lines, [
             "localhost",
             "\t[00] 10.199.1.1 (r1.vtxlab) N msec",
