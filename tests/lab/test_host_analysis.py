@@ -11,6 +11,13 @@ import labtest
 from labtest import LAB
 
 
+def restore_r1():
+    """Brings r1's routed side back with the routes that went with it."""
+    labtest.ns("vtx-r1", "ip", "link", "set", "eth1", "up")
+    labtest.ns("vtx-r1", "ip", "route", "replace", "10.199.3.0/24", "via", "10.199.2.2")
+    labtest.ns("vtx-r1", "ip", "route", "replace", "10.199.8.0/24", "via", "10.199.2.3")
+
+
 class HostAnalysis(labtest.LabCase):
     def analyse(self, *args):
         done = self.cli(*args, "--home", str(self.home), "--format", "json")
@@ -74,6 +81,20 @@ class HostAnalysis(labtest.LabCase):
             "\t\t\t[02] 10.199.8.10 (silent.vtxlab) N msec",
             "\t[00] 10.199.1.10 (plain.vtxlab) N msec",
             ""])
+
+    def test_advanced_trace_counts_losses_behind_a_link_that_went(self):
+        self.addCleanup(restore_r1)
+        running = self.start_cli("trace", LAB["HOP2_IP"], "--seconds", "16", "--format", "json")
+        time.sleep(6)  # two rounds answered
+        labtest.ns("vtx-r1", "ip", "link", "set", "eth1", "down")  # r1 loses the routed side
+        self.assertEqual(running.process.wait(timeout=40), 0)
+        hops = json.loads(running.out.read_text())["hops"]
+        self.assertEqual([h["name"] for h in hops], ["r1.vtxlab", "r2.vtxlab", "hop2.vtxlab"])
+        # (r1 itself answers a probe it cannot route with "unreachable", which is no answer: its
+        # own row may lose too)
+        for hop in hops[1:]:  # the hops behind it answered, then lost
+            self.assertGreaterEqual(hop["answered"], 1, hop)
+            self.assertGreaterEqual(hop["loss"], 1, hop)
 
     def test_netbios_and_windows_label(self):
         result = self.analyse("host", LAB["NBT_IP"], "--no-ports", "--no-trace")
