@@ -31,6 +31,8 @@
 #include "hosttools/ui/pcdetails.h"
 #include "hosttools/ui/graphping.h"
 #include "hosttools/ui/ricerca.h"
+#include "hosttools/ui/advtrace.h"
+#include "hosttools/ui/vistatree.h"
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <QMenu>
@@ -148,6 +150,11 @@ void WalkMainWindow(vtx::TMainWin& win) {
                 win.details().pingGraph().CloseClick();
             });
             if (auto* graph = win.details().findChild<QAbstractButton*>("PingGrafico")) graph->click();
+            QTimer::singleShot(6500, [&win] {
+                Shoot("window-advanced-trace");
+                win.details().advancedTrace().CloseClick();
+            });
+            if (auto* trace = win.details().findChild<QAbstractButton*>("TraceRouteAvanzato")) trace->click();
             win.details().CloseClick();
         });
         win.AnalyseAddress(g_host);
@@ -178,6 +185,13 @@ void WalkMainWindow(vtx::TMainWin& win) {
     }
     Shoot("window-search");
     win.search().hide();
+    if (!g_host.isEmpty()) {
+        QTimer::singleShot(5000, [&win] {
+            Shoot("window-tree");
+            win.treeView().CloseClick();
+        });
+        win.TreeViewClick();
+    }
     if (auto* log = win.findChild<QDockWidget*>("NetworkLog")) {
         log->show();
         Shoot("window-log");

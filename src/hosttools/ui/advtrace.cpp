@@ -58,6 +58,7 @@ TAdvTrace::TAdvTrace(std::function<void(const QString&)> playSound, QWidget* par
     list_->setColumnWidth(0, 60);
     list_->setColumnWidth(1, 110);
     list_->setColumnWidth(2, 170);
+    for (int c = kValueColumn; c < 8; ++c) list_->setColumnWidth(c, 64);
     tabs->addTab(list_, "Lista HOP");
 
     chart_ = new QChart;
