@@ -1,0 +1,101 @@
+#include "hostmonitor/host_file.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "common/byte_io.h"
+#include "common/utf8_text.h"
+
+namespace vtx {
+
+namespace {
+constexpr std::size_t kMinRecordSize = 4 + 1 + 2;
+}  // namespace
+
+HostListRead ParseHostList(std::span<const std::uint8_t> bytes) {
+    HostListRead result;
+    ByteReader reader(bytes);
+    const auto count = reader.U32();
+    if (!count) {
+        result.error = "host list damaged: no host count";
+        return result;
+    }
+    for (std::uint32_t i = 0; i < *count; ++i) {
+        auto fail = [&](const char* what) {
+            result.error = "host list damaged at host " + std::to_string(i + 1) + ": " + what + "; " +
+                           std::to_string(result.hosts.size()) + " of " + std::to_string(*count) + " hosts read";
+        };
+        if (reader.remaining() < kMinRecordSize) {
+            fail("the file ends inside it");
+            return result;
+        }
+        WatchedHostRecord host;
+        const auto raw = reader.Bytes(4);
+        host.address = static_cast<Ipv4>((*raw)[0]) << 24 | static_cast<Ipv4>((*raw)[1]) << 16 |
+                       static_cast<Ipv4>((*raw)[2]) << 8 | (*raw)[3];
+        bool ended = false;
+        for (std::size_t n = 0; n <= kMaxHostName; ++n) {
+            const auto c = reader.U8();
+            if (!c) break;
+            if (*c == 0) {
+                ended = true;
+                break;
+            }
+            host.name += static_cast<char>(*c);
+        }
+        if (!ended) {
+            fail("its name has no end within 400 bytes");
+            return result;
+        }
+        const auto ports = reader.U16();
+        if (!ports || reader.remaining() < 2u * *ports) {
+            fail("the file ends inside its ports");
+            return result;
+        }
+        for (std::uint16_t p = 0; p < *ports; ++p) host.ports.push_back(*reader.U16());
+        result.hosts.push_back(std::move(host));
+    }
+    return result;
+}
+
+std::vector<std::uint8_t> SerializeHostList(const std::vector<WatchedHostRecord>& hosts) {
+    ByteWriter writer;
+    writer.U32(static_cast<std::uint32_t>(hosts.size()));
+    for (const auto& host : hosts) {
+        for (int shift = 24; shift >= 0; shift -= 8) writer.U8(static_cast<std::uint8_t>(host.address >> shift));
+        // A name the file cannot hold is cut at a character's edge; a zero byte would end it early.
+        std::string name(CutAtCharacter(host.name, kMaxHostName));
+        name = name.substr(0, name.find('\0'));
+        writer.TextWithNul(name);
+        const std::size_t count = std::min<std::size_t>(host.ports.size(), 0xFFFF);
+        writer.U16(static_cast<std::uint16_t>(count));
+        for (std::size_t p = 0; p < count; ++p) writer.U16(host.ports[p]);
+    }
+    return writer.take();
+}
+
+HostListRead ReadHostListFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return {};
+    auto bytes = ReadWholeFile(path);
+    if (!bytes) return {{}, bytes.error().message};
+    return ParseHostList(bytes.value());
+}
+
+Result<bool, FileError> WriteHostListFile(const std::filesystem::path& path,
+                                          const std::vector<WatchedHostRecord>& hosts) {
+    return WriteFileAtomically(path, SerializeHostList(hosts));
+}
+
+int SettingNumber(const std::string& text, int fallback) {
+    if (text.empty()) return fallback;
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != '\0' || errno == ERANGE || value < INT32_MIN || value > INT32_MAX) {
+        return fallback;
+    }
+    return static_cast<int>(value);
+}
+
+}  // namespace vtx

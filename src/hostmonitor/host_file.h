@@ -1,0 +1,50 @@
+#pragma once
+// Hostorix's watched hosts, "hostlist.dat": count C (unsigned 32-bit LE), then C records of
+// address (4 bytes, first octet first), name (text and one zero byte, at most 399 + 1), TCP port
+// count n (unsigned 16-bit LE) and n ports (unsigned 16-bit LE each).
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "common/address.h"
+#include "common/file_io.h"
+
+namespace vtx {
+
+inline constexpr char kHostListFileName[] = "hostlist.dat";
+inline constexpr std::size_t kMaxHostName = 399;
+
+struct WatchedHostRecord {
+    Ipv4 address = 0;
+    std::string name;                  // empty: the list shows the address
+    std::vector<std::uint16_t> ports;  // in the order they are tried
+    bool operator==(const WatchedHostRecord&) const = default;
+};
+
+struct HostListRead {
+    std::vector<WatchedHostRecord> hosts;  // the records that were whole, in file order
+    std::optional<std::string> error;      // what was damaged, when something was
+};
+
+HostListRead ParseHostList(std::span<const std::uint8_t> bytes);
+std::vector<std::uint8_t> SerializeHostList(const std::vector<WatchedHostRecord>& hosts);
+// A missing file is an empty list without error.
+HostListRead ReadHostListFile(const std::filesystem::path& path);
+// Written through a temporary file and a rename: a crash never leaves half a list.
+Result<bool, FileError> WriteHostListFile(const std::filesystem::path& path,
+                                          const std::vector<WatchedHostRecord>& hosts);
+
+// Hostorix's timing settings as the registry keeps them (decimal texts).
+struct HostorixSettings {
+    int autoRefreshMinutes = 1;
+    int refreshTimeoutSeconds = 10;
+    int top = -1, left = -1, width = -1, height = -1;  // -1: keep what the window has
+};
+// A value that is missing or not a number gives the default of its field.
+int SettingNumber(const std::string& text, int fallback);
+
+}  // namespace vtx
