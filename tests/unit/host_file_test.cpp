@@ -1,11 +1,12 @@
-// Hostorix's host list file: the record layout, damaged files read as far as they are whole, and
-// the settings' numbers.
+// Hostorix's host list file (the record layout, damaged files read as far as they are whole), the
+// settings' numbers, and the cycle's rules: change detection, the shared TCP budget, moving hosts.
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "hostmonitor/host_file.h"
+#include "hostmonitor/host_watch.h"
 #include "temp_folder.h"
 
 using namespace vtx;
@@ -61,4 +62,57 @@ TEST(HostorixSettings, NumbersWithDefaults) {
     EXPECT_EQ(SettingNumber("-1", 0), -1);
     EXPECT_EQ(SettingNumber("3x", 10), 10);
     EXPECT_EQ(SettingNumber("99999999999", 10), 10);
+}
+
+
+TEST(HostWatch, ChangesAlertFromTheSecondCycle) {
+    std::vector<MonitoredHost> hosts(3);
+    hosts[0].state = HostState::Up;                 // read from the file: no previous state
+    hosts[1].state = HostState::Down;
+    hosts[1].previous = HostState::Up;              // added while down: alerts at once
+    hosts[2].state = HostState::Down;
+    EXPECT_TRUE(DetectChanges(hosts));
+    EXPECT_EQ(hosts[0].previous, HostState::Up);
+    EXPECT_FALSE(DetectChanges(hosts));             // nothing changed since
+    hosts[2].state = HostState::Up;                 // coming back up counts too
+    EXPECT_TRUE(DetectChanges(hosts));
+}
+
+TEST(HostWatch, TcpChecksShareOneBudget) {
+    // Three checks that would hang: the first takes the whole budget, the others are stopped at
+    // once; the cycle waits the budget in all, not per check.
+    std::chrono::milliseconds clock{0};
+    std::vector<std::size_t> stopped;
+    std::vector<std::chrono::milliseconds> offered;
+    const auto spent = WaitWithBudget(
+        3, std::chrono::milliseconds(10000),
+        [&](std::size_t, std::chrono::milliseconds left) {
+            offered.push_back(left);
+            clock += left;
+            return false;
+        },
+        [&](std::size_t i) { stopped.push_back(i); }, [&] { return clock; });
+    EXPECT_EQ(spent, std::chrono::milliseconds(10000));
+    EXPECT_EQ(offered, (std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(10000),
+                                                                std::chrono::milliseconds(0),
+                                                                std::chrono::milliseconds(0)}));
+    EXPECT_EQ(stopped, (std::vector<std::size_t>{0, 1, 2}));
+}
+
+TEST(HostWatch, MovingAndHandOver) {
+    auto names = [](const std::vector<MonitoredHost>& hosts) {
+        std::string out;
+        for (const auto& h : hosts) out += h.record.name;
+        return out;
+    };
+    std::vector<MonitoredHost> hosts(4);
+    for (int i = 0; i < 4; ++i) hosts[static_cast<std::size_t>(i)].record.name = std::string(1, static_cast<char>('a' + i));
+    EXPECT_EQ(MoveHost(hosts, 3, 1), 1u);  // d dropped on b: before it
+    EXPECT_EQ(names(hosts), "adbc");
+    EXPECT_EQ(MoveHost(hosts, 0, 4), 3u);  // a dropped on empty space: the end
+    EXPECT_EQ(names(hosts), "dbca");
+    MoveHost(hosts, 2, 2);                 // on itself: unchanged
+    EXPECT_EQ(names(hosts), "dbca");
+    EXPECT_EQ(HandOverAddress("10.0.0.7"), *ParseDotted("10.0.0.7"));
+    EXPECT_EQ(HandOverAddress("pippo"), 0xFFFFFFFFu);
 }

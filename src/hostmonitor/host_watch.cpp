@@ -1,0 +1,45 @@
+#include "hostmonitor/host_watch.h"
+
+#include <algorithm>
+
+namespace vtx {
+
+bool DetectChanges(std::vector<MonitoredHost>& hosts) {
+    bool changed = false;
+    for (MonitoredHost& host : hosts) {
+        if (host.previous && *host.previous != host.state) changed = true;
+        host.previous = host.state;
+    }
+    return changed;
+}
+
+std::chrono::milliseconds WaitWithBudget(
+    std::size_t checks, std::chrono::milliseconds budget,
+    const std::function<bool(std::size_t, std::chrono::milliseconds)>& wait,
+    const std::function<void(std::size_t)>& stop,
+    const std::function<std::chrono::milliseconds()>& now) {
+    const auto started = now();
+    std::chrono::milliseconds left = budget;
+    for (std::size_t i = 0; i < checks; ++i) {
+        const auto before = now();
+        if (!wait(i, left)) stop(i);
+        left -= now() - before;
+        if (left < std::chrono::milliseconds(0)) left = std::chrono::milliseconds(0);
+    }
+    return now() - started;
+}
+
+std::size_t MoveHost(std::vector<MonitoredHost>& hosts, std::size_t from, std::size_t to) {
+    if (from >= hosts.size() || from == to) return std::min(from, hosts.size());
+    MonitoredHost moved = std::move(hosts[from]);
+    hosts.erase(hosts.begin() + static_cast<std::ptrdiff_t>(from));
+    // Dropped on a host after it, the target moved up by one when the host left.
+    std::size_t at = to > hosts.size() + 1 ? hosts.size() : (to > from ? to - 1 : to);
+    at = std::min(at, hosts.size());
+    hosts.insert(hosts.begin() + static_cast<std::ptrdiff_t>(at), std::move(moved));
+    return at;
+}
+
+Ipv4 HandOverAddress(const std::string& argument) { return ParseDotted(argument).value_or(0xFFFFFFFFu); }
+
+}  // namespace vtx
