@@ -8,18 +8,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cli=${1:-$root/build/bin/vantorix-cli}
-source "$root/tests/lab/lab.conf"
-command -v fping >/dev/null && command -v nmap >/dev/null || {
-  echo "needs fping and nmap: apt-get install fping nmap" >&2; exit 1; }
-started_lab=""
-if ! ip netns list | grep -q "^$MON\b"; then
-  "$root/tests/lab/lab-up.sh" >/dev/null
-  started_lab=1
-fi
-trap '[ -z "$started_lab" ] || "$root/tests/lab/lab-down.sh" >/dev/null' EXIT
-work=$(mktemp -d)
-trap 'rm -rf "$work"; [ -z "$started_lab" ] || "$root/tests/lab/lab-down.sh" >/dev/null' EXIT
-in_mon() { ip netns exec "$MON" "$@"; }
+source "$root/bench/lab_bench.sh"
+needs_tools "apt-get install fping nmap" fping nmap
+bring_up_lab
 # Drop what the monitor has learnt of the block, so that every tool starts from nothing.
 fresh_neighbours() { in_mon ip neigh flush dev eth0 >/dev/null 2>&1 || true; }
 

@@ -7,15 +7,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cli=${1:-$root/build/bin/vantorix-cli}
-source "$root/tests/lab/lab.conf"
-command -v nmap >/dev/null || { echo "needs nmap: apt-get install nmap" >&2; exit 1; }
-started_lab=""
-if ! ip netns list | grep -q "^$MON\b"; then
-  "$root/tests/lab/lab-up.sh" >/dev/null
-  started_lab=1
-fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"; [ -z "$started_lab" ] || "$root/tests/lab/lab-down.sh" >/dev/null' EXIT
+source "$root/bench/lab_bench.sh"
+needs_tools "apt-get install nmap" nmap
+bring_up_lab
 ports=$(grep -v "^#" "$root/tools/services.tsv" | cut -f1 | sort -n -u | paste -sd, -)
 count=$(grep -vc "^#" "$root/tools/services.tsv")
 

@@ -9,17 +9,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cli=${1:-$root/build/bin/vantorix-cli}
-source "$root/tests/lab/lab.conf"
-command -v traceroute >/dev/null && command -v mtr >/dev/null || {
-  echo "needs traceroute and mtr: apt-get install traceroute mtr-tiny" >&2; exit 1; }
-started_lab=""
-if ! ip netns list | grep -q "^$MON\b"; then
-  "$root/tests/lab/lab-up.sh" >/dev/null
-  started_lab=1
-fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"; [ -z "$started_lab" ] || "$root/tests/lab/lab-down.sh" >/dev/null' EXIT
-in_mon() { ip netns exec "$MON" "$@"; }
+source "$root/bench/lab_bench.sh"
+needs_tools "apt-get install traceroute mtr-tiny" traceroute mtr
+bring_up_lab
 hosts=("$R1_LAN" "$PLAIN_IP" "$SNMP_IP" "$NBT_IP" "$WIN_IP" "$SMTP_IP" "$SVC_IP" "$HOP1_IP" "$HOP2_IP" "$SILENT_IP")
 args=()
 for h in "${hosts[@]}"; do args+=(--range "$h-$h"); done

@@ -1,7 +1,6 @@
 #include "host_command.h"
 
 #include <netdb.h>
-#include <signal.h>
 
 #include <atomic>
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include "common/services_file.h"
 #include "common/utf8_text.h"
 #include "engine/settings.h"
+#include "cli_signals.h"
 #include "host_report.h"
 #include "hosttools/netbios_query.h"
 #include "scan_command.h"
@@ -76,19 +76,11 @@ std::optional<Ipv4> Resolve(const std::string& target) {
 class StopOnSignal {
 public:
     explicit StopOnSignal(HostAnalysis& analysis)
-        : thread_([this, &analysis](std::stop_token stop) {
-              sigset_t signals;
-              sigemptyset(&signals);
-              sigaddset(&signals, SIGINT);
-              sigaddset(&signals, SIGTERM);
-              const timespec slice{0, 200000000};
-              while (!stop.stop_requested()) {
-                  if (sigtimedwait(&signals, nullptr, &slice) < 0) continue;
-                  interrupted_ = true;
-                  analysis.RequestStop();
-                  netbios_.request_stop();
-              }
-          }) {}
+        : thread_(WatchSignals([this, &analysis] {
+              interrupted_ = true;
+              analysis.RequestStop();
+              netbios_.request_stop();
+          })) {}
     bool interrupted() const { return interrupted_; }
     std::stop_token netbiosStop() const { return netbios_.get_token(); }
 

@@ -5,7 +5,6 @@
 #include "export/auto_export.h"
 #include "export/node_export.h"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -18,6 +17,7 @@
 #include <thread>
 
 #include "cli_output.h"
+#include "cli_signals.h"
 #include "cli_view.h"
 #include "common/app_folder.h"
 #include "common/file_io.h"
@@ -38,7 +38,7 @@ namespace {
 class InterruptWatcher {
 public:
     explicit InterruptWatcher(MonitorSession& session)
-        : thread_([this, &session](std::stop_token stop) { Watch(session, stop); }) {}
+        : thread_(WatchSignals([this, &session] { Interrupted(session); })) {}
     ~InterruptWatcher() {
         thread_.request_stop();
         thread_.join();  // before the stopper, which the watcher starts
@@ -52,26 +52,18 @@ public:
     }
 
 private:
-    void Watch(MonitorSession& session, std::stop_token stop) {
-        sigset_t signals;
-        sigemptyset(&signals);
-        sigaddset(&signals, SIGINT);
-        sigaddset(&signals, SIGTERM);
-        const timespec slice{0, 200000000};
-        while (!stop.stop_requested()) {
-            if (sigtimedwait(&signals, nullptr, &slice) < 0) continue;
-            if (interrupted_) {
-                static constexpr char kAtOnce[] = "vantorix-cli: stopped at once\n";
-                [[maybe_unused]] const auto n = ::write(STDERR_FILENO, kAtOnce, sizeof kAtOnce - 1);
-                std::_Exit(kExitInterrupted);
-            }
-            {
-                std::lock_guard lock(mutex_);
-                interrupted_ = true;
-            }
-            wake_.notify_all();
-            stopper_ = std::jthread([&session] { session.cycle().Stop(); });
+    void Interrupted(MonitorSession& session) {
+        if (interrupted_) {
+            static constexpr char kAtOnce[] = "vantorix-cli: stopped at once\n";
+            [[maybe_unused]] const auto n = ::write(STDERR_FILENO, kAtOnce, sizeof kAtOnce - 1);
+            std::_Exit(kExitInterrupted);
         }
+        {
+            std::lock_guard lock(mutex_);
+            interrupted_ = true;
+        }
+        wake_.notify_all();
+        stopper_ = std::jthread([&session] { session.cycle().Stop(); });
     }
 
     std::atomic<bool> interrupted_{false};

@@ -1,13 +1,12 @@
 #include "trace_command.h"
 
-#include <signal.h>
-
 #include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <thread>
 
 #include "cli_output.h"
+#include "cli_signals.h"
 #include "common/resolve.h"
 #include "common/utf8_text.h"
 #include "engine/settings.h"
@@ -99,16 +98,7 @@ int RunTraceCommand(const std::vector<std::string>& args) {
     const NetworkSettings network;
     // SIGINT / SIGTERM end the watch early; what was measured is printed.
     std::stop_source stop;
-    std::jthread signals([&stop](std::stop_token own) {
-        sigset_t set;
-        sigemptyset(&set);
-        sigaddset(&set, SIGINT);
-        sigaddset(&set, SIGTERM);
-        const timespec slice{0, 200000000};
-        while (!own.stop_requested()) {
-            if (sigtimedwait(&set, nullptr, &slice) >= 0) stop.request_stop();
-        }
-    });
+    const std::jthread signals = WatchSignals([&stop] { stop.request_stop(); });
 
     std::vector<Hop> hops;
     TraceSettings trace;

@@ -8,8 +8,6 @@
 namespace vtx {
 
 namespace {
-constexpr long kStopSliceUs = 200000;
-
 bool SequenceMatches(const EchoMatch& match, std::uint16_t sequence) {
     return match.exactSequence ? sequence == match.sequence : sequence >= match.sequence;
 }
@@ -21,12 +19,7 @@ EchoAnswer AwaitEchoAnswer(const Socket& socket, const EchoMatch& match, std::ui
     std::array<std::uint8_t, 1044> buffer{};
     while (leftUs > 0) {
         if (stop.stop_requested()) return {EchoAnswer::Kind::Stopped};
-        // Wait in slices so that a stop is seen soon; SelectRemaining says what each used.
-        const long sliceUs = leftUs < kStopSliceUs ? leftUs : kStopSliceUs;
-        timeval slice{0, static_cast<suseconds_t>(sliceUs)};
-        const int ready = SelectRemaining(socket.fd(), slice);
-        leftUs -= sliceUs - slice.tv_usec;
-        if (ready <= 0) continue;
+        if (!WaitSliceForReadable(socket.fd(), leftUs)) continue;
         Ipv4 from = 0;
         const long n = ReceiveFrom(socket, buffer, from);
         if (n <= 0) continue;

@@ -46,4 +46,14 @@ int SelectRemaining(int socket, timeval& timeout, TickSource ticks) {
     return SelectRemaining(std::span<pollfd>(&one, 1), timeout, ticks);
 }
 
+bool WaitSliceForReadable(int socket, long& leftUs) {
+    constexpr long kStopSliceUs = 200000;
+    // SelectRemaining says what the slice used.
+    const long sliceUs = leftUs < kStopSliceUs ? leftUs : kStopSliceUs;
+    timeval slice{0, static_cast<suseconds_t>(sliceUs)};
+    const int ready = SelectRemaining(socket, slice);
+    leftUs -= sliceUs - slice.tv_usec;
+    return ready > 0;
+}
+
 }  // namespace vtx

@@ -20,4 +20,9 @@ int SelectRemaining(std::span<pollfd> sockets, timeval& timeout, TickSource tick
 // One readable socket: the common case.
 int SelectRemaining(int socket, timeval& timeout, TickSource ticks = TickCountMs);
 
+// One slice (at most 200 ms) of a wait for the socket that a stop request must be able to cut
+// short: waits until it is readable or the slice has gone, and lowers `leftUs` by the time used.
+// True when the socket is readable.
+bool WaitSliceForReadable(int socket, long& leftUs);
+
 }  // namespace vtx

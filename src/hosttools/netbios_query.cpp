@@ -16,11 +16,7 @@ std::optional<NbtSummary> QueryNetbiosStatus(Ipv4 address, std::uint32_t timeout
     long leftUs = static_cast<long>(timeoutMs) * 1000;
     std::array<std::uint8_t, 1500> buffer{};
     while (leftUs > 0 && !stop.stop_requested()) {
-        const long sliceUs = std::min(leftUs, 200000L);
-        timeval slice{0, static_cast<suseconds_t>(sliceUs)};
-        const int ready = SelectRemaining(socket.fd(), slice);
-        leftUs -= sliceUs - slice.tv_usec;
-        if (ready <= 0) continue;
+        if (!WaitSliceForReadable(socket.fd(), leftUs)) continue;
         Ipv4 from = 0;
         const long n = ReceiveFrom(socket, buffer, from);
         if (n <= 0 || from != address) continue;

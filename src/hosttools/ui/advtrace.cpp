@@ -3,13 +3,11 @@
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
-#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
@@ -21,6 +19,7 @@
 
 #include "common/strings.h"
 #include "common/ui/message_box.h"
+#include "hosttools/ui/chart_view.h"
 
 namespace vtx {
 
@@ -78,21 +77,7 @@ TAdvTrace::TAdvTrace(std::function<void(const QString&)> playSound, QWidget* par
         series_[k]->attachAxis(axisY_);
         series_[k]->setVisible(false);
     }
-    view_ = new QChartView(chart_);
-    view_->setObjectName("Chart1");
-    view_->setRenderHint(QPainter::Antialiasing);
-    view_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        if (playSound_) playSound_("sounds/pop.wav");
-        QMenu menu;
-        menu.addAction("Esporta come Bitmap", this, [this] {
-            QFileDialog dialog(this, QString(), QString(), "Bitmap (*.bmp)");
-            dialog.setAcceptMode(QFileDialog::AcceptSave);
-            dialog.setDefaultSuffix("bmp");
-            if (dialog.exec() && !dialog.selectedFiles().isEmpty()) ExportBitmap(dialog.selectedFiles().first());
-        });
-        menu.exec(view_->mapToGlobal(at));
-    });
+    view_ = MakeChartView(chart_, this, playSound_);
     tabs->addTab(view_, "Grafico");
 
     auto* options = new QWidget;
@@ -288,16 +273,7 @@ void TAdvTrace::CloseClick() {
     accept();
 }
 
-bool TAdvTrace::ExportBitmap(const QString& path) {
-    const QBrush background = chart_->backgroundBrush();
-    const QBrush around = view_->backgroundBrush();
-    chart_->setBackgroundBrush(Qt::white);
-    view_->setBackgroundBrush(Qt::white);
-    const QPixmap picture = view_->grab();
-    chart_->setBackgroundBrush(background);
-    view_->setBackgroundBrush(around);
-    return picture.save(path, "BMP");
-}
+bool TAdvTrace::ExportBitmap(const QString& path) { return SaveChartBitmap(view_, path); }
 
 int TAdvTrace::visibleSeries() const {
     int n = 0;

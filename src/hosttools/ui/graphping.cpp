@@ -3,11 +3,9 @@
 #include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
-#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QScatterSeries>
@@ -16,6 +14,7 @@
 
 #include "common/strings.h"
 #include "common/ui/message_box.h"
+#include "hosttools/ui/chart_view.h"
 
 namespace vtx {
 
@@ -53,21 +52,7 @@ TGraphPing::TGraphPing(std::function<void(const QString&)> playSound, QWidget* p
         s->attachAxis(axisX_);
         s->attachAxis(axisY_);
     }
-    view_ = new QChartView(chart_);
-    view_->setObjectName("Chart1");
-    view_->setRenderHint(QPainter::Antialiasing);
-    view_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        if (playSound_) playSound_("sounds/pop.wav");
-        QMenu menu;
-        menu.addAction("Esporta come Bitmap", this, [this] {
-            QFileDialog dialog(this, QString(), QString(), "Bitmap (*.bmp)");
-            dialog.setAcceptMode(QFileDialog::AcceptSave);
-            dialog.setDefaultSuffix("bmp");
-            if (dialog.exec() && !dialog.selectedFiles().isEmpty()) ExportBitmap(dialog.selectedFiles().first());
-        });
-        menu.exec(view_->mapToGlobal(at));
-    });
+    view_ = MakeChartView(chart_, this, playSound_);
     layout->addWidget(view_, 1);
     auto* bottom = new QHBoxLayout;
     for (auto*& label : stats_) {
@@ -160,16 +145,7 @@ void TGraphPing::CloseClick() {
     accept();
 }
 
-bool TGraphPing::ExportBitmap(const QString& path) {
-    const QBrush background = chart_->backgroundBrush();
-    const QBrush around = view_->backgroundBrush();
-    chart_->setBackgroundBrush(Qt::white);
-    view_->setBackgroundBrush(Qt::white);
-    const QPixmap picture = view_->grab();
-    chart_->setBackgroundBrush(background);  // its colours back
-    view_->setBackgroundBrush(around);
-    return picture.save(path, "BMP");
-}
+bool TGraphPing::ExportBitmap(const QString& path) { return SaveChartBitmap(view_, path); }
 
 int TGraphPing::replyPoints() const { return replies_->count(); }
 int TGraphPing::timeoutPoints() const { return timeouts_->count(); }

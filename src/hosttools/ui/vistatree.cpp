@@ -177,8 +177,7 @@ void TVistaTree::StopClick() {
     if (hooks_.playSound) hooks_.playSound("sounds/stop.wav");
     coordinator_.request_stop();
     if (coordinator_.joinable()) coordinator_.join();  // every wait ends within 200 ms
-    ++generation_;
-    running_ = true;
+    ++generation_;  // the stopped run's last reports are dropped
     RunEnded(false);
 }
 
