@@ -18,6 +18,9 @@ namespace vtx {
 // The host name of the address, or nothing when it has none.
 std::optional<std::string> ReverseLookup(Ipv4 address);
 
+// The first IPv4 address of a host name or dotted address, or nothing when it has none.
+std::optional<Ipv4> ForwardLookup(const std::string& name);
+
 using NameLookup = std::optional<std::string> (*)(Ipv4 address);
 
 // Runs the lookup on a helper thread and waits for it unless a stop comes first: the system's

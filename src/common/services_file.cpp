@@ -83,4 +83,8 @@ Result<bool, FileError> WriteServicesFile(const std::filesystem::path& path,
     return WriteFileAtomically(path, bytes);
 }
 
+BlockPlan PlanBlocks(std::size_t entries) {
+    return {entries / kPortsPerBlock, entries % kPortsPerBlock != 0};
+}
+
 }  // namespace vtx

@@ -28,6 +28,16 @@ struct ServiceEntry {
     bool operator==(const ServiceEntry&) const = default;
 };
 
+// Both scanners cut the list into blocks of 9 entries, one worker per block: F full blocks and a
+// partial one when 9F is below the count.
+inline constexpr std::size_t kPortsPerBlock = 9;
+struct BlockPlan {
+    std::size_t fullBlocks = 0;
+    bool partialBlock = false;
+    std::size_t workers() const { return fullBlocks + (partialBlock ? 1 : 0); }
+};
+BlockPlan PlanBlocks(std::size_t entries);
+
 struct ServicesRead {
     std::vector<ServiceEntry> entries;  // in ascending port order; what could be read
     std::optional<std::string> error;   // set when the bytes were damaged

@@ -14,6 +14,7 @@
 
 #include "common/sleep.h"
 #include "common/socket.h"
+#include "common/tcp_connect.h"
 #include "common/ticks.h"
 #include "hosttools/banner.h"
 
@@ -33,26 +34,6 @@ struct Attempt {
     bool open = false;
     std::optional<std::string> banner;
 };
-
-Socket StartConnect(Ipv4 address, int port) {
-    Socket socket(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (!socket.valid()) return socket;
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<std::uint16_t>(port));
-    to.sin_addr.s_addr = htonl(address);
-    if (::connect(socket.fd(), reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0 &&
-        errno != EINPROGRESS) {
-        socket.close();  // refused or unreachable at once
-    }
-    return socket;
-}
-
-bool Connected(const Socket& socket) {
-    int error = 0;
-    socklen_t length = sizeof error;
-    return ::getsockopt(socket.fd(), SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
-}
 
 // The connection is open: send the probe of a banner port and start waiting, or finish.
 void Opened(Attempt& a, std::uint32_t now) {
@@ -90,7 +71,7 @@ public:
         for (std::size_t i = 0; i < count; ++i) {
             Attempt& a = attempts[i];
             a.entry = first + i;
-            a.socket = StartConnect(address_, a.entry->port);
+            a.socket = StartTcpConnect(address_, a.entry->port);
             a.phase = a.socket.valid() ? Attempt::Phase::Connecting : Attempt::Phase::Done;
             a.startedMs = started;
             Tried();
@@ -132,7 +113,7 @@ private:
                 if (fds[k].revents == 0) continue;
                 Attempt& a = *owners[k];
                 if (a.phase == Attempt::Phase::Connecting) {
-                    if (Connected(a.socket)) Opened(a, after);
+                    if (TcpConnected(a.socket)) Opened(a, after);
                 } else {
                     ReadBanner(a);
                 }
@@ -169,10 +150,6 @@ private:
 };
 
 }  // namespace
-
-BlockPlan PlanBlocks(std::size_t entries) {
-    return {entries / kPortsPerBlock, entries % kPortsPerBlock != 0};
-}
 
 PortScanSettings PortScanSettingsFor(std::uint32_t pingPauseMs, std::uint32_t pingTimeoutMs) {
     PortScanSettings settings;

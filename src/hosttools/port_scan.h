@@ -18,15 +18,6 @@
 
 namespace vtx {
 
-inline constexpr std::size_t kPortsPerBlock = 9;
-
-struct BlockPlan {
-    std::size_t fullBlocks = 0;
-    bool partialBlock = false;
-    std::size_t workers() const { return fullBlocks + (partialBlock ? 1 : 0); }
-};
-BlockPlan PlanBlocks(std::size_t entries);
-
 struct OpenPort {
     int port = 0;
     std::string portText;
