@@ -1,14 +1,43 @@
+// Hostorix: the companion that watches a few chosen hosts.
+
 #include <QApplication>
 
 #include "common/ui/app_start.h"
+#include "common/ui/single_instance.h"
+#include "hostmonitor/host_watch.h"
 #include "hostmonitor/ui/mainwin.h"
+
+namespace {
+
+// The command line's address; a text that is no address is not taken.
+std::optional<vtx::Ipv4> ArgumentAddress(const QStringList& args) {
+    if (args.size() < 2) return std::nullopt;
+    const vtx::Ipv4 address = vtx::HandOverAddress(args[1].trimmed().toStdString());
+    if (address == 0xFFFFFFFFu) return std::nullopt;
+    return address;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Hostorix");
+    QApplication::setQuitOnLastWindowClosed(false);
+    const auto address = ArgumentAddress(QApplication::arguments());
+    // One copy per user: a second start hands its address to the running copy and ends.
+    vtx::SingleInstance instance("Hostorix");
+    if (!instance.IsFirst()) {
+        if (address) vtx::SingleInstance::HandOver("Hostorix", *address);
+        return 0;
+    }
     vtx::UseItalianForQtTexts();
     if (!vtx::EnterApplicationFolder()) return 1;
     vtx::TMainForm mainForm;
+    if (!mainForm.Start(address)) return 1;
+    QObject::connect(&instance, &vtx::SingleInstance::AddressHandedOver, &mainForm,
+                     [&mainForm](quint32 handed) { mainForm.HandOver(handed); });
+    // The window may be hidden in the notification area: the program ends when it is closed.
+    QObject::connect(&mainForm, &vtx::TMainForm::Closed, &app, &QApplication::quit, Qt::QueuedConnection);
     mainForm.show();
     return QApplication::exec();
 }

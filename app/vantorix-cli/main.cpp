@@ -12,6 +12,7 @@
 #include "host_command.h"
 #include "scan_command.h"
 #include "trace_command.h"
+#include "watch_command.h"
 #include "tree_command.h"
 
 namespace {
@@ -28,6 +29,10 @@ constexpr char kUsage[] =
     "  vantorix-cli ports HOST [--format text|json] [--home DIR]\n"
     "  vantorix-cli trace ADDRESS [--seconds N] [--format text|json]\n"
     "  vantorix-cli tree --profile FILE.vtx [--format text|json] [--home DIR]\n"
+    "  vantorix-cli watch [--home DIR] [--host ADDRESS[:PORT,...]]... [--cycles N]\n"
+    "                     [--interval SECONDS] [--timeout SECONDS] [--udp-port N]\n"
+    "                     [--format text|json]\n"
+    "  vantorix-cli criteria HOST [--home DIR] [--udp-port N] [--format text|json]\n"
     "  vantorix-cli home [--home DIR]\n"
     "  vantorix-cli --help\n"
     "\n"
@@ -83,6 +88,17 @@ constexpr char kUsage[] =
     "tree   The hierarchical view: the route to every node of the profile, ten at a time,\n"
     "       merged into one tree under localhost, printed as indented text (a tab per level,\n"
     "       as \"Esporta come testo tabulato\" writes it) or as nested JSON.\n"
+    "\n"
+    "watch  Hostorix's refresh cycles: the hosts of hostlist.dat (or those of --host, with the\n"
+    "       TCP ports to try) are pinged and sent a UDP datagram to a closed port twice, then\n"
+    "       the unanswered ones are tried on their TCP ports within one shared time-out\n"
+    "       (--timeout, default 10 s). After each cycle every host's state (up, down) and\n"
+    "       whether it changed since the previous cycle (the alert); json: one object per\n"
+    "       cycle {cycle, ms, sweep_ms, tcp_ms, tcp_threads, alert, hosts}. The UDP probes\n"
+    "       leave from local port 12037, as Hostorix's do (--udp-port 0: any free port).\n"
+    "criteria  Hostorix's add-host scan: whether HOST answers ping (\"Ping Sweep\"), whether a\n"
+    "       closed UDP port answers \"port unreachable\" (\"UDP Check\"), and which TCP ports of\n"
+    "       the services list accept a connection (each tried for at most 2 s).\n"
     "\n"
     "home   Prints the application folder after installing the shipped files into it.\n"
     "\n"
@@ -144,6 +160,8 @@ int main(int argc, char* argv[]) {
     if (command == "export") return RunExportCommand(args);
     if (command == "trace") return RunTraceCommand(args);
     if (command == "tree") return RunTreeCommand(args);
+    if (command == "watch") return RunWatchCommand(args);
+    if (command == "criteria") return RunCriteriaCommand(args);
     if (command == "ports") return RunHostCommand(args, true);
     if (command == "scan") {
         const ParsedScan parsed = ParseScanOptions(args);

@@ -78,8 +78,18 @@ HostListRead ReadHostListFile(const std::filesystem::path& path) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return {};
     auto bytes = ReadWholeFile(path);
-    if (!bytes) return {{}, bytes.error().message};
-    return ParseHostList(bytes.value());
+    if (!bytes) {
+        HostListRead failed;
+        failed.error = bytes.error().message;
+        failed.unreadable = true;
+        return failed;
+    }
+    HostListRead read = ParseHostList(bytes.value());
+    if (read.error) {
+        const std::filesystem::path kept = path.string() + ".damaged";
+        if (std::filesystem::exists(kept, ec) || WriteFileAtomically(kept, bytes.value())) read.keptAs = kept;
+    }
+    return read;
 }
 
 Result<bool, FileError> WriteHostListFile(const std::filesystem::path& path,

@@ -28,11 +28,16 @@ struct WatchedHostRecord {
 struct HostListRead {
     std::vector<WatchedHostRecord> hosts;  // the records that were whole, in file order
     std::optional<std::string> error;      // what was damaged, when something was
+    std::filesystem::path keptAs;          // the damaged original, copied aside before any save
+    bool unreadable = false;               // the file is there but could not be read at all:
+                                           // it must not be replaced by an empty list
 };
 
 HostListRead ParseHostList(std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> SerializeHostList(const std::vector<WatchedHostRecord>& hosts);
-// A missing file is an empty list without error.
+// A missing file is an empty list without error. A damaged one gives its whole hosts and is
+// copied to "<path>.damaged" first (unless a copy is there already), so the next save loses
+// nothing the user could still recover.
 HostListRead ReadHostListFile(const std::filesystem::path& path);
 // Written through a temporary file and a rename: a crash never leaves half a list.
 Result<bool, FileError> WriteHostListFile(const std::filesystem::path& path,

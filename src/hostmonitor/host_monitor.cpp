@@ -165,7 +165,7 @@ void HostMonitor::WaitForCycle() {
 }
 
 void HostMonitor::RunCycle(milliseconds budget, std::stop_token stop) {
-    bool changed = false;
+    std::vector<std::size_t> changed;
     if (busy_) {
         view_.CycleBusy();
         const auto started = Clock::now();
@@ -198,7 +198,10 @@ void HostMonitor::RunCycle(milliseconds budget, std::stop_token stop) {
                 }
                 hosts.push_back(hosts_[i].host);
             }
-            changed = DetectChanges(hosts);
+            for (std::size_t i = 0; i < hosts.size(); ++i) {
+                if (hosts[i].previous && *hosts[i].previous != hosts[i].state) changed.push_back(i);
+            }
+            DetectChanges(hosts);
             for (std::size_t i = 0; i < hosts.size(); ++i) hosts_[i].host.previous = hosts[i].previous;
             figures_ = {sweepTime, Since(tcpStarted), Since(started), threads};
             busy_ = false;

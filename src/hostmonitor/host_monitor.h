@@ -41,8 +41,9 @@ public:
     virtual void HostStateChanged(std::size_t index, HostState state) = 0;
     // The cycle entered busy (a non-empty list).
     virtual void CycleBusy() = 0;
-    // The cycle ended: whether any host changed (the alert), and an address handed over during it.
-    virtual void CycleEnded(bool changed, std::optional<Ipv4> pending) = 0;
+    // The cycle ended: the positions of the hosts that changed state (any: the alert), and an
+    // address handed over during it.
+    virtual void CycleEnded(const std::vector<std::size_t>& changed, std::optional<Ipv4> pending) = 0;
 };
 
 struct CycleFigures {

@@ -29,6 +29,7 @@
 #include "common/ui/product_links.h"
 #include "common/ui/registry.h"
 #include "common/ui/sound_player.h"
+#include "common/ui/update_offer.h"
 #include "engine/trapping.h"
 #include "mainform/node_model.h"
 #include "mainform/activity_bars.h"
@@ -120,7 +121,18 @@ bool TMainWin::SetUpEngine() {
                     QMessageBox::Critical);
         return false;
     }
+    StartUpdateCheck();
     return true;
+}
+
+// Once after start: a newer version is offered in its dialog; choosing to download it ends the
+// program in the usual orderly way.
+void TMainWin::StartUpdateCheck() {
+    updateCheck_ = std::make_unique<UpdateCheckRunner>(UpdateClient::Vantorix, this);
+    connect(updateCheck_.get(), &UpdateCheckRunner::Offered, this,
+            [this](double version, const QString& download, const QString& features) {
+                if (OfferUpdate(this, {version, download.toStdString(), features.toStdString()})) close();
+            });
 }
 
 bool TMainWin::OpenProfileAndStart(const QString& path) {

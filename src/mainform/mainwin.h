@@ -52,6 +52,8 @@ struct NbtSummary;
 class NodeTableModel;
 class Spectrum;
 
+class UpdateCheckRunner;
+
 class TMainWin : public QMainWindow {
     Q_OBJECT
 
@@ -179,6 +181,7 @@ protected:
     QMenu* createPopupMenu() override;
 
 private:
+    void StartUpdateCheck();
     // One command of the toolbar and the menus; without `run` it is shown disabled (its window
     // is not part of the program yet).
     QAction* Command(const char* name, const char* icon, const QString& text, std::function<void()> run,
@@ -235,6 +238,7 @@ private:
     QtCycleView view_;
     std::unique_ptr<MonitorSession> session_;
     std::unique_ptr<SoundPlayer> sounds_;
+    std::unique_ptr<UpdateCheckRunner> updateCheck_;
     NodeTableModel* model_ = nullptr;
 
     QTableView* nodes_ = nullptr;

@@ -90,6 +90,7 @@ $R1_LAN r1.vtxlab
 $HOP1_IP hop1.vtxlab
 $HOP2_IP hop2.vtxlab
 $SILENT_IP silent.vtxlab
+$UPDATE_IP update.vtxlab
 HOSTS
 # A name as a hostile resolver could give it: an OSC title, a bell, a clear-screen sequence, a
 # surrogate and an overlong form. The program must show it without obeying it.
@@ -130,6 +131,13 @@ ns vtx-filtered iptables -A INPUT -p tcp --syn -j DROP
 host vtx-late "$LATE_IP" "$R1_LAN"
 host vtx-gone "$GONE_IP" "$R1_LAN"
 ns vtx-late ip link set eth0 down
+host vtx-udponly "$UDPONLY_IP" "$R1_LAN"
+ns vtx-udponly iptables -A INPUT -p icmp --icmp-type echo-request -j DROP
+ns vtx-udponly sysctl -qw net.ipv4.icmp_ratelimit=0
+host vtx-tcponly "$TCPONLY_IP" "$R1_LAN"
+ns vtx-tcponly iptables -A INPUT -p icmp --icmp-type echo-request -j DROP
+ns vtx-tcponly iptables -A INPUT -p udp -j DROP
+host vtx-update "$UPDATE_IP" "$R1_LAN"
 
 # --- hosts behind routers ---
 add_ns vtx-hop1
@@ -215,6 +223,10 @@ KbdInteractiveAuthentication no
 SSHD
 start vtx-svc /usr/sbin/sshd -D -e -f "$LAB_DIR/sshd_config"
 start vtx-mute /usr/bin/python3 "$here/tcp_peers.py" "$MUTE_IP" 21:mute
+start vtx-tcponly /usr/bin/python3 "$here/tcp_peers.py" "$TCPONLY_IP" 8080:mute
+printf 'VTXVersion=2.5035\nURL=http://%s/download\n' "$UPDATE_IP" > "$LAB_DIR/update-answer"
+start vtx-update /usr/bin/python3 "$here/update_server.py" "$UPDATE_IP" 80 "$LAB_DIR/update-answer" \
+  "$LAB_DIR/update-requests"
 
 # --- independent checks ---
 wait_for() {  # what, command...: retries for up to 15 s
@@ -279,6 +291,24 @@ except socket.timeout:
 except OSError:
     pass
 raise SystemExit(1)" || fail "$FILTERED_IP does not drop TCP"
+# Hostorix's kinds of host, each seen the way the monitor's probes see it.
+if ns "$MON" ping -c1 -W1 "$UDPONLY_IP" >/dev/null 2>&1; then fail "$UDPONLY_IP answers ping"; fi
+wait_for "port unreachable from $UDPONLY_IP" sh -c "ip netns exec $MON python3 -c \"
+import socket
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+s.connect(('$UDPONLY_IP', 5))
+s.settimeout(1)
+s.send(b'x')
+try:
+    s.recv(1)
+except ConnectionRefusedError:
+    raise SystemExit(0)
+raise SystemExit(1)\""
+if ns "$MON" ping -c1 -W1 "$TCPONLY_IP" >/dev/null 2>&1; then fail "$TCPONLY_IP answers ping"; fi
+wait_for "TCP 8080 on $TCPONLY_IP" ns "$MON" python3 -c "import socket; socket.create_connection(('$TCPONLY_IP', 8080), timeout=2)"
+if ns "$MON" ping -c1 -W1 "$DEAD_IP" >/dev/null 2>&1; then fail "$DEAD_IP answers"; fi
+wait_for "the update server" says "$UPDATE_IP" 80 'VTXVersion=' $'GET /vtxcgis/checkupdate.cgi?language=IT HTTP/1.0\n\n'
+wait_for "the update server's name" sh -c "ip netns exec $MON getent hosts $UPDATE_IP | grep -q update.vtxlab"
 wait_for "the odd name" sh -c "ip netns exec $MON getent hosts $ODD_IP | grep -q evil"
 wait_for "time-exceeded from r1" sh -c "ip netns exec $MON ping -c1 -W1 -t1 $HOP1_IP | grep -qi 'exceeded'"
 if ns "$MON" ping -c1 -W1 -t2 "$SILENT_IP" 2>&1 | grep -qi exceeded; then fail "r3 is not silent"; fi

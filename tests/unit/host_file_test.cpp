@@ -55,6 +55,20 @@ TEST(HostList, MissingFileAndEmptyList) {
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), std::string(4, '\0'));
 }
 
+TEST(HostList, ADamagedFileIsKeptAsItWas) {
+    test::TempFolder folder;
+    const auto path = folder.path / kHostListFileName;
+    auto bytes = SerializeHostList({{*ParseDotted("10.0.0.1"), "a", {22}}, {*ParseDotted("10.0.0.2"), "b", {}}});
+    bytes.resize(bytes.size() - 2);
+    ASSERT_TRUE(WriteFileAtomically(path, bytes));
+    const HostListRead read = ReadHostListFile(path);
+    ASSERT_TRUE(read.error);
+    EXPECT_EQ(read.hosts.size(), 1u);
+    ASSERT_EQ(read.keptAs, path.string() + ".damaged");
+    ASSERT_TRUE(WriteHostListFile(path, read.hosts));  // the save at exit
+    EXPECT_EQ(ReadWholeFile(read.keptAs).value(), bytes);
+}
+
 TEST(HostorixSettings, NumbersWithDefaults) {
     EXPECT_EQ(SettingNumber("", 1), 1);
     EXPECT_EQ(SettingNumber("abc", 5), 5);

@@ -19,9 +19,9 @@ public:
         std::lock_guard guard(mutex);
         ++busy;
     }
-    void CycleEnded(bool changed, std::optional<Ipv4> pending) override {
+    void CycleEnded(const std::vector<std::size_t>& changed, std::optional<Ipv4> pending) override {
         std::lock_guard guard(mutex);
-        alerts.push_back(changed);
+        alerts.push_back(!changed.empty());
         delivered.push_back(pending);
     }
     std::mutex mutex;

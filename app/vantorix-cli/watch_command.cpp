@@ -1,0 +1,267 @@
+#include "watch_command.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+#include "cli_output.h"
+#include "cli_signals.h"
+#include "common/app_folder.h"
+#include "common/resolve.h"
+#include "common/sleep.h"
+#include "common/utf8_text.h"
+#include "hostmonitor/criteria_scan.h"
+#include "hostmonitor/host_monitor.h"
+#include "scan_command.h"
+
+namespace vtx::cli {
+
+namespace {
+
+const char* StateText(HostState state) {
+    switch (state) {
+        case HostState::Down: return "down";
+        case HostState::Checking: return "checking";
+        case HostState::Up: return "up";
+    }
+    return "?";
+}
+
+std::string Shown(const MonitoredHost& host) {
+    return host.record.name.empty() ? FormatDotted(host.record.address) : PrintableText(host.record.name);
+}
+
+// Waits for each cycle's end from the monitor's threads.
+class CycleWaiter : public HostMonitorView {
+public:
+    void HostStateChanged(std::size_t, HostState) override {}
+    void CycleBusy() override {}
+    void CycleEnded(const std::vector<std::size_t>& changed, std::optional<Ipv4>) override {
+        std::lock_guard guard(mutex_);
+        changed_ = changed;
+        ended_ = true;
+        done_.notify_all();
+    }
+    std::vector<std::size_t> Wait() {
+        std::unique_lock guard(mutex_);
+        done_.wait(guard, [this] { return ended_; });
+        ended_ = false;
+        return changed_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool ended_ = false;
+    std::vector<std::size_t> changed_;
+};
+
+struct WatchOptions {
+    std::string home;
+    std::vector<WatchedHostRecord> hosts;  // from --host; else the host file
+    int cycles = 1;
+    int intervalSeconds = 60;
+    int timeoutSeconds = 10;
+    int udpPort = kHostorixUdpPort;
+    bool json = false;
+};
+
+bool Number(const std::string& text, int low, int high, int& out) {
+    const int value = SettingNumber(text, low - 1);
+    if (value < low || value > high) return false;
+    out = value;
+    return true;
+}
+
+// "ADDRESS" or "ADDRESS:PORT,PORT".
+std::optional<WatchedHostRecord> HostArgument(const std::string& text) {
+    const std::size_t colon = text.find(':');
+    const auto address = ParseDotted(text.substr(0, colon));
+    if (!address) return std::nullopt;
+    WatchedHostRecord host{*address, "", {}};
+    if (colon == std::string::npos) return host;
+    std::size_t at = colon + 1;
+    while (at <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', at), text.size());
+        int port = 0;
+        if (!Number(text.substr(at, comma - at), 1, 65535, port)) return std::nullopt;
+        host.ports.push_back(static_cast<std::uint16_t>(port));
+        at = comma + 1;
+    }
+    return host;
+}
+
+std::string CycleJson(int cycle, const std::vector<MonitoredHost>& hosts, const std::vector<std::size_t>& changed,
+                      const CycleFigures& figures) {
+    std::string json = "{\"cycle\":" + std::to_string(cycle) + ",\"ms\":" + std::to_string(figures.total.count()) +
+                       ",\"sweep_ms\":" + std::to_string(figures.sweep.count()) + ",\"tcp_ms\":" +
+                       std::to_string(figures.tcpChecks.count()) + ",\"tcp_threads\":" +
+                       std::to_string(figures.tcpCheckThreads) + ",\"alert\":" + (changed.empty() ? "false" : "true") +
+                       ",\"hosts\":[";
+    for (std::size_t i = 0; i < hosts.size(); ++i) {
+        const bool hostChanged = std::find(changed.begin(), changed.end(), i) != changed.end();
+        json += std::string(i ? "," : "") + "{\"address\":" + JsonString(FormatDotted(hosts[i].record.address)) +
+                ",\"name\":" + JsonString(hosts[i].record.name) + ",\"state\":" +
+                JsonString(StateText(hosts[i].state)) + ",\"changed\":" + (hostChanged ? "true" : "false") + "}";
+    }
+    return json + "]}";
+}
+
+void PrintCycle(int cycle, const std::vector<MonitoredHost>& hosts, const std::vector<std::size_t>& changed,
+                const CycleFigures& figures) {
+    std::printf("Cycle %d: %lld ms (sweep %lld ms, TCP checks %lld ms on %zu threads)%s\n", cycle,
+                static_cast<long long>(figures.total.count()), static_cast<long long>(figures.sweep.count()),
+                static_cast<long long>(figures.tcpChecks.count()), figures.tcpCheckThreads,
+                changed.empty() ? "" : " - ALERT");
+    for (std::size_t i = 0; i < hosts.size(); ++i) {
+        const bool hostChanged = std::find(changed.begin(), changed.end(), i) != changed.end();
+        std::printf("  %-8s %s%s\n", StateText(hosts[i].state), Shown(hosts[i]).c_str(), hostChanged ? "  (changed)" : "");
+    }
+    std::fflush(stdout);
+}
+
+int BadWatchArgument(const std::string& what) {
+    std::fprintf(stderr, "vantorix-cli: %s (see vantorix-cli --help)\n", PrintableText(what).c_str());
+    return kExitBadArguments;
+}
+
+}  // namespace
+
+int RunWatchCommand(const std::vector<std::string>& args) {
+    WatchOptions o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const bool hasValue = i + 1 < args.size();
+        const std::string& a = args[i];
+        if (a == "--home" && hasValue) {
+            o.home = args[++i];
+        } else if (a == "--host" && hasValue) {
+            const auto host = HostArgument(args[++i]);
+            if (!host) return BadWatchArgument("--host takes ADDRESS or ADDRESS:PORT,PORT...");
+            o.hosts.push_back(*host);
+        } else if (a == "--cycles" && hasValue) {
+            if (!Number(args[++i], 1, 1000000, o.cycles)) return BadWatchArgument("--cycles takes 1 to 1000000");
+        } else if (a == "--interval" && hasValue) {
+            if (!Number(args[++i], 0, 86400, o.intervalSeconds)) return BadWatchArgument("--interval takes 0 to 86400");
+        } else if (a == "--timeout" && hasValue) {
+            if (!Number(args[++i], 0, 3600, o.timeoutSeconds)) return BadWatchArgument("--timeout takes 0 to 3600");
+        } else if (a == "--udp-port" && hasValue) {
+            if (!Number(args[++i], 0, 65535, o.udpPort)) return BadWatchArgument("--udp-port takes 0 to 65535");
+        } else if (a == "--format" && hasValue && (args[i + 1] == "text" || args[i + 1] == "json")) {
+            o.json = args[++i] == "json";
+        } else {
+            return BadWatchArgument("unexpected argument '" + a + "'");
+        }
+    }
+    std::vector<MonitoredHost> hosts;
+    if (o.hosts.empty()) {
+        if (!o.home.empty()) ::setenv("VANTORIX_HOME", o.home.c_str(), 1);
+        const auto folder = PrepareApplicationFolder();
+        if (!folder) {
+            std::fprintf(stderr, "vantorix-cli: %s\n", folder.error().c_str());
+            return kExitFailure;
+        }
+        const HostListRead read = ReadHostListFile(folder.value() / kHostListFileName);
+        if (read.error) std::fprintf(stderr, "vantorix-cli: %s\n", read.error->c_str());
+        for (const auto& record : read.hosts) hosts.push_back({record, HostState::Down, std::nullopt});
+    } else {
+        for (const auto& record : o.hosts) hosts.push_back({record, HostState::Down, std::nullopt});
+    }
+
+    CycleWaiter waiter;
+    auto monitor = HostMonitor::Open(waiter, static_cast<std::uint16_t>(o.udpPort));
+    if (!monitor) {
+        std::fprintf(stderr, "vantorix-cli: %s\n", DescribeSocketError(monitor.error()).c_str());
+        return monitor.error().kind == SocketErrorKind::PermissionDenied ? kExitNoRawSockets : kExitFailure;
+    }
+    monitor.value()->SetHosts(std::move(hosts));
+    std::stop_source stop;
+    const std::jthread signals = WatchSignals([&stop] { stop.request_stop(); });
+    for (int cycle = 1; cycle <= o.cycles && !stop.stop_requested(); ++cycle) {
+        monitor.value()->StartCycle(std::chrono::seconds(o.timeoutSeconds));
+        const std::vector<std::size_t> changed = waiter.Wait();
+        monitor.value()->WaitForCycle();
+        const auto now = monitor.value()->Hosts();
+        if (o.json) {
+            std::puts(CycleJson(cycle, now, changed, monitor.value()->LastCycle()).c_str());
+            std::fflush(stdout);
+        } else {
+            PrintCycle(cycle, now, changed, monitor.value()->LastCycle());
+        }
+        if (cycle < o.cycles) SleepFor(std::chrono::seconds(o.intervalSeconds), stop.get_token());
+    }
+    return kExitDone;
+}
+
+namespace {
+
+class CriteriaPrinter : public CriteriaObserver {
+public:
+    void CriterionFound(const std::string& row) override { rows.push_back(row); }
+    void PortTried() override { ++tried; }
+    void FirstStepsEnded(const std::string& found) override { name = found; }
+    std::vector<std::string> rows;
+    std::size_t tried = 0;
+    std::string name;
+};
+
+}  // namespace
+
+int RunCriteriaCommand(const std::vector<std::string>& args) {
+    std::string target, home;
+    bool json = false;
+    int udpPort = 0;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const bool hasValue = i + 1 < args.size();
+        if (args[i] == "--home" && hasValue) {
+            home = args[++i];
+        } else if (args[i] == "--udp-port" && hasValue) {
+            if (!Number(args[++i], 0, 65535, udpPort)) return BadWatchArgument("--udp-port takes 0 to 65535");
+        } else if (args[i] == "--format" && hasValue && (args[i + 1] == "text" || args[i + 1] == "json")) {
+            json = args[++i] == "json";
+        } else if (!args[i].empty() && args[i][0] != '-' && target.empty()) {
+            target = args[i];
+        } else {
+            return BadWatchArgument("unexpected argument '" + args[i] + "'");
+        }
+    }
+    if (target.empty()) return BadWatchArgument("criteria needs a host");
+    const auto address = ForwardLookup(target);
+    if (!address) {
+        std::fprintf(stderr, "vantorix-cli: This is not a valid host! (%s)\n", PrintableText(target).c_str());
+        return kExitFailure;
+    }
+    if (!home.empty()) ::setenv("VANTORIX_HOME", home.c_str(), 1);
+    const auto folder = PrepareApplicationFolder();
+    if (!folder) {
+        std::fprintf(stderr, "vantorix-cli: %s\n", folder.error().c_str());
+        return kExitFailure;
+    }
+    const ServicesRead services = ReadServicesFile(folder.value() / kServicesFileName);
+    auto udp = OpenUdpBound(static_cast<std::uint16_t>(udpPort), true);
+    if (!udp) {
+        std::fprintf(stderr, "vantorix-cli: %s\n", DescribeSocketError(udp.error()).c_str());
+        return kExitFailure;
+    }
+    std::stop_source stop;
+    const std::jthread signals = WatchSignals([&stop] { stop.request_stop(); });
+    CriteriaPrinter printer;
+    RunCriteriaScan(*address, target, services.entries, udp.value(), {}, printer, stop.get_token());
+    const std::vector<std::uint16_t> ports = PortsOfCriteria(printer.rows);
+    if (json) {
+        std::string out = "{\"address\":" + JsonString(FormatDotted(*address)) + ",\"name\":" + JsonString(printer.name) +
+                          ",\"tried\":" + std::to_string(printer.tried) + ",\"criteria\":[";
+        for (std::size_t i = 0; i < printer.rows.size(); ++i) out += (i ? "," : "") + JsonString(printer.rows[i]);
+        out += "],\"ports\":[";
+        for (std::size_t i = 0; i < ports.size(); ++i) out += (i ? "," : "") + std::to_string(ports[i]);
+        std::puts((out + "]}").c_str());
+    } else {
+        std::printf("Host %s (%s), %zu TCP ports tried\n", FormatDotted(*address).c_str(),
+                    printer.name.empty() ? "-" : PrintableText(printer.name).c_str(), printer.tried);
+        for (const std::string& row : printer.rows) std::printf("  [x] %s\n", PrintableText(row).c_str());
+    }
+    return stop.stop_requested() ? kExitInterrupted : kExitDone;
+}
+
+}  // namespace vtx::cli

@@ -1,0 +1,160 @@
+#include "common/ui/update_offer.h"
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QUrl>
+
+#include "common/ui/message_box.h"
+#include "common/ui/registry.h"
+
+namespace vtx {
+
+namespace {
+
+constexpr char kKey[] = "SOFTWARE\\Vantorix";
+constexpr qint64 kFeaturesPageLimit = 256 * 1024;
+constexpr int kFeaturesTimeoutMs = 10000;
+
+// Shows the features page as text and pictures never fetched: nothing it names is loaded.
+class FeaturesView : public QTextBrowser {
+public:
+    QVariant loadResource(int, const QUrl&) override { return {}; }
+};
+
+}  // namespace
+
+UpdateSettings ReadUpdateSettings() {
+    const Registry registry(kKey);
+    const UpdateSettings defaults = DefaultUpdateSettings();
+    return {registry.ReadString("UpdateServer", QString::fromStdString(defaults.serverName)).trimmed().toStdString(),
+            registry.ReadString("UpdateProbeAddress", QString::fromStdString(defaults.probeAddress))
+                .trimmed()
+                .toStdString()};
+}
+
+UpdateCheckRunner::UpdateCheckRunner(UpdateClient client, QObject* parent, std::uint32_t startDelayMs)
+    : QObject(parent) {
+    const UpdateSettings settings = ReadUpdateSettings();
+    QPointer<UpdateCheckRunner> self(this);
+    worker_ = std::jthread([self, client, settings, startDelayMs](std::stop_token stop) {
+        const std::optional<UpdateOffer> offer = CheckForUpdate(client, settings, startDelayMs, stop);
+        if (stop.stop_requested()) return;
+        QMetaObject::invokeMethod(self, [self, offer] {
+            if (self && offer) {
+                emit self->Offered(offer->version, QString::fromStdString(offer->downloadAddress),
+                                   QString::fromStdString(offer->featuresAddress));
+            }
+            if (self) emit self->Finished();
+        }, Qt::QueuedConnection);
+    });
+}
+
+UpdateCheckRunner::~UpdateCheckRunner() {
+    worker_.request_stop();
+    if (worker_.joinable()) worker_.join();
+}
+
+TNewVerQuery::TNewVerQuery(const UpdateOffer& offer, QWidget* parent)
+    : QDialog(parent), offer_(offer), dontShow_(new QCheckBox("Non mostrare in futuro")),
+      features_(new FeaturesView), network_(new QNetworkAccessManager(this)) {
+    setObjectName("TNewVerQuery");
+    setWindowTitle("Nuova Versione di Vantorix");
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(new QLabel("<b>Una nuova versione di Vantorix è ora disponibile</b>"), 0, 0, 1, 2);
+    layout->addWidget(new QLabel("Versione installata:"), 1, 0);
+    auto* installed = new QLabel(QString::fromStdString(VersionText(kVantorixVersion)));
+    installed->setObjectName("InstVer");
+    layout->addWidget(installed, 1, 1);
+    layout->addWidget(new QLabel("Versione disponibile:"), 2, 0);
+    auto* available = new QLabel(QString::fromStdString(VersionText(offer.version)));
+    available->setObjectName("NewVer");
+    layout->addWidget(available, 2, 1);
+    features_->setObjectName("Features");
+    features_->setOpenLinks(false);
+    features_->setMinimumSize(420, 220);
+    layout->addWidget(features_, 3, 0, 1, 2);
+    layout->addWidget(new QLabel("Si desidera scaricarla?"), 4, 0, 1, 2);
+    dontShow_->setObjectName("DontShow");
+    layout->addWidget(dontShow_, 5, 0, 1, 2);
+    auto* no = new QPushButton("NO");
+    no->setObjectName("No");
+    auto* yes = new QPushButton("SI");
+    yes->setObjectName("Si");
+    yes->setDefault(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(no);
+    buttons->addWidget(yes);
+    layout->addLayout(buttons, 6, 0, 1, 2);
+    connect(yes, &QPushButton::clicked, this, &TNewVerQuery::Yes);
+    connect(no, &QPushButton::clicked, this, &TNewVerQuery::No);
+    ShowFeatures();
+}
+
+void TNewVerQuery::ShowFeatures() {
+    if (offer_.featuresAddress.empty()) {
+        features_->setPlainText("Nessuna pagina delle novità per questa versione.");
+        return;
+    }
+    features_->setPlainText("Caricamento delle novità...");
+    QNetworkRequest request(QUrl(QString::fromStdString(offer_.featuresAddress)));
+    // Redirects only to web addresses that are no less safe than the first one.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setTransferTimeout(kFeaturesTimeoutMs);
+    QNetworkReply* reply = network_->get(request);
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+        if (received > kFeaturesPageLimit) reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        reply->deleteLater();
+        const QString scheme = reply->url().scheme().toLower();
+        if (reply->error() != QNetworkReply::NoError || (scheme != "http" && scheme != "https")) {
+            features_->setPlainText("La pagina delle novità non è raggiungibile.");
+            return;
+        }
+        features_->setHtml(QString::fromUtf8(reply->read(kFeaturesPageLimit)));
+    });
+}
+
+void TNewVerQuery::Yes() {
+    if (IsWebAddress(offer_.downloadAddress)) {
+        QDesktopServices::openUrl(QUrl(QString::fromStdString(offer_.downloadAddress), QUrl::StrictMode));
+    }
+    quit_ = 1;
+    accept();
+}
+
+void TNewVerQuery::No() {
+    if (dontShow_->isChecked()) Registry(kKey).WriteString("DisableUpdateCheck", "1");
+    reject();
+}
+
+bool OfferUpdate(QWidget* mainWindow, const UpdateOffer& offer) {
+    if (Registry(kKey).ReadString("DisableUpdateCheck") == "1") return false;
+    TNewVerQuery dialog(offer, mainWindow);
+    if (mainWindow) {
+        dialog.adjustSize();
+        dialog.move(mainWindow->geometry().center() - dialog.rect().center());
+    }
+    dialog.exec();
+    return dialog.quitFlag() == 1;
+}
+
+void AnnounceUpdate(QWidget* mainWindow, double version) {
+    const QChar point = QLocale::system().decimalPoint().at(0);
+    const std::string number = GeneralNumberText(version, point.toLatin1() ? point.toLatin1() : '.');
+    ShowMessageTitled(mainWindow, "Hostorix", "Nuova Versione Disponibile: " + QString::fromStdString(number),
+                      QMessageBox::Information);
+}
+
+}  // namespace vtx
