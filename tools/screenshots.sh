@@ -6,13 +6,13 @@
 #   bash tools/screenshots.sh OUTPUT_FOLDER        (default: build/screenshots)
 #   VTX_SHOT_IN_LAB=1 bash tools/screenshots.sh OUTPUT_FOLDER
 #       runs in the lab's monitor namespace instead (bring the lab up first) and photographs the
-#       analysis of the lab's banner host as well
+#       analysis of the lab's banner host and Hostorix's windows as well
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$root/build/screenshots}")
 source "$root/scripts/deps.sh"
 vtx_install_packages xvfb openbox x11-utils
-cmake --build "$root/build" --target window_gallery
+cmake --build "$root/build" --target window_gallery hostorix_gallery
 
 ns=vtx-shot
 work=$(mktemp -d)
@@ -49,3 +49,9 @@ sleep 1
 mkdir -p "$out"
 ip netns exec "$ns" env DISPLAY=$display VANTORIX_HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
   XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=xcb "$root/build/bin/window_gallery" "$out" $host
+if [ -n "$host" ]; then
+  # Hostorix against the lab's four kinds of host and its update server.
+  rm -rf "$work/home" "$work/config"
+  ip netns exec "$ns" env DISPLAY=$display VANTORIX_HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
+    XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=xcb "$root/build/bin/hostorix_gallery" "$out"
+fi

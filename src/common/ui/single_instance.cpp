@@ -51,7 +51,12 @@ void SingleInstance::ReadHandOver() {
                 const QList<QByteArray> parts = peer->readLine(64).trimmed().split(' ');
                 bool ok = false;
                 const quint32 address = parts.size() == 2 ? parts[1].toUInt(&ok) : 0;
-                if (ok && parts[0].toInt() == kHandOverMessage) emit AddressHandedOver(address);
+                // Told from the event loop, not from inside this read: a receiver that opens a
+                // modal window would otherwise see the connection deleted under this loop.
+                if (ok && parts[0].toInt() == kHandOverMessage) {
+                    QMetaObject::invokeMethod(this, [this, address] { emit AddressHandedOver(address); },
+                                              Qt::QueuedConnection);
+                }
             }
         });
     }
