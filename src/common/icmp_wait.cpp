@@ -13,17 +13,21 @@ bool SequenceMatches(const EchoMatch& match, std::uint16_t sequence) {
 }
 }  // namespace
 
+std::optional<IcmpView> ReceiveIcmpSlice(const Socket& socket, long& leftUs) {
+    if (!WaitSliceForReadable(socket.fd(), leftUs)) return std::nullopt;
+    std::array<std::uint8_t, 1044> buffer{};
+    Ipv4 from = 0;
+    const long n = ReceiveFrom(socket, buffer, from);
+    if (n <= 0) return std::nullopt;
+    return ReadIcmpDatagram({buffer.data(), static_cast<std::size_t>(n)});
+}
+
 EchoAnswer AwaitEchoAnswer(const Socket& socket, const EchoMatch& match, std::uint32_t timeoutMs,
                            std::stop_token stop) {
     long leftUs = static_cast<long>(timeoutMs) * 1000;
-    std::array<std::uint8_t, 1044> buffer{};
     while (leftUs > 0) {
         if (stop.stop_requested()) return {EchoAnswer::Kind::Stopped};
-        if (!WaitSliceForReadable(socket.fd(), leftUs)) continue;
-        Ipv4 from = 0;
-        const long n = ReceiveFrom(socket, buffer, from);
-        if (n <= 0) continue;
-        const auto view = ReadIcmpDatagram({buffer.data(), static_cast<std::size_t>(n)});
+        const auto view = ReceiveIcmpSlice(socket, leftUs);
         if (!view) continue;
         if (match.acceptExpired && view->type == kIcmpTimeExceeded && view->quoted &&
             view->quoted->type == kIcmpEchoRequest && view->quoted->identifier == match.identifier &&

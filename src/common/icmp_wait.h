@@ -5,10 +5,17 @@
 #include <cstdint>
 #include <stop_token>
 
+#include <optional>
+
 #include "common/address.h"
+#include "common/icmp_view.h"
 #include "common/socket.h"
 
 namespace vtx {
+
+// One slice (at most 200 ms) of a wait on a raw ICMP socket: the next datagram that reads as an
+// ICMP message, or nothing when the slice passed without one. Lowers `leftUs` by the time used.
+std::optional<IcmpView> ReceiveIcmpSlice(const Socket& socket, long& leftUs);
 
 struct EchoAnswer {
     enum class Kind { None, Expired, Replied, Stopped } kind = Kind::None;

@@ -87,4 +87,14 @@ BlockPlan PlanBlocks(std::size_t entries) {
     return {entries / kPortsPerBlock, entries % kPortsPerBlock != 0};
 }
 
+std::vector<Block> Blocks(std::size_t entries) {
+    const BlockPlan plan = PlanBlocks(entries);
+    std::vector<Block> blocks;
+    for (std::size_t k = 0; k < plan.workers(); ++k) {
+        const std::size_t first = k * kPortsPerBlock;
+        blocks.push_back({first, std::min(kPortsPerBlock, entries - first), k == plan.fullBlocks / 2 && k < plan.fullBlocks});
+    }
+    return blocks;
+}
+
 }  // namespace vtx

@@ -37,6 +37,14 @@ struct BlockPlan {
     std::size_t workers() const { return fullBlocks + (partialBlock ? 1 : 0); }
 };
 BlockPlan PlanBlocks(std::size_t entries);
+// The blocks in order; the scanners pause 10 ms after starting the worker of the middle full
+// block (number F div 2), so that not every connection leaves at the same instant.
+struct Block {
+    std::size_t first = 0;
+    std::size_t count = 0;
+    bool pauseAfter = false;
+};
+std::vector<Block> Blocks(std::size_t entries);
 
 struct ServicesRead {
     std::vector<ServiceEntry> entries;  // in ascending port order; what could be read

@@ -71,13 +71,8 @@ bool PingTest(Ipv4 address, const CriteriaScanSettings& settings, std::stop_toke
 // Waits for "port unreachable" from the address; false after the time or on a stop.
 bool AwaitClosedPort(const Socket& raw, Ipv4 address, std::uint32_t waitMs, std::stop_token stop) {
     long leftUs = static_cast<long>(waitMs) * 1000;
-    std::array<std::uint8_t, 1044> buffer{};
     while (leftUs > 0 && !stop.stop_requested()) {
-        if (!WaitSliceForReadable(raw.fd(), leftUs)) continue;
-        Ipv4 from = 0;
-        const long n = ReceiveFrom(raw, buffer, from);
-        if (n <= 0) continue;
-        const auto view = ReadIcmpDatagram({buffer.data(), static_cast<std::size_t>(n)});
+        const auto view = ReceiveIcmpSlice(raw, leftUs);
         if (view && view->source == address && view->type == kIcmpUnreachable && view->code == 3) return true;
     }
     return false;
@@ -158,16 +153,14 @@ void RunCriteriaScan(Ipv4 address, const std::string& typed, const std::vector<S
         });
         std::jthread lookup([&](std::stop_token) { name = NameForTypedHost(typed, address, stop); });
 
-        const BlockPlan plan = PlanBlocks(services.size());
+        const std::vector<Block> blocks = Blocks(services.size());
         std::vector<std::jthread> workers;
-        workers.reserve(plan.workers());
-        for (std::size_t k = 0; k < plan.workers(); ++k) {
-            const std::size_t first = k * kPortsPerBlock;
-            const std::size_t count = std::min(kPortsPerBlock, services.size() - first);
-            workers.emplace_back([&, first, count](std::stop_token) {
-                TcpWorker(address, services.data() + first, count, settings, reporter, stop);
+        workers.reserve(blocks.size());
+        for (const Block& block : blocks) {
+            workers.emplace_back([&, block](std::stop_token) {
+                TcpWorker(address, services.data() + block.first, block.count, settings, reporter, stop);
             });
-            if (k == plan.fullBlocks / 2) SleepFor(std::chrono::milliseconds(10), stop);
+            if (block.pauseAfter) SleepFor(std::chrono::milliseconds(10), stop);
         }
         ping.join();
         udpTest.join();

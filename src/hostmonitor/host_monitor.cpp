@@ -5,6 +5,7 @@
 
 #include "common/echo_request.h"
 #include "common/icmp_view.h"
+#include "common/icmp_wait.h"
 #include "common/sleep.h"
 #include "common/tcp_connect.h"
 #include "common/ticks.h"
@@ -18,7 +19,6 @@ constexpr Ipv4 kLoopback = 0x7F000001;
 constexpr int kReceiverTtl = 30;
 constexpr std::uint16_t kFirstProbePort = 5;
 constexpr std::size_t kUdpProbeLength = 32;
-constexpr std::size_t kLargestDatagram = 1044;
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
@@ -240,14 +240,9 @@ void HostMonitor::Sweep(std::stop_token stop) {
 }
 
 void HostMonitor::Receive(std::stop_token stop) {
-    std::array<std::uint8_t, kLargestDatagram> buffer{};
     while (!stop.stop_requested()) {
         long leftUs = 200'000;
-        if (!WaitSliceForReadable(receive_.fd(), leftUs)) continue;
-        Ipv4 from = 0;
-        const long n = ReceiveFrom(receive_, buffer, from);
-        if (n <= 0) continue;
-        const auto view = ReadIcmpDatagram({buffer.data(), static_cast<std::size_t>(n)});
+        const auto view = ReceiveIcmpSlice(receive_, leftUs);
         if (!view) continue;
         const std::uint32_t cycle = cycleId_;
         const bool ours = cycle != 0 && view->identifier == (cycle & 0xFFFF);

@@ -162,19 +162,15 @@ PortScanSettings PortScanSettingsFor(std::uint32_t pingPauseMs, std::uint32_t pi
 bool RunPortScan(Ipv4 address, const std::vector<ServiceEntry>& services,
                  const PortScanSettings& settings, PortScanObserver& observer, std::stop_token stop) {
     Scan scan(address, settings, observer);
-    const BlockPlan plan = PlanBlocks(services.size());
     {
+        const std::vector<Block> blocks = Blocks(services.size());
         std::vector<std::jthread> workers;
-        workers.reserve(plan.workers());
-        for (std::size_t k = 0; k < plan.workers(); ++k) {
-            const std::size_t first = k * kPortsPerBlock;
-            const std::size_t count = std::min(kPortsPerBlock, services.size() - first);
-            workers.emplace_back([&scan, &services, first, count](std::stop_token own) {
-                scan.RunBlock(services.data() + first, count, own);
+        workers.reserve(blocks.size());
+        for (const Block& block : blocks) {
+            workers.emplace_back([&scan, &services, block](std::stop_token own) {
+                scan.RunBlock(services.data() + block.first, block.count, own);
             });
-            if (k == plan.fullBlocks / 2 && k < plan.fullBlocks) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
+            if (block.pauseAfter) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         observer.WorkersStarted();
         // A stop of the scan is a stop of every worker; the workers are joined here either way.

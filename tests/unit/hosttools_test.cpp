@@ -42,6 +42,20 @@ TEST(PortScanPlan, BlocksOfNine) {
         EXPECT_EQ(plan.fullBlocks, c.full) << c.entries;
         EXPECT_EQ(plan.partialBlock, c.partial) << c.entries;
         EXPECT_EQ(plan.workers(), c.workers) << c.entries;
+        const std::vector<Block> blocks = Blocks(c.entries);
+        ASSERT_EQ(blocks.size(), c.workers) << c.entries;
+        std::size_t covered = 0, pauses = 0;
+        for (const Block& b : blocks) {
+            EXPECT_EQ(b.first, covered);
+            covered += b.count;
+            pauses += b.pauseAfter;
+        }
+        EXPECT_EQ(covered, c.entries);
+        // One pause, after the middle full block; none when there is no full block.
+        EXPECT_EQ(pauses, c.full > 0 ? 1u : 0u) << c.entries;
+        if (c.full > 0) {
+            EXPECT_TRUE(blocks[c.full / 2].pauseAfter);
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "common/resolve.h"
 #include "common/ui/message_box.h"
+#include "common/ui/post.h"
 #include "hostmonitor/criteria_scan.h"
 #include "hostmonitor/ui/frames.h"
 #include "hostmonitor/ui/reorder_list.h"
@@ -36,8 +37,7 @@ public:
 private:
     template <class F>
     void Post(F f) {
-        TAddHostWin* window = window_;
-        QMetaObject::invokeMethod(window, [window, f] { f(window); }, Qt::QueuedConnection);
+        PostTo(window_, f);
     }
     TAddHostWin* window_;
 };

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "common/ui/message_box.h"
+#include "common/ui/post.h"
 #include "common/ui/sound_player.h"
 #include "common/ui/update_offer.h"
 #include "hostmonitor/ui/about.h"
@@ -49,8 +50,7 @@ public:
 private:
     template <class F>
     void Post(F f) {
-        TMainForm* window = window_;
-        QMetaObject::invokeMethod(window, [window, f] { f(window); }, Qt::QueuedConnection);
+        PostTo(window_, f);
     }
     TMainForm* window_;
 };
@@ -139,7 +139,7 @@ void TMainForm::BuildTray() {
     menu->setDefaultAction(closeItem);
     tray_->setContextMenu(menu);
     connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger) RestoreWindow();
+        if (reason == QSystemTrayIcon::DoubleClick) RestoreWindow();
     });
     tray_->show();
 }
