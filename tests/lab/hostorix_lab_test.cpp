@@ -8,10 +8,16 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QtTest>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <cerrno>
+#include <thread>
 
 #include "common/services_file.h"
 #include "common/ui/registry.h"
@@ -28,8 +34,22 @@ const QString kLabDir = qEnvironmentVariable("VTX_LAB_DIR", "/tmp/vtx-lab");
 
 Ipv4 At(const char* dotted) { return *ParseDotted(dotted); }
 
+// Runs a program and waits for it; its exit status. posix_spawn, not fork: ThreadSanitizer cannot
+// follow a fork of a program with threads.
+int Run(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 void SetLink(const char* ns, bool up) {
-    QProcess::execute("ip", {"netns", "exec", ns, "ip", "link", "set", "eth0", up ? "up" : "down"});
+    Run({"ip", "netns", "exec", ns, "ip", "link", "set", "eth0", up ? "up" : "down"});
 }
 
 void WriteAnswer(const QByteArray& body) {
@@ -131,11 +151,15 @@ private slots:
             }
         });
         driver.start(100);
-        const QString hostorix = qEnvironmentVariable("VTX_HOSTORIX");
-        QProcess second;
-        second.start(hostorix, {"10.199.1.17"});
-        QVERIFY(second.waitForFinished(10000));
-        QCOMPARE(second.exitCode(), 0);
+        // The second start hands its address over and ends at once; it is waited for on a
+        // thread of its own while this one serves the hand-over.
+        std::atomic<int> secondStatus{-2};
+        std::thread second([&secondStatus] {
+            secondStatus = Run({qEnvironmentVariable("VTX_HOSTORIX").toStdString(), "10.199.1.17"});
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(secondStatus != -2, 10000);
+        second.join();
+        QCOMPARE(secondStatus.load(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(pressed, 30000);
         QTRY_COMPARE_WITH_TIMEOUT(form_->monitor()->Hosts().size(), 5u, 5000);
         const MonitoredHost added = form_->monitor()->Hosts().back();

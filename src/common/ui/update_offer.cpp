@@ -6,14 +6,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QUrl>
 
 #include "common/ui/message_box.h"
+#include "common/ui/post.h"
+#include "common/web_page.h"
 #include "common/ui/registry.h"
 
 namespace vtx {
@@ -21,8 +21,8 @@ namespace vtx {
 namespace {
 
 constexpr char kKey[] = "SOFTWARE\\Vantorix";
-constexpr qint64 kFeaturesPageLimit = 256 * 1024;
-constexpr int kFeaturesTimeoutMs = 10000;
+constexpr std::size_t kFeaturesPageLimit = 256 * 1024;
+constexpr std::uint32_t kFeaturesTimeoutMs = 10000;
 
 // Shows the features page as text and pictures never fetched: nothing it names is loaded.
 class FeaturesView : public QTextBrowser {
@@ -65,7 +65,7 @@ UpdateCheckRunner::~UpdateCheckRunner() {
 
 TNewVerQuery::TNewVerQuery(const UpdateOffer& offer, QWidget* parent)
     : QDialog(parent), offer_(offer), dontShow_(new QCheckBox("Non mostrare in futuro")),
-      features_(new FeaturesView), network_(new QNetworkAccessManager(this)) {
+      features_(new FeaturesView) {
     setObjectName("TNewVerQuery");
     setWindowTitle("Nuova Versione di Vantorix");
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -101,28 +101,29 @@ TNewVerQuery::TNewVerQuery(const UpdateOffer& offer, QWidget* parent)
     ShowFeatures();
 }
 
+TNewVerQuery::~TNewVerQuery() {
+    fetcher_.request_stop();
+    if (fetcher_.joinable()) fetcher_.join();
+}
+
 void TNewVerQuery::ShowFeatures() {
     if (offer_.featuresAddress.empty()) {
         features_->setPlainText("Nessuna pagina delle novità per questa versione.");
         return;
     }
     features_->setPlainText("Caricamento delle novità...");
-    QNetworkRequest request(QUrl(QString::fromStdString(offer_.featuresAddress)));
-    // Redirects only to web addresses that are no less safe than the first one.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(kFeaturesTimeoutMs);
-    QNetworkReply* reply = network_->get(request);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > kFeaturesPageLimit) reply->abort();
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        reply->deleteLater();
-        const QString scheme = reply->url().scheme().toLower();
-        if (reply->error() != QNetworkReply::NoError || (scheme != "http" && scheme != "https")) {
-            features_->setPlainText("La pagina delle novità non è raggiungibile.");
-            return;
-        }
-        features_->setHtml(QString::fromUtf8(reply->read(kFeaturesPageLimit)));
+    QPointer<QTextBrowser> view(features_);
+    fetcher_ = std::jthread([view, url = offer_.featuresAddress](std::stop_token stop) {
+        const std::optional<std::string> page = FetchWebPage(url, kFeaturesPageLimit, kFeaturesTimeoutMs, stop);
+        if (stop.stop_requested() || !view) return;
+        PostTo(view.data(), [view, page](QTextBrowser*) {
+            if (!view) return;
+            if (page) {
+                view->setHtml(QString::fromUtf8(page->data(), static_cast<qsizetype>(page->size())));
+            } else {
+                view->setPlainText("La pagina delle novità non è raggiungibile.");
+            }
+        });
     });
 }
 

@@ -11,7 +11,6 @@
 #include "common/update_check.h"
 
 class QCheckBox;
-class QNetworkAccessManager;
 class QTextBrowser;
 
 namespace vtx {
@@ -43,6 +42,7 @@ class TNewVerQuery : public QDialog {
 
 public:
     TNewVerQuery(const UpdateOffer& offer, QWidget* parent = nullptr);
+    ~TNewVerQuery() override;
     // 1 after "SI" (the program should end), else 0.
     int quitFlag() const { return quit_; }
 
@@ -55,7 +55,7 @@ private:
     int quit_ = 0;
     QCheckBox* dontShow_;
     QTextBrowser* features_;
-    QNetworkAccessManager* network_;
+    std::jthread fetcher_;
 };
 
 // Vantorix's answer to an offer: nothing when "DisableUpdateCheck" is "1", else the dialog.
