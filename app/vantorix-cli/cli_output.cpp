@@ -41,31 +41,6 @@ std::string JsonList(const std::vector<std::string>& list) {
 
 }  // namespace
 
-std::string JsonString(const std::string& text) {
-    std::string out = "\"";
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t n = Utf8SequenceLength(text, i);
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (n == 0) {
-            out += "\\ufffd";
-            ++i;
-            continue;
-        }
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (IsControlCharacter(text, i, n)) {
-            const unsigned code = n == 1 ? c : static_cast<unsigned char>(text[i + 1]);
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", code);
-            out += escaped;
-        } else {
-            out.append(text, i, n);
-        }
-        i += n;
-    }
-    return out + "\"";
-}
 
 void PrintTrapListsText(std::FILE* out, ScanEngine& engine, int cycle) {
     std::vector<std::string> lists[3];

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/utf8_text.h"
 #include "engine/scan_engine.h"
 
 namespace vtx::cli {
@@ -15,8 +16,6 @@ void PrintNodesText(std::FILE* out, ScanEngine& engine);
 void PrintJson(std::FILE* out, ScanEngine& engine, const std::string& profile,
                std::uint32_t cycleMs);
 
-// The text as a JSON string literal: quotes, backslashes and control characters escaped, bytes
-// that are not UTF-8 replaced by U+FFFD.
-std::string JsonString(const std::string& text);
+using vtx::JsonString;
 
 }  // namespace vtx::cli

@@ -11,6 +11,7 @@
 #include "export_command.h"
 #include "host_command.h"
 #include "scan_command.h"
+#include "snmp_command.h"
 #include "trace_command.h"
 #include "watch_command.h"
 #include "tree_command.h"
@@ -33,6 +34,8 @@ constexpr char kUsage[] =
     "                     [--interval SECONDS] [--timeout SECONDS] [--udp-port N]\n"
     "                     [--format text|json]\n"
     "  vantorix-cli criteria HOST [--home DIR] [--udp-port N] [--format text|json]\n"
+    "  vantorix-cli snmp HOST [--community C]... [--timeout MS] [--retries N] [--port N]\n"
+    "                    [--format text|json] [--verbose]\n"
     "  vantorix-cli home [--home DIR]\n"
     "  vantorix-cli --help\n"
     "\n"
@@ -100,6 +103,15 @@ constexpr char kUsage[] =
     "       closed UDP port answers \"port unreachable\" (\"UDP Check\"), and which TCP ports of\n"
     "       the services list accept a connection (each tried for at most 2 s).\n"
     "\n"
+    "snmp   The SNMP details of HOST as the SNMP window shows them: the communities (default\n"
+    "       \"public\") tried in order until the agent answers SNMPv1, then the system group,\n"
+    "       interfaces, networks, routes, IP/ICMP/TCP/UDP statistics and connections, and the\n"
+    "       Host Resources and LAN Manager sections. Each request waits --timeout ms (1000)\n"
+    "       for each of 1 + --retries (2) tries; a table walk stops after 10000 rows. text:\n"
+    "       the tree indented by tabs, then the status line; json: {address, outcome,\n"
+    "       community, elapsed_ms, requests, tree: [{text, icon, children}]}. Exit status 1\n"
+    "       when no community was answered.\n"
+    "\n"
     "home   Prints the application folder after installing the shipped files into it.\n"
     "\n"
     "Exit status: 0 done; 1 failure (sockets, saving); 2 bad arguments; 3 no right to open raw\n"
@@ -161,6 +173,7 @@ int main(int argc, char* argv[]) {
     if (command == "trace") return RunTraceCommand(args);
     if (command == "tree") return RunTreeCommand(args);
     if (command == "watch") return RunWatchCommand(args);
+    if (command == "snmp") return RunSnmpCommand(args);
     if (command == "criteria") return RunCriteriaCommand(args);
     if (command == "ports") return RunHostCommand(args, true);
     if (command == "scan") {

@@ -1,5 +1,7 @@
 #include "common/utf8_text.h"
 
+#include <cstdio>
+
 namespace vtx {
 
 namespace {
@@ -104,6 +106,32 @@ std::string_view CutAtCharacter(std::string_view text, std::size_t maxBytes) {
     std::size_t lead = maxBytes;
     while (lead > 0 && maxBytes - lead < 3 && (At(text, lead) & 0xC0) == 0x80) --lead;
     return text.substr(0, At(text, lead) >= 0xC0 ? lead : maxBytes);
+}
+
+std::string JsonString(const std::string& text) {
+    std::string out = "\"";
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = Utf8SequenceLength(text, i);
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (n == 0) {
+            out += "\\ufffd";
+            ++i;
+            continue;
+        }
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (IsControlCharacter(text, i, n)) {
+            const unsigned code = n == 1 ? c : static_cast<unsigned char>(text[i + 1]);
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", code);
+            out += escaped;
+        } else {
+            out.append(text, i, n);
+        }
+        i += n;
+    }
+    return out + "\"";
 }
 
 }  // namespace vtx

@@ -37,4 +37,8 @@ std::size_t Utf8Width(std::string_view text);
 // The longest prefix of at most `maxBytes` bytes that does not end inside a UTF-8 sequence.
 std::string_view CutAtCharacter(std::string_view text, std::size_t maxBytes);
 
+// The text as a JSON string literal: quotes, backslashes and control characters escaped, bytes
+// that are not UTF-8 replaced by U+FFFD.
+std::string JsonString(const std::string& text);
+
 }  // namespace vtx

@@ -12,6 +12,7 @@
 
 #include "common/address.h"
 #include "common/file_io.h"
+#include "common/number_text.h"
 
 namespace vtx {
 
@@ -49,7 +50,5 @@ struct HostorixSettings {
     int refreshTimeoutSeconds = 10;
     int top = -1, left = -1, width = -1, height = -1;  // -1: keep what the window has
 };
-// A value that is missing or not a number gives the default of its field.
-int SettingNumber(const std::string& text, int fallback);
 
 }  // namespace vtx

@@ -138,6 +138,7 @@ host vtx-tcponly "$TCPONLY_IP" "$R1_LAN"
 ns vtx-tcponly iptables -A INPUT -p icmp --icmp-type echo-request -j DROP
 ns vtx-tcponly iptables -A INPUT -p udp -j DROP
 host vtx-update "$UPDATE_IP" "$R1_LAN"
+host vtx-hostile "$HOSTILE_SNMP_IP" "$R1_LAN"
 
 # --- hosts behind routers ---
 add_ns vtx-hop1
@@ -174,6 +175,9 @@ agentAddress udp:$2:161
 rocommunity $3
 sysDescr Vantorix lab agent $1
 sysName $1.vtxlab
+pass_persist .1.3.6.1.4.1.77.1 /usr/bin/python3 $here/lanmgr_agent.py
+pass_persist .1.3.6.1.2.1.25.4.1 /usr/bin/python3 $here/lanmgr_agent.py
+pass_persist .1.3.6.1.2.1.25.3.2.1.1.1 /usr/bin/python3 $here/lanmgr_agent.py
 SNMPD
   start "$1" /usr/sbin/snmpd -f -Lo -C -c "$LAB_DIR/$1.conf" -p "$LAB_DIR/run/$1.pid" \
     -M /dev/null -m "" --persistentDir="$LAB_DIR/run/$1"
@@ -223,6 +227,7 @@ KbdInteractiveAuthentication no
 SSHD
 start vtx-svc /usr/sbin/sshd -D -e -f "$LAB_DIR/sshd_config"
 start vtx-mute /usr/bin/python3 "$here/tcp_peers.py" "$MUTE_IP" 21:mute
+start vtx-hostile /usr/bin/python3 "$here/hostile_snmp.py" "$HOSTILE_SNMP_IP" 161 "$COMMUNITY"
 start vtx-tcponly /usr/bin/python3 "$here/tcp_peers.py" "$TCPONLY_IP" 8080:mute
 printf 'VTXVersion=2.5035\nURL=http://%s/download\n' "$UPDATE_IP" > "$LAB_DIR/update-answer"
 start vtx-update /usr/bin/python3 "$here/update_server.py" "$UPDATE_IP" 80 "$LAB_DIR/update-answer" \
@@ -247,6 +252,8 @@ if ns "$MON" ping -c1 -W1 "$LATE_IP" >/dev/null 2>&1; then fail "$LATE_IP answer
 wait_for "TTL 128 from the responder" sh -c "ip netns exec $MON ping -c1 -W1 $WIN_IP | grep -q 'ttl=128'"
 wait_for "snmpd ($COMMUNITY)" ns "$MON" snmpget -v1 -c "$COMMUNITY" -t 1 -r 0 "$SNMP_IP" 1.3.6.1.2.1.1.1.0
 wait_for "snmpd ($OTHER_COMMUNITY)" ns "$MON" snmpget -v1 -c "$OTHER_COMMUNITY" -t 1 -r 0 "$SNMP2_IP" 1.3.6.1.2.1.1.1.0
+wait_for "the LAN Manager subtree" sh -c "ip netns exec $MON snmpget -v1 -c $COMMUNITY -t 1 -r 0 -On $SNMP_IP .1.3.6.1.4.1.77.1.2.24.0 | grep -q 'INTEGER: 2'"
+wait_for "the hostile agent" sh -c "ip netns exec $MON snmpget -v1 -c $COMMUNITY -t 1 -r 0 -On $HOSTILE_SNMP_IP .1.3.6.1.2.1.2.1.0 | grep -q 1000000"
 wait_for "nmbd" sh -c "ip netns exec $MON nmblookup -s /dev/null -A $NBT_IP | grep -q $NBT_NAME"
 wait_for "SMTP sink" ns "$MON" /usr/bin/python3 -c "import smtplib; smtplib.SMTP('$SMTP_IP', 25, timeout=2).quit()"
 wait_for "SMTP sink with STARTTLS" ns "$MON" /usr/bin/python3 -c "

@@ -24,6 +24,10 @@ def expected_rows():
         LAB["SVC_IP"]: (lan, "NON WIN", "svc.vtxlab", "-", "-", "-"),
         LAB["MUTE_IP"]: (lan, "NON WIN", "-", "-", "-", "-"),
         LAB["FILTERED_IP"]: (lan, "NON WIN", "-", "-", "-", "-"),
+        LAB["UPDATE_IP"]: (lan, "NON WIN", "update.vtxlab", "-", "-", "-"),
+        # Its 60 000-byte answer is more than the presence probe reads: not seen as an agent.
+        LAB["HOSTILE_SNMP_IP"]: (lan, "NON WIN", "-", "-", "-", "-"),
+        # UDPONLY_IP and TCPONLY_IP drop echo requests: a sweep does not find them.
         # The hostile name: escapes kept as escaped text, broken bytes as U+FFFD.
         LAB["ODD_IP"]: (lan, "NON WIN", ODD_NAME, "-", "-", "-"),
         "10.199.2.1": (lan, "NON WIN", "-", "-", "-", "-"),  # r1's far side answers itself
