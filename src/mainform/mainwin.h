@@ -45,6 +45,7 @@ class TAddScanDlg;
 class TEditServices;
 class TAutoExpWnd;
 class TPCDetails;
+class TSNMPDetails;
 class TAnalIP;
 class TRicerca;
 class TVistaTree;
@@ -160,6 +161,7 @@ public:
     // A NetBIOS status answer (from the engine's receiver) for the host-details window.
     void NbtAnswer(Ipv4 source, const NbtSummary& summary);
     TPCDetails& details() { return *details_; }
+    TSNMPDetails& snmpDetails() { return *snmpDetails_; }
     TEditServices& editServices() { return *editServices_; }
     const QStringList& recentHosts() const { return recentHosts_; }
     // Opens the tab and makes it flash: its highlight toggles at each of eight ticks.
@@ -213,6 +215,7 @@ private:
     void CloseHostToolsForRefresh();
     TEditServices* editServices_ = nullptr;
     TPCDetails* details_ = nullptr;
+    TSNMPDetails* snmpDetails_ = nullptr;
     TAnalIP* quickAnalysis_ = nullptr;
     TRicerca* search_ = nullptr;
     TVistaTree* treeView_ = nullptr;

@@ -23,6 +23,7 @@
 #include "mainform/mainwin.h"
 #include "mainform/node_model.h"
 #include "session/monitor_session.h"
+#include "snmp/ui/snmpdet.h"
 
 namespace vtx {
 
@@ -42,7 +43,35 @@ void TMainWin::BuildHostTools() {
         std::lock_guard lock(session_->engine().vtxData);
         return session_->engine().network;
     };
+    TSNMPDetails::Hooks snmp;
+    snmp.settings = [this](const QString& address) {
+        SnmpSessionSettings settings;
+        settings.address = address.toStdString();
+        std::lock_guard lock(session_->engine().vtxData);
+        const SnmpSettings& profile = session_->engine().snmp;
+        settings.communities = profile.communities;
+        settings.timeoutMs = static_cast<std::uint32_t>(std::max(0, profile.TimeoutMs()));
+        settings.retries = std::max(0, profile.Retries());
+        return settings;
+    };
+    snmp.playSound = [this](const QString& file) { PlaySound(file); };
+    snmpDetails_ = new TSNMPDetails(std::move(snmp), this);
+    context.openSnmpDetails = [this](const QString&) {
+        snmpDetails_->show();
+        snmpDetails_->raise();
+    };
+    context.startSnmp = [this](const QString& address) { snmpDetails_->Start(address); };
+    context.endSnmp = [this] { snmpDetails_->EndSession(); };
     details_ = new TPCDetails(std::move(context), this);
+    // An agent that answers shows the SNMP window and marks the node (what message 1025 did).
+    connect(snmpDetails_, &TSNMPDetails::AgentAnswered, this, [this](bool answered) {
+        if (!answered) {
+            details_->SnmpUnanswered();
+            return;
+        }
+        details_->SnmpAnswered();
+        snmpDetails_->show();
+    });
     quickAnalysis_ = new TAnalIP(this);
     TVistaTree::Hooks tree;
     tree.onlineNodes = [this] {

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "common/ticks.h"
-#include "common/number_text.h"
 #include "snmp/snmp_context.h"
 #include "snmp/snmp_texts.h"
 
@@ -39,16 +38,6 @@ void ReadChain(SnmpContext& ctx) {
 }
 
 }  // namespace
-
-std::uint32_t SnmpTimeoutOf(const std::string& text) {
-    const int value = SettingNumber(text, 1000);
-    return value < 0 ? 1000u : static_cast<std::uint32_t>(value);
-}
-
-int SnmpRetriesOf(const std::string& text) {
-    const int value = SettingNumber(text, 2);
-    return value < 0 ? 2 : value;
-}
 
 std::string CompletedText(std::uint32_t elapsedMs) {
     char text[80];

@@ -31,10 +31,6 @@ struct SnmpSessionSettings {
     int retries = 2;
 };
 
-// The settings' texts as numbers: 1000 and 2 for what is not one.
-std::uint32_t SnmpTimeoutOf(const std::string& text);
-int SnmpRetriesOf(const std::string& text);
-
 enum class SnmpOutcome { Completed, Failed, Stopped };
 
 // Told of the session's progress, from its thread.

@@ -3,6 +3,7 @@
 // scan of the filtered host is quick and leaves no thread and no lock behind.
 
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -19,6 +20,7 @@
 #include "hosttools/ui/pcdetails.h"
 #include "mainform/mainwin.h"
 #include "session/monitor_session.h"
+#include "snmp/ui/snmpdet.h"
 
 using namespace vtx;
 
@@ -101,6 +103,36 @@ private slots:
         QVERIFY(row >= 0);
         QCOMPARE(QString::fromStdString(engine.nodes.row(static_cast<std::size_t>(row)).texts[kColDistanza]),
                  QString("02 Hop"));
+    }
+
+    void anAgentsAnswerShowsItsTree() {
+        AddNode("10.199.1.11");
+        {
+            ScanEngine& engine = win_->session().engine();
+            std::lock_guard lock(engine.vtxData);
+            engine.snmp.communities = {"wrong", "vtxlab"};
+        }
+        TPCDetails& window = win_->details();
+        TSNMPDetails& snmp = win_->snmpDetails();
+        QStringList roots;
+        QString label;
+        WhileShown(window, [&] {
+            if (!snmp.isVisible() || snmp.statusIcon() != kIconCompleted) return false;
+            label = window.findChild<QLabel*>("SNMPStatus")->text();
+            for (int i = 0; i < snmp.tree()->topLevelItemCount(); ++i) roots << snmp.tree()->topLevelItem(i)->text(0);
+            window.findChild<QPushButton*>("Chiudi")->click();
+            return true;
+        });
+        win_->AnalyseAddress("10.199.1.11");
+        QCOMPARE(label, QString("Attivo"));
+        QCOMPARE(roots, (QStringList{"Dettagli Sistema", "Interfacce di Rete", "TCP/IP Networks", "Routes",
+                                     "Protocols Statistics", "System Information"}));
+        QVERIFY(snmp.statusText().startsWith("SNMP Scan Completato in "));
+        QVERIFY(!snmp.isVisible());  // "Chiudi" hides it
+        ScanEngine& engine = win_->session().engine();
+        std::lock_guard lock(engine.vtxData);
+        const long row = engine.FindNode("10.199.1.11", false);
+        QCOMPARE(QString::fromStdString(engine.nodes.row(static_cast<std::size_t>(row)).texts[kColSnmp]), QString("ON"));
     }
 
     void closingMidScanLeavesNothingRunning() {

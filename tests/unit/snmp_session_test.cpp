@@ -43,9 +43,6 @@ TEST(SnmpTexts, TimesSizesAndNames) {
     EXPECT_EQ(ShownOctets("Velocit\xE0"), "Velocit\xC3\xA0");
     EXPECT_EQ(ShownOctets("a\x1b[2Jb\x07"), "a?[2Jb?");
     EXPECT_EQ(ShownOctets(std::string(70000, 'x')).size(), kMaxShownOctets);
-    EXPECT_EQ(SnmpTimeoutOf("abc"), 1000u);
-    EXPECT_EQ(SnmpRetriesOf(""), 2);
-    EXPECT_EQ(SnmpRetriesOf("5"), 5);
 }
 
 TEST(SnmpSession, OnlyTheSecondCommunityAnswersAndNoSysName) {

@@ -335,6 +335,7 @@ void TPCDetails::Analyse(const QString& address, bool fromNode) {
     Play("sounds/analize.wav");
     ResetPanes();
     StartAnalysis();
+    if (context_.startSnmp) context_.startSnmp(address_);
     if (!reuse) exec();
 }
 
@@ -403,6 +404,7 @@ void TPCDetails::CloseClick() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Play("sounds/pop.wav");
     StopEverything();
+    if (context_.endSnmp) context_.endSnmp();
     analysis_.reset();
     relay_.reset();
     address_.clear();
@@ -488,6 +490,11 @@ void TPCDetails::SnmpAnswered() {
         }
     }
     context_.engine->repaintRequest = true;
+}
+
+void TPCDetails::SnmpUnanswered() {
+    snmpStatus_->setText(QStr(320));
+    snmpStatus_->setStyleSheet("color: maroon; font-weight: bold");
 }
 
 bool TPCDetails::eventFilter(QObject* watched, QEvent* event) {

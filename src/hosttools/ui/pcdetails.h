@@ -38,6 +38,8 @@ struct HostDetailsContext {
     std::function<std::vector<ServiceEntry>()> services;
     std::function<NetworkSettings()> network;
     std::function<void(const QString&)> openSnmpDetails;  // the SNMP window, when there is one
+    std::function<void(const QString&)> startSnmp;        // its session for the host analysed
+    std::function<void()> endSnmp;                        // "Chiudi": the session ends, it hides
 };
 
 class TPCDetails : public QDialog {
@@ -66,6 +68,8 @@ public:
     void NetbiosAnswer(Ipv4 source, const NbtSummary& summary);
     // The host answered SNMP: the label says "Attivo" and the node's SNMP column "ON".
     void SnmpAnswered();
+    // No community was answered: the label says "Inattivo".
+    void SnmpUnanswered();
 
     // "Ferma/Riavvia il PortScan", "Ferma/Riavvia il TraceRoute".
     void StopPortScanClick();
