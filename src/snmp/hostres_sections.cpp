@@ -2,6 +2,7 @@
 // Information": memory and users, accounts, shares, services, drives, devices, processes,
 // installed software, and the LAN Manager server with its sessions and domain logons.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -131,7 +132,8 @@ bool ReadDrives(SnmpContext& ctx) {
         if (!used) return true;
         const double total = static_cast<double>(*units) * *size;
         const double usedBytes = static_cast<double>(*units) * *used;
-        const double free = total - usedBytes;
+        // An agent that reports more used than there is has no free space, not a negative one.
+        const double free = std::max(0.0, total - usedBytes);
         ctx.Add(drive, "Size:               " + SizeText(total), 41);
         ctx.Add(drive, "Free:               " + Format("%02d%% -> ", RoundedPercent(free, total)) + SizeText(free), 30);
         ctx.Add(drive, "Used:               " + Format("%02d%% -> ", RoundedPercent(usedBytes, total)) + SizeText(usedBytes),

@@ -49,6 +49,7 @@ std::string SecondsText(std::uint32_t s) {
 
 std::string SizeText(double v) {
     char text[64];
+    if (!(v > 0)) v = 0;  // a broken agent's negative or undefined size
     if (v > 1048576) {
         std::snprintf(text, sizeof text, "%.2f Mb", v / 1048576);
     } else if (v > 1024) {

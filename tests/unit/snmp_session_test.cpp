@@ -29,6 +29,7 @@ TEST(SnmpTexts, TimesSizesAndNames) {
     EXPECT_EQ(SizeText(1025), "1.00 Kb");
     EXPECT_EQ(SizeText(1048577), "1.00 Mb");
     EXPECT_EQ(SizeText(3000000.0 * 1024), "2929.69 Mb");
+    EXPECT_EQ(SizeText(-5), "0 bytes");
     EXPECT_EQ(InterfaceTypeName(23), "unrecognized");
     EXPECT_EQ(InterfaceTypeName(0), "unrecognized");
     EXPECT_EQ(InterfaceTypeName(99), "unrecognized");

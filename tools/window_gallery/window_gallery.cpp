@@ -23,6 +23,7 @@
 #include "common/ui/app_start.h"
 #include "common/address.h"
 #include "mainform/mainwin.h"
+#include "snmp/ui/snmpdet.h"
 #include "mainform/trapreport.h"
 #include "profile/ui/startup_dialog.h"
 #include "hosttools/ui/addmodserv.h"
@@ -191,6 +192,25 @@ void WalkMainWindow(vtx::TMainWin& win) {
             win.treeView().CloseClick();
         });
         win.TreeViewClick();
+    }
+    if (!g_host.isEmpty()) {
+        // The lab agent's SNMP details, read to the end and expanded.
+        {
+            vtx::ScanEngine& engine = win.session().engine();
+            std::lock_guard lock(engine.vtxData);
+            engine.snmp.communities = {"vtxlab"};
+        }
+        vtx::TSNMPDetails& snmp = win.snmpDetails();
+        snmp.Start("10.199.1.11");
+        for (int i = 0; i < 200 && snmp.statusIcon() != vtx::kIconCompleted; ++i) Wait(100);
+        snmp.show();
+        snmp.resize(760, 820);
+        snmp.tree()->expandAll();
+        Shoot("window-snmp-details");
+        snmp.tree()->collapseAll();
+        for (int i = 0; i < snmp.tree()->topLevelItemCount(); ++i) snmp.tree()->topLevelItem(i)->setExpanded(true);
+        Shoot("window-snmp-details-sections");
+        snmp.EndSession();
     }
     if (auto* log = win.findChild<QDockWidget*>("NetworkLog")) {
         log->show();
