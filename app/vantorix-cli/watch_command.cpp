@@ -1,11 +1,5 @@
 #include "watch_command.h"
 
-#include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <mutex>
-#include <thread>
-
 #include "cli_output.h"
 #include "cli_signals.h"
 #include "common/app_folder.h"
@@ -16,21 +10,31 @@
 #include "hostmonitor/host_monitor.h"
 #include "scan_command.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
 namespace vtx::cli {
 
 namespace {
 
 const char* StateText(HostState state) {
     switch (state) {
-        case HostState::Down: return "down";
-        case HostState::Checking: return "checking";
-        case HostState::Up: return "up";
+        case HostState::Down:
+            return "down";
+        case HostState::Checking:
+            return "checking";
+        case HostState::Up:
+            return "up";
     }
     return "?";
 }
 
 std::string Shown(const MonitoredHost& host) {
-    return host.record.name.empty() ? FormatDotted(host.record.address) : PrintableText(host.record.name);
+    return host.record.name.empty() ? FormatDotted(host.record.address)
+                                    : PrintableText(host.record.name);
 }
 
 // Waits for each cycle's end from the monitor's threads.
@@ -70,7 +74,8 @@ struct WatchOptions {
 
 bool Number(const std::string& text, int low, int high, int& out) {
     const int value = SettingNumber(text, low - 1);
-    if (value < low || value > high) return false;
+    if (value < low || value > high)
+        return false;
     out = value;
     return true;
 }
@@ -79,51 +84,60 @@ bool Number(const std::string& text, int low, int high, int& out) {
 std::optional<WatchedHostRecord> HostArgument(const std::string& text) {
     const std::size_t colon = text.find(':');
     const auto address = ParseDotted(text.substr(0, colon));
-    if (!address) return std::nullopt;
+    if (!address)
+        return std::nullopt;
     WatchedHostRecord host{*address, "", {}};
-    if (colon == std::string::npos) return host;
+    if (colon == std::string::npos)
+        return host;
     std::size_t at = colon + 1;
     while (at <= text.size()) {
         const std::size_t comma = std::min(text.find(',', at), text.size());
         int port = 0;
-        if (!Number(text.substr(at, comma - at), 1, 65535, port)) return std::nullopt;
+        if (!Number(text.substr(at, comma - at), 1, 65535, port))
+            return std::nullopt;
         host.ports.push_back(static_cast<std::uint16_t>(port));
         at = comma + 1;
     }
     return host;
 }
 
-std::string CycleJson(int cycle, const std::vector<MonitoredHost>& hosts, const std::vector<std::size_t>& changed,
-                      const CycleFigures& figures) {
-    std::string json = "{\"cycle\":" + std::to_string(cycle) + ",\"ms\":" + std::to_string(figures.total.count()) +
-                       ",\"sweep_ms\":" + std::to_string(figures.sweep.count()) + ",\"tcp_ms\":" +
-                       std::to_string(figures.tcpChecks.count()) + ",\"tcp_threads\":" +
-                       std::to_string(figures.tcpCheckThreads) + ",\"alert\":" + (changed.empty() ? "false" : "true") +
-                       ",\"hosts\":[";
+std::string CycleJson(int cycle, const std::vector<MonitoredHost>& hosts,
+                      const std::vector<std::size_t>& changed, const CycleFigures& figures) {
+    std::string json = "{\"cycle\":" + std::to_string(cycle) +
+                       ",\"ms\":" + std::to_string(figures.total.count()) +
+                       ",\"sweep_ms\":" + std::to_string(figures.sweep.count()) +
+                       ",\"tcp_ms\":" + std::to_string(figures.tcpChecks.count()) +
+                       ",\"tcp_threads\":" + std::to_string(figures.tcpCheckThreads) +
+                       ",\"alert\":" + (changed.empty() ? "false" : "true") + ",\"hosts\":[";
     for (std::size_t i = 0; i < hosts.size(); ++i) {
         const bool hostChanged = std::find(changed.begin(), changed.end(), i) != changed.end();
-        json += std::string(i ? "," : "") + "{\"address\":" + JsonString(FormatDotted(hosts[i].record.address)) +
-                ",\"name\":" + JsonString(hosts[i].record.name) + ",\"state\":" +
-                JsonString(StateText(hosts[i].state)) + ",\"changed\":" + (hostChanged ? "true" : "false") + "}";
+        json += std::string(i ? "," : "") +
+                "{\"address\":" + JsonString(FormatDotted(hosts[i].record.address)) +
+                ",\"name\":" + JsonString(hosts[i].record.name) +
+                ",\"state\":" + JsonString(StateText(hosts[i].state)) +
+                ",\"changed\":" + (hostChanged ? "true" : "false") + "}";
     }
     return json + "]}";
 }
 
-void PrintCycle(int cycle, const std::vector<MonitoredHost>& hosts, const std::vector<std::size_t>& changed,
-                const CycleFigures& figures) {
+void PrintCycle(int cycle, const std::vector<MonitoredHost>& hosts,
+                const std::vector<std::size_t>& changed, const CycleFigures& figures) {
     std::printf("Cycle %d: %lld ms (sweep %lld ms, TCP checks %lld ms on %zu threads)%s\n", cycle,
-                static_cast<long long>(figures.total.count()), static_cast<long long>(figures.sweep.count()),
+                static_cast<long long>(figures.total.count()),
+                static_cast<long long>(figures.sweep.count()),
                 static_cast<long long>(figures.tcpChecks.count()), figures.tcpCheckThreads,
                 changed.empty() ? "" : " - ALERT");
     for (std::size_t i = 0; i < hosts.size(); ++i) {
         const bool hostChanged = std::find(changed.begin(), changed.end(), i) != changed.end();
-        std::printf("  %-8s %s%s\n", StateText(hosts[i].state), Shown(hosts[i]).c_str(), hostChanged ? "  (changed)" : "");
+        std::printf("  %-8s %s%s\n", StateText(hosts[i].state), Shown(hosts[i]).c_str(),
+                    hostChanged ? "  (changed)" : "");
     }
     std::fflush(stdout);
 }
 
 int BadWatchArgument(const std::string& what) {
-    std::fprintf(stderr, "vantorix-cli: %s (see vantorix-cli --help)\n", PrintableText(what).c_str());
+    std::fprintf(stderr, "vantorix-cli: %s (see vantorix-cli --help)\n",
+                 PrintableText(what).c_str());
     return kExitBadArguments;
 }
 
@@ -138,17 +152,23 @@ int RunWatchCommand(const std::vector<std::string>& args) {
             o.home = args[++i];
         } else if (a == "--host" && hasValue) {
             const auto host = HostArgument(args[++i]);
-            if (!host) return BadWatchArgument("--host takes ADDRESS or ADDRESS:PORT,PORT...");
+            if (!host)
+                return BadWatchArgument("--host takes ADDRESS or ADDRESS:PORT,PORT...");
             o.hosts.push_back(*host);
         } else if (a == "--cycles" && hasValue) {
-            if (!Number(args[++i], 1, 1000000, o.cycles)) return BadWatchArgument("--cycles takes 1 to 1000000");
+            if (!Number(args[++i], 1, 1000000, o.cycles))
+                return BadWatchArgument("--cycles takes 1 to 1000000");
         } else if (a == "--interval" && hasValue) {
-            if (!Number(args[++i], 0, 86400, o.intervalSeconds)) return BadWatchArgument("--interval takes 0 to 86400");
+            if (!Number(args[++i], 0, 86400, o.intervalSeconds))
+                return BadWatchArgument("--interval takes 0 to 86400");
         } else if (a == "--timeout" && hasValue) {
-            if (!Number(args[++i], 0, 3600, o.timeoutSeconds)) return BadWatchArgument("--timeout takes 0 to 3600");
+            if (!Number(args[++i], 0, 3600, o.timeoutSeconds))
+                return BadWatchArgument("--timeout takes 0 to 3600");
         } else if (a == "--udp-port" && hasValue) {
-            if (!Number(args[++i], 0, 65535, o.udpPort)) return BadWatchArgument("--udp-port takes 0 to 65535");
-        } else if (a == "--format" && hasValue && (args[i + 1] == "text" || args[i + 1] == "json")) {
+            if (!Number(args[++i], 0, 65535, o.udpPort))
+                return BadWatchArgument("--udp-port takes 0 to 65535");
+        } else if (a == "--format" && hasValue &&
+                   (args[i + 1] == "text" || args[i + 1] == "json")) {
             o.json = args[++i] == "json";
         } else {
             return BadWatchArgument("unexpected argument '" + a + "'");
@@ -156,24 +176,29 @@ int RunWatchCommand(const std::vector<std::string>& args) {
     }
     std::vector<MonitoredHost> hosts;
     if (o.hosts.empty()) {
-        if (!o.home.empty()) ::setenv("VANTORIX_HOME", o.home.c_str(), 1);
+        if (!o.home.empty())
+            ::setenv("VANTORIX_HOME", o.home.c_str(), 1);
         const auto folder = PrepareApplicationFolder();
         if (!folder) {
             std::fprintf(stderr, "vantorix-cli: %s\n", folder.error().c_str());
             return kExitFailure;
         }
         const HostListRead read = ReadHostListFile(folder.value() / kHostListFileName);
-        if (read.error) std::fprintf(stderr, "vantorix-cli: %s\n", read.error->c_str());
-        for (const auto& record : read.hosts) hosts.push_back({record, HostState::Down, std::nullopt});
+        if (read.error)
+            std::fprintf(stderr, "vantorix-cli: %s\n", read.error->c_str());
+        for (const auto& record : read.hosts)
+            hosts.push_back({record, HostState::Down, std::nullopt});
     } else {
-        for (const auto& record : o.hosts) hosts.push_back({record, HostState::Down, std::nullopt});
+        for (const auto& record : o.hosts)
+            hosts.push_back({record, HostState::Down, std::nullopt});
     }
 
     CycleWaiter waiter;
     auto monitor = HostMonitor::Open(waiter, static_cast<std::uint16_t>(o.udpPort));
     if (!monitor) {
         std::fprintf(stderr, "vantorix-cli: %s\n", DescribeSocketError(monitor.error()).c_str());
-        return monitor.error().kind == SocketErrorKind::PermissionDenied ? kExitNoRawSockets : kExitFailure;
+        return monitor.error().kind == SocketErrorKind::PermissionDenied ? kExitNoRawSockets
+                                                                         : kExitFailure;
     }
     monitor.value()->SetHosts(std::move(hosts));
     std::stop_source stop;
@@ -189,7 +214,8 @@ int RunWatchCommand(const std::vector<std::string>& args) {
         } else {
             PrintCycle(cycle, now, changed, monitor.value()->LastCycle());
         }
-        if (cycle < o.cycles) SleepFor(std::chrono::seconds(o.intervalSeconds), stop.get_token());
+        if (cycle < o.cycles)
+            SleepFor(std::chrono::seconds(o.intervalSeconds), stop.get_token());
     }
     return kExitDone;
 }
@@ -217,8 +243,10 @@ int RunCriteriaCommand(const std::vector<std::string>& args) {
         if (args[i] == "--home" && hasValue) {
             home = args[++i];
         } else if (args[i] == "--udp-port" && hasValue) {
-            if (!Number(args[++i], 0, 65535, udpPort)) return BadWatchArgument("--udp-port takes 0 to 65535");
-        } else if (args[i] == "--format" && hasValue && (args[i + 1] == "text" || args[i + 1] == "json")) {
+            if (!Number(args[++i], 0, 65535, udpPort))
+                return BadWatchArgument("--udp-port takes 0 to 65535");
+        } else if (args[i] == "--format" && hasValue &&
+                   (args[i + 1] == "text" || args[i + 1] == "json")) {
             json = args[++i] == "json";
         } else if (!args[i].empty() && args[i][0] != '-' && target.empty()) {
             target = args[i];
@@ -226,13 +254,16 @@ int RunCriteriaCommand(const std::vector<std::string>& args) {
             return BadWatchArgument("unexpected argument '" + args[i] + "'");
         }
     }
-    if (target.empty()) return BadWatchArgument("criteria needs a host");
+    if (target.empty())
+        return BadWatchArgument("criteria needs a host");
     const auto address = ForwardLookup(target);
     if (!address) {
-        std::fprintf(stderr, "vantorix-cli: This is not a valid host! (%s)\n", PrintableText(target).c_str());
+        std::fprintf(stderr, "vantorix-cli: This is not a valid host! (%s)\n",
+                     PrintableText(target).c_str());
         return kExitFailure;
     }
-    if (!home.empty()) ::setenv("VANTORIX_HOME", home.c_str(), 1);
+    if (!home.empty())
+        ::setenv("VANTORIX_HOME", home.c_str(), 1);
     const auto folder = PrepareApplicationFolder();
     if (!folder) {
         std::fprintf(stderr, "vantorix-cli: %s\n", folder.error().c_str());
@@ -250,16 +281,21 @@ int RunCriteriaCommand(const std::vector<std::string>& args) {
     RunCriteriaScan(*address, target, services.entries, udp.value(), {}, printer, stop.get_token());
     const std::vector<std::uint16_t> ports = PortsOfCriteria(printer.rows);
     if (json) {
-        std::string out = "{\"address\":" + JsonString(FormatDotted(*address)) + ",\"name\":" + JsonString(printer.name) +
+        std::string out = "{\"address\":" + JsonString(FormatDotted(*address)) +
+                          ",\"name\":" + JsonString(printer.name) +
                           ",\"tried\":" + std::to_string(printer.tried) + ",\"criteria\":[";
-        for (std::size_t i = 0; i < printer.rows.size(); ++i) out += (i ? "," : "") + JsonString(printer.rows[i]);
+        for (std::size_t i = 0; i < printer.rows.size(); ++i)
+            out += (i ? "," : "") + JsonString(printer.rows[i]);
         out += "],\"ports\":[";
-        for (std::size_t i = 0; i < ports.size(); ++i) out += (i ? "," : "") + std::to_string(ports[i]);
+        for (std::size_t i = 0; i < ports.size(); ++i)
+            out += (i ? "," : "") + std::to_string(ports[i]);
         std::puts((out + "]}").c_str());
     } else {
         std::printf("Host %s (%s), %zu TCP ports tried\n", FormatDotted(*address).c_str(),
-                    printer.name.empty() ? "-" : PrintableText(printer.name).c_str(), printer.tried);
-        for (const std::string& row : printer.rows) std::printf("  [x] %s\n", PrintableText(row).c_str());
+                    printer.name.empty() ? "-" : PrintableText(printer.name).c_str(),
+                    printer.tried);
+        for (const std::string& row : printer.rows)
+            std::printf("  [x] %s\n", PrintableText(row).c_str());
     }
     return stop.stop_requested() ? kExitInterrupted : kExitDone;
 }

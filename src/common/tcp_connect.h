@@ -3,11 +3,11 @@
 // watched in short slices, so a silent host costs the given time-out and a stop request ends the
 // wait at once (not the system's two minutes per port).
 
-#include <cstdint>
-#include <stop_token>
-
 #include "common/address.h"
 #include "common/socket.h"
+
+#include <cstdint>
+#include <stop_token>
 
 namespace vtx {
 
@@ -26,7 +26,8 @@ struct TcpConnection {
     ConnectOutcome outcome = ConnectOutcome::Failed;
     Socket socket;
 };
-TcpConnection OpenTcpConnection(Ipv4 address, int port, std::uint32_t timeoutMs, std::stop_token stop);
+TcpConnection OpenTcpConnection(Ipv4 address, int port, std::uint32_t timeoutMs,
+                                std::stop_token stop);
 
 // Connects to address:port within the time-out and closes the connection again.
 ConnectOutcome ConnectWithin(Ipv4 address, int port, std::uint32_t timeoutMs, std::stop_token stop);

@@ -5,12 +5,12 @@
 // "NewFeatURL=". The answer is outside data: nothing in it is ever run, and a version or address
 // that does not read cleanly means "no update".
 
+#include "common/address.h"
+
 #include <cstdint>
 #include <optional>
 #include <stop_token>
 #include <string>
-
-#include "common/address.h"
 
 namespace vtx {
 
@@ -22,7 +22,7 @@ inline constexpr std::size_t kUpdateAddressLimit = 259;
 enum class UpdateClient { Vantorix, Hostorix };
 
 struct UpdateSettings {
-    std::string serverName;  // the update server, port 80
+    std::string serverName;    // the update server, port 80
     std::string probeAddress;  // a dotted address whose name says the machine is on line
 };
 // What a user without settings gets: names under ".invalid", which never resolve; the check

@@ -30,10 +30,11 @@ int KeepGoing(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 }  // namespace
 
-std::optional<std::string> FetchWebPage(const std::string& url, std::size_t maxBytes, std::uint32_t timeoutMs,
-                                        std::stop_token stop) {
+std::optional<std::string> FetchWebPage(const std::string& url, std::size_t maxBytes,
+                                        std::uint32_t timeoutMs, std::stop_token stop) {
     CURL* c = curl_easy_init();
-    if (!c) return std::nullopt;
+    if (!c)
+        return std::nullopt;
     Download d{{}, maxBytes, false, std::move(stop)};
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -50,7 +51,8 @@ std::optional<std::string> FetchWebPage(const std::string& url, std::size_t maxB
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &d);
     const CURLcode result = curl_easy_perform(c);
     curl_easy_cleanup(c);
-    if (result != CURLE_OK || d.tooLong) return std::nullopt;
+    if (result != CURLE_OK || d.tooLong)
+        return std::nullopt;
     return std::move(d.body);
 }
 

@@ -12,7 +12,7 @@ namespace vtx {
 
 // The body of the page, or nothing when it could not be fetched whole within the limits (an
 // error status, more than `maxBytes`, the time-out, a stop).
-std::optional<std::string> FetchWebPage(const std::string& url, std::size_t maxBytes, std::uint32_t timeoutMs,
-                                        std::stop_token stop);
+std::optional<std::string> FetchWebPage(const std::string& url, std::size_t maxBytes,
+                                        std::uint32_t timeoutMs, std::stop_token stop);
 
 }  // namespace vtx

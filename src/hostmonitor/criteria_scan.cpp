@@ -1,12 +1,5 @@
 #include "hostmonitor/criteria_scan.h"
 
-#include <algorithm>
-#include <array>
-#include <cerrno>
-#include <charconv>
-#include <mutex>
-#include <thread>
-
 #include "common/echo_request.h"
 #include "common/icmp_view.h"
 #include "common/icmp_wait.h"
@@ -18,6 +11,13 @@
 #include "common/wait.h"
 #include "hostmonitor/host_file.h"
 #include "hostmonitor/host_monitor.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <mutex>
+#include <thread>
 
 namespace vtx {
 
@@ -34,17 +34,21 @@ public:
     explicit Reporter(CriteriaObserver& observer) : observer_(observer) {}
     void Found(const std::string& row, std::stop_token stop) {
         std::lock_guard guard(mutex_);
-        if (!stop.stop_requested()) observer_.CriterionFound(row);
+        if (!stop.stop_requested())
+            observer_.CriterionFound(row);
     }
     void Tried(bool open, const std::string& row, std::stop_token stop) {
         std::lock_guard guard(mutex_);
-        if (stop.stop_requested()) return;
+        if (stop.stop_requested())
+            return;
         observer_.PortTried();
-        if (open) observer_.CriterionFound(row);
+        if (open)
+            observer_.CriterionFound(row);
     }
     void FirstStepsEnded(const std::string& name, std::stop_token stop) {
         std::lock_guard guard(mutex_);
-        if (!stop.stop_requested()) observer_.FirstStepsEnded(name);
+        if (!stop.stop_requested())
+            observer_.FirstStepsEnded(name);
     }
 
 private:
@@ -54,16 +58,20 @@ private:
 
 bool PingTest(Ipv4 address, const CriteriaScanSettings& settings, std::stop_token stop) {
     auto raw = OpenRawIcmp(64);
-    if (!raw) return false;
+    if (!raw)
+        return false;
     const auto identifier = static_cast<std::uint16_t>(CurrentThreadId() & 0xFFFF);
     for (int i = 0; i < kTries; ++i) {
         std::array<std::uint8_t, kHostorixEchoLength> request{};
         BuildEchoRequest(request, static_cast<std::uint16_t>(i), identifier, kHostorixEchoCode);
-        if (SendTo(raw.value(), address, 0, request) < 0) continue;
+        if (SendTo(raw.value(), address, 0, request) < 0)
+            continue;
         const EchoMatch match{identifier, static_cast<std::uint16_t>(i), true, false};
         const EchoAnswer answer = AwaitEchoAnswer(raw.value(), match, settings.pingWaitMs, stop);
-        if (answer.kind == EchoAnswer::Kind::Replied) return true;
-        if (answer.kind == EchoAnswer::Kind::Stopped) return false;
+        if (answer.kind == EchoAnswer::Kind::Replied)
+            return true;
+        if (answer.kind == EchoAnswer::Kind::Stopped)
+            return false;
     }
     return false;
 }
@@ -73,34 +81,44 @@ bool AwaitClosedPort(const Socket& raw, Ipv4 address, std::uint32_t waitMs, std:
     long leftUs = static_cast<long>(waitMs) * 1000;
     while (leftUs > 0 && !stop.stop_requested()) {
         const auto view = ReceiveIcmpSlice(raw, leftUs);
-        if (view && view->source == address && view->type == kIcmpUnreachable && view->code == 3) return true;
+        if (view && view->source == address && view->type == kIcmpUnreachable && view->code == 3)
+            return true;
     }
     return false;
 }
 
-bool UdpTest(Ipv4 address, const Socket& udp, const CriteriaScanSettings& settings, std::stop_token stop) {
+bool UdpTest(Ipv4 address, const Socket& udp, const CriteriaScanSettings& settings,
+             std::stop_token stop) {
     auto raw = OpenRawIcmp(64);
-    if (!raw) return false;
+    if (!raw)
+        return false;
     SendTo(raw.value(), kLoopback, 0, HostorixEchoRequest(1));
     const std::array<std::uint8_t, 32> probe{};
     for (int a = 0; a < kTries; ++a) {
-        const long sent = SendTo(udp, address, static_cast<std::uint16_t>(kFirstProbePort + a), probe);
-        if (sent < 0 && errno == ECONNREFUSED) return true;  // an earlier datagram's answer
-        if (AwaitClosedPort(raw.value(), address, settings.udpWaitMs, stop)) return true;
-        if (stop.stop_requested()) return false;
+        const long sent =
+            SendTo(udp, address, static_cast<std::uint16_t>(kFirstProbePort + a), probe);
+        if (sent < 0 && errno == ECONNREFUSED)
+            return true;  // an earlier datagram's answer
+        if (AwaitClosedPort(raw.value(), address, settings.udpWaitMs, stop))
+            return true;
+        if (stop.stop_requested())
+            return false;
     }
     return false;
 }
 
-void TcpWorker(Ipv4 address, const ServiceEntry* first, std::size_t count, const CriteriaScanSettings& settings,
-               Reporter& reporter, std::stop_token stop) {
-    if (!SleepFor(std::chrono::milliseconds(settings.workerStartDelayMs), stop)) return;
+void TcpWorker(Ipv4 address, const ServiceEntry* first, std::size_t count,
+               const CriteriaScanSettings& settings, Reporter& reporter, std::stop_token stop) {
+    if (!SleepFor(std::chrono::milliseconds(settings.workerStartDelayMs), stop))
+        return;
     for (std::size_t j = 0; j < count; ++j) {
         const ServiceEntry& entry = first[j];
-        const ConnectOutcome outcome = ConnectWithin(address, entry.port, settings.connectTimeoutMs, stop);
-        if (outcome == ConnectOutcome::Stopped) return;
-        reporter.Tried(outcome == ConnectOutcome::Connected, PortCriterion(std::to_string(entry.port), entry.name),
-                       stop);
+        const ConnectOutcome outcome =
+            ConnectWithin(address, entry.port, settings.connectTimeoutMs, stop);
+        if (outcome == ConnectOutcome::Stopped)
+            return;
+        reporter.Tried(outcome == ConnectOutcome::Connected,
+                       PortCriterion(std::to_string(entry.port), entry.name), stop);
     }
 }
 
@@ -120,11 +138,13 @@ std::vector<std::uint16_t> PortsOfCriteria(const std::vector<std::string>& check
     std::vector<std::uint16_t> ports;
     const std::size_t skip = sizeof kPortRowPrefix - 1;
     for (const std::string& row : checkedRows) {
-        if (row.empty() || row[0] != 'T' || row.size() <= skip) continue;
+        if (row.empty() || row[0] != 'T' || row.size() <= skip)
+            continue;
         std::uint16_t port = 0;
         const char* begin = row.data() + skip;
         const auto [end, error] = std::from_chars(begin, row.data() + row.size(), port);
-        if (error == std::errc() && end != begin) ports.push_back(port);
+        if (error == std::errc() && end != begin)
+            ports.push_back(port);
     }
     return ports;
 }
@@ -139,28 +159,34 @@ std::string NameForTypedHost(const std::string& typed, Ipv4 resolved, std::stop_
     return std::string(CutAtCharacter(ValidUtf8(name), kMaxHostName));
 }
 
-void RunCriteriaScan(Ipv4 address, const std::string& typed, const std::vector<ServiceEntry>& services,
-                     const Socket& udp, const CriteriaScanSettings& settings, CriteriaObserver& observer,
+void RunCriteriaScan(Ipv4 address, const std::string& typed,
+                     const std::vector<ServiceEntry>& services, const Socket& udp,
+                     const CriteriaScanSettings& settings, CriteriaObserver& observer,
                      std::stop_token stop) {
     Reporter reporter(observer);
     std::string name;
     {
         std::jthread ping([&](std::stop_token) {
-            if (PingTest(address, settings, stop)) reporter.Found(kPingCriterion, stop);
+            if (PingTest(address, settings, stop))
+                reporter.Found(kPingCriterion, stop);
         });
         std::jthread udpTest([&](std::stop_token) {
-            if (UdpTest(address, udp, settings, stop)) reporter.Found(kUdpCriterion, stop);
+            if (UdpTest(address, udp, settings, stop))
+                reporter.Found(kUdpCriterion, stop);
         });
-        std::jthread lookup([&](std::stop_token) { name = NameForTypedHost(typed, address, stop); });
+        std::jthread lookup(
+            [&](std::stop_token) { name = NameForTypedHost(typed, address, stop); });
 
         const std::vector<Block> blocks = Blocks(services.size());
         std::vector<std::jthread> workers;
         workers.reserve(blocks.size());
         for (const Block& block : blocks) {
             workers.emplace_back([&, block](std::stop_token) {
-                TcpWorker(address, services.data() + block.first, block.count, settings, reporter, stop);
+                TcpWorker(address, services.data() + block.first, block.count, settings, reporter,
+                          stop);
             });
-            if (block.pauseAfter) SleepFor(std::chrono::milliseconds(10), stop);
+            if (block.pauseAfter)
+                SleepFor(std::chrono::milliseconds(10), stop);
         }
         ping.join();
         udpTest.join();

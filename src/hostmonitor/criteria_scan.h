@@ -5,15 +5,15 @@
 // blocks of 9 services, one worker per block, all running at once; each worker tries its ports
 // one after another, every connect bounded by the connect time-out.
 
+#include "common/address.h"
+#include "common/services_file.h"
+#include "common/socket.h"
+
 #include <cstdint>
 #include <optional>
 #include <stop_token>
 #include <string>
 #include <vector>
-
-#include "common/address.h"
-#include "common/services_file.h"
-#include "common/socket.h"
 
 namespace vtx {
 
@@ -31,8 +31,8 @@ public:
 };
 
 struct CriteriaScanSettings {
-    std::uint32_t pingWaitMs = 2000;     // per echo request, four requests
-    std::uint32_t udpWaitMs = 2000;      // per datagram, four datagrams
+    std::uint32_t pingWaitMs = 2000;  // per echo request, four requests
+    std::uint32_t udpWaitMs = 2000;   // per datagram, four datagrams
     std::uint32_t connectTimeoutMs = 2000;
     std::uint32_t workerStartDelayMs = 50;
 };
@@ -50,8 +50,9 @@ std::string NameForTypedHost(const std::string& typed, Ipv4 resolved, std::stop_
 
 // Runs the scan until every step has ended or a stop is requested (every wait looks at the stop
 // at least every 200 ms; a stopped step reports nothing more). The UDP probes leave from `udp`.
-void RunCriteriaScan(Ipv4 address, const std::string& typed, const std::vector<ServiceEntry>& services,
-                     const Socket& udp, const CriteriaScanSettings& settings, CriteriaObserver& observer,
+void RunCriteriaScan(Ipv4 address, const std::string& typed,
+                     const std::vector<ServiceEntry>& services, const Socket& udp,
+                     const CriteriaScanSettings& settings, CriteriaObserver& observer,
                      std::stop_token stop);
 
 }  // namespace vtx

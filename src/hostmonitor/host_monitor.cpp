@@ -1,8 +1,5 @@
 #include "hostmonitor/host_monitor.h"
 
-#include <algorithm>
-#include <array>
-
 #include "common/echo_request.h"
 #include "common/icmp_view.h"
 #include "common/icmp_wait.h"
@@ -10,6 +7,9 @@
 #include "common/tcp_connect.h"
 #include "common/ticks.h"
 #include "common/wait.h"
+
+#include <algorithm>
+#include <array>
 
 namespace vtx {
 
@@ -45,14 +45,17 @@ Result<std::unique_ptr<HostMonitor>, SocketError> HostMonitor::Open(HostMonitorV
                                                                     std::uint16_t udpPort,
                                                                     HostMonitorTiming timing) {
     auto udp = OpenUdpBound(udpPort, true);
-    if (!udp) return udp.error();
+    if (!udp)
+        return udp.error();
     auto receive = OpenRawIcmp(kReceiverTtl);
-    if (!receive) return receive.error();
+    if (!receive)
+        return receive.error();
     return std::unique_ptr<HostMonitor>(
         new HostMonitor(view, std::move(udp.value()), std::move(receive.value()), timing));
 }
 
-HostMonitor::HostMonitor(HostMonitorView& view, Socket udp, Socket receive, HostMonitorTiming timing)
+HostMonitor::HostMonitor(HostMonitorView& view, Socket udp, Socket receive,
+                         HostMonitorTiming timing)
     : view_(view), timing_(timing), udp_(std::move(udp)), receive_(std::move(receive)) {
     // One request to ourselves, so that the socket is receiving before the first cycle.
     SendTo(receive_, kLoopback, 0, HostorixEchoRequest(1));
@@ -65,70 +68,85 @@ HostMonitor::~HostMonitor() {
         cycle_.join();
     }
     receiver_.request_stop();
-    if (receiver_.joinable()) receiver_.join();
+    if (receiver_.joinable())
+        receiver_.join();
 }
 
 std::vector<MonitoredHost> HostMonitor::Hosts() const {
     std::lock_guard guard(lock_);
     std::vector<MonitoredHost> hosts;
     hosts.reserve(hosts_.size());
-    for (const Entry& e : hosts_) hosts.push_back(e.host);
+    for (const Entry& e : hosts_)
+        hosts.push_back(e.host);
     return hosts;
 }
 
 bool HostMonitor::SetHosts(std::vector<MonitoredHost> hosts) {
-    if (busy_) return false;
+    if (busy_)
+        return false;
     std::lock_guard guard(lock_);
     hosts_.clear();
-    for (MonitoredHost& h : hosts) hosts_.push_back({std::move(h), nullptr});
+    for (MonitoredHost& h : hosts)
+        hosts_.push_back({std::move(h), nullptr});
     return true;
 }
 
 bool HostMonitor::AddHost(MonitoredHost host) {
-    if (busy_) return false;
+    if (busy_)
+        return false;
     std::lock_guard guard(lock_);
     hosts_.push_back({std::move(host), nullptr});
     return true;
 }
 
 bool HostMonitor::ReplaceHost(std::size_t index, MonitoredHost host) {
-    if (busy_) return false;
+    if (busy_)
+        return false;
     std::lock_guard guard(lock_);
-    if (index >= hosts_.size()) return false;
+    if (index >= hosts_.size())
+        return false;
     hosts_[index] = {std::move(host), nullptr};
     return true;
 }
 
 bool HostMonitor::RemoveHost(std::size_t index) {
-    if (busy_) return false;
+    if (busy_)
+        return false;
     std::lock_guard guard(lock_);
-    if (index >= hosts_.size()) return false;
+    if (index >= hosts_.size())
+        return false;
     hosts_.erase(hosts_.begin() + static_cast<std::ptrdiff_t>(index));
     return true;
 }
 
 std::optional<std::size_t> HostMonitor::MoveHost(std::size_t from, std::size_t to) {
-    if (busy_) return std::nullopt;
+    if (busy_)
+        return std::nullopt;
     std::lock_guard guard(lock_);
-    if (from >= hosts_.size()) return std::nullopt;
+    if (from >= hosts_.size())
+        return std::nullopt;
     std::vector<MonitoredHost> hosts;
-    for (Entry& e : hosts_) hosts.push_back(std::move(e.host));
+    for (Entry& e : hosts_)
+        hosts.push_back(std::move(e.host));
     const std::size_t at = vtx::MoveHost(hosts, from, to);
-    for (std::size_t i = 0; i < hosts.size(); ++i) hosts_[i] = {std::move(hosts[i]), nullptr};
+    for (std::size_t i = 0; i < hosts.size(); ++i)
+        hosts_[i] = {std::move(hosts[i]), nullptr};
     return at;
 }
 
 bool HostMonitor::Contains(Ipv4 address) const {
     std::lock_guard guard(lock_);
     for (const Entry& e : hosts_) {
-        if (e.host.record.address == address) return true;
+        if (e.host.record.address == address)
+            return true;
     }
     return false;
 }
 
 bool HostMonitor::KeepWhileBusy(Ipv4 address) {
     std::lock_guard guard(lock_);
-    if (!busy_) return false;
+    if (!busy_)
+        return false;
     pending_ = address;
     return true;
 }
@@ -144,24 +162,28 @@ CycleFigures HostMonitor::LastCycle() const {
 }
 
 bool HostMonitor::StartCycle(std::chrono::seconds tcpBudget) {
-    if (cycleRunning_.exchange(true)) return false;
-    if (cycle_.joinable()) cycle_.join();  // the last cycle's thread, already at its end
+    if (cycleRunning_.exchange(true))
+        return false;
+    if (cycle_.joinable())
+        cycle_.join();  // the last cycle's thread, already at its end
     std::size_t count = 0;
     {
         std::lock_guard guard(lock_);
-        for (Entry& e : hosts_) e.host.state = HostState::Checking;
+        for (Entry& e : hosts_)
+            e.host.state = HostState::Checking;
         count = hosts_.size();
         busy_ = count > 0;
     }
-    for (std::size_t i = 0; i < count; ++i) view_.HostStateChanged(i, HostState::Checking);
-    cycle_ = std::jthread([this, budget = milliseconds(tcpBudget)](std::stop_token stop) {
-        RunCycle(budget, stop);
-    });
+    for (std::size_t i = 0; i < count; ++i)
+        view_.HostStateChanged(i, HostState::Checking);
+    cycle_ = std::jthread(
+        [this, budget = milliseconds(tcpBudget)](std::stop_token stop) { RunCycle(budget, stop); });
     return true;
 }
 
 void HostMonitor::WaitForCycle() {
-    if (cycle_.joinable()) cycle_.join();
+    if (cycle_.joinable())
+        cycle_.join();
 }
 
 void HostMonitor::RunCycle(milliseconds budget, std::stop_token stop) {
@@ -177,12 +199,15 @@ void HostMonitor::RunCycle(milliseconds budget, std::stop_token stop) {
         std::vector<std::shared_ptr<TcpCheck>> checks = StartTcpChecks(budget);
         WaitWithBudget(
             checks.size(), budget,
-            [&](std::size_t i, milliseconds left) { return !checks[i] || WaitForCheck(checks[i], left, stop); },
+            [&](std::size_t i, milliseconds left) {
+                return !checks[i] || WaitForCheck(checks[i], left, stop);
+            },
             [&](std::size_t i) { StopCheck(i, checks[i]); },
             [start = Clock::now()] { return Since(start); });
         std::size_t threads = 0;
         for (auto& check : checks) {
-            if (!check) continue;
+            if (!check)
+                continue;
             ++threads;
             check->thread.join();  // stopped ones end within one wait slice
         }
@@ -199,14 +224,17 @@ void HostMonitor::RunCycle(milliseconds budget, std::stop_token stop) {
                 hosts.push_back(hosts_[i].host);
             }
             for (std::size_t i = 0; i < hosts.size(); ++i) {
-                if (hosts[i].previous && *hosts[i].previous != hosts[i].state) changed.push_back(i);
+                if (hosts[i].previous && *hosts[i].previous != hosts[i].state)
+                    changed.push_back(i);
             }
             DetectChanges(hosts);
-            for (std::size_t i = 0; i < hosts.size(); ++i) hosts_[i].host.previous = hosts[i].previous;
+            for (std::size_t i = 0; i < hosts.size(); ++i)
+                hosts_[i].host.previous = hosts[i].previous;
             figures_ = {sweepTime, Since(tcpStarted), Since(started), threads};
             busy_ = false;
         }
-        for (const auto& [index, state] : downs) view_.HostStateChanged(index, state);
+        for (const auto& [index, state] : downs)
+            view_.HostStateChanged(index, state);
     }
     const std::optional<Ipv4> pending = TakePending();
     cycleRunning_ = false;
@@ -225,17 +253,23 @@ void HostMonitor::Sweep(std::stop_token stop) {
             Ipv4 address = 0;
             {
                 std::lock_guard guard(lock_);
-                if (i >= hosts_.size()) break;
-                if (hosts_[i].host.state == HostState::Up) continue;
+                if (i >= hosts_.size())
+                    break;
+                if (hosts_[i].host.state == HostState::Up)
+                    continue;
                 address = hosts_[i].host.record.address;
             }
             SendTo(udp_, address, static_cast<std::uint16_t>(kFirstProbePort + round), probe);
-            if (!SleepFor(pause, stop)) return;
-            if (raw) SendTo(raw.value(), address, 0, echo);
-            if (!SleepFor(pause, stop)) return;
+            if (!SleepFor(pause, stop))
+                return;
+            if (raw)
+                SendTo(raw.value(), address, 0, echo);
+            if (!SleepFor(pause, stop))
+                return;
         }
     }
-    if (raw) raw.value().close();
+    if (raw)
+        raw.value().close();
     SleepFor(std::chrono::milliseconds(timing_.lateAnswerMs), stop);
 }
 
@@ -243,11 +277,13 @@ void HostMonitor::Receive(std::stop_token stop) {
     while (!stop.stop_requested()) {
         long leftUs = 200'000;
         const auto view = ReceiveIcmpSlice(receive_, leftUs);
-        if (!view) continue;
+        if (!view)
+            continue;
         const std::uint32_t cycle = cycleId_;
         const bool ours = cycle != 0 && view->identifier == (cycle & 0xFFFF);
         const bool closedPort = view->type == kIcmpUnreachable && view->code == 3;
-        if (ours || closedPort) Accept(view->source);
+        if (ours || closedPort)
+            Accept(view->source);
     }
 }
 
@@ -257,7 +293,8 @@ void HostMonitor::Accept(Ipv4 from) {
         std::lock_guard guard(lock_);
         for (std::size_t i = 0; i < hosts_.size(); ++i) {
             Entry& e = hosts_[i];
-            if (e.host.record.address != from) continue;
+            if (e.host.record.address != from)
+                continue;
             if (e.host.state != HostState::Up) {
                 e.host.state = HostState::Up;
                 if (e.check) {
@@ -269,21 +306,25 @@ void HostMonitor::Accept(Ipv4 from) {
             break;
         }
     }
-    if (turnedUp) view_.HostStateChanged(*turnedUp, HostState::Up);
+    if (turnedUp)
+        view_.HostStateChanged(*turnedUp, HostState::Up);
 }
 
-std::vector<std::shared_ptr<HostMonitor::TcpCheck>> HostMonitor::StartTcpChecks(milliseconds budget) {
+std::vector<std::shared_ptr<HostMonitor::TcpCheck>> HostMonitor::StartTcpChecks(
+    milliseconds budget) {
     const std::uint32_t deadline = TickCountMs() + static_cast<std::uint32_t>(budget.count());
     std::lock_guard guard(lock_);
     std::vector<std::shared_ptr<TcpCheck>> checks(hosts_.size());
     for (std::size_t i = 0; i < hosts_.size(); ++i) {
         Entry& e = hosts_[i];
         // A host without ports gets a check that ends at once: no thread for it.
-        if (e.host.state != HostState::Checking || e.host.record.ports.empty()) continue;
+        if (e.host.state != HostState::Checking || e.host.record.ports.empty())
+            continue;
         auto check = std::make_shared<TcpCheck>();
         e.check = check;
         checks[i] = check;
-        check->thread = std::jthread([this, i, check, deadline] { RunTcpCheck(i, check, deadline); });
+        check->thread =
+            std::jthread([this, i, check, deadline] { RunTcpCheck(i, check, deadline); });
     }
     return checks;
 }
@@ -301,9 +342,12 @@ void HostMonitor::RunTcpCheck(std::size_t index, const std::shared_ptr<TcpCheck>
     bool up = false;
     for (const std::uint16_t port : ports) {
         const auto left = static_cast<std::int32_t>(deadlineMs - TickCountMs());
-        if (left <= 0) break;
-        const ConnectOutcome outcome = ConnectWithin(address, port, static_cast<std::uint32_t>(left), stop);
-        if (outcome == ConnectOutcome::Stopped) break;
+        if (left <= 0)
+            break;
+        const ConnectOutcome outcome =
+            ConnectWithin(address, port, static_cast<std::uint32_t>(left), stop);
+        if (outcome == ConnectOutcome::Stopped)
+            break;
         if (outcome == ConnectOutcome::Connected) {
             up = true;
             break;
@@ -320,7 +364,8 @@ void HostMonitor::RunTcpCheck(std::size_t index, const std::shared_ptr<TcpCheck>
         check->ended = true;
     }
     checkEnded_.notify_all();
-    if (changed) view_.HostStateChanged(index, HostState::Up);
+    if (changed)
+        view_.HostStateChanged(index, HostState::Up);
 }
 
 bool HostMonitor::WaitForCheck(const std::shared_ptr<TcpCheck>& check, milliseconds limit,
@@ -329,16 +374,20 @@ bool HostMonitor::WaitForCheck(const std::shared_ptr<TcpCheck>& check, milliseco
     std::unique_lock guard(lock_);
     while (!check->ended) {
         // Looks at the cycle's own stop (the program closing) every 100 ms.
-        if (stop.stop_requested() || Clock::now() >= until) return false;
-        checkEnded_.wait_for(guard, std::min<Clock::duration>(milliseconds(100), until - Clock::now()));
+        if (stop.stop_requested() || Clock::now() >= until)
+            return false;
+        checkEnded_.wait_for(guard,
+                             std::min<Clock::duration>(milliseconds(100), until - Clock::now()));
     }
     return true;
 }
 
 void HostMonitor::StopCheck(std::size_t index, const std::shared_ptr<TcpCheck>& check) {
-    if (!check) return;
+    if (!check)
+        return;
     std::lock_guard guard(lock_);
-    if (hosts_[index].check != check) return;  // the receiver stopped and forgot it already
+    if (hosts_[index].check != check)
+        return;  // the receiver stopped and forgot it already
     check->stop.request_stop();
     hosts_[index].check.reset();
 }

@@ -8,6 +8,10 @@
 // cycle thread, one sweep thread and one thread per TCP check. The view is told from those
 // threads and must hand what it is told to its own thread.
 
+#include "common/result.h"
+#include "common/socket.h"
+#include "hostmonitor/host_watch.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -19,10 +23,6 @@
 #include <thread>
 #include <vector>
 
-#include "common/result.h"
-#include "common/socket.h"
-#include "hostmonitor/host_watch.h"
-
 namespace vtx {
 
 inline constexpr std::uint16_t kHostorixUdpPort = 12037;
@@ -30,8 +30,8 @@ inline constexpr std::size_t kHostorixEchoLength = 32;
 inline constexpr std::uint8_t kHostorixEchoCode = 30;
 
 struct HostMonitorTiming {
-    std::uint32_t probePauseMs = 10;      // after each UDP probe and each echo request
-    std::uint32_t lateAnswerMs = 1000;    // the sweep's grace for late answers
+    std::uint32_t probePauseMs = 10;    // after each UDP probe and each echo request
+    std::uint32_t lateAnswerMs = 1000;  // the sweep's grace for late answers
 };
 
 class HostMonitorView {
@@ -43,7 +43,8 @@ public:
     virtual void CycleBusy() = 0;
     // The cycle ended: the positions of the hosts that changed state (any: the alert), and an
     // address handed over during it.
-    virtual void CycleEnded(const std::vector<std::size_t>& changed, std::optional<Ipv4> pending) = 0;
+    virtual void CycleEnded(const std::vector<std::size_t>& changed,
+                            std::optional<Ipv4> pending) = 0;
 };
 
 struct CycleFigures {
@@ -56,7 +57,8 @@ public:
     // Binds the UDP port and starts the receiver. Fails when the port is taken or raw sockets
     // are not allowed.
     static Result<std::unique_ptr<HostMonitor>, SocketError> Open(
-        HostMonitorView& view, std::uint16_t udpPort = kHostorixUdpPort, HostMonitorTiming timing = {});
+        HostMonitorView& view, std::uint16_t udpPort = kHostorixUdpPort,
+        HostMonitorTiming timing = {});
     ~HostMonitor();
     HostMonitor(const HostMonitor&) = delete;
     HostMonitor& operator=(const HostMonitor&) = delete;
@@ -96,7 +98,8 @@ private:
     void RunCycle(std::chrono::milliseconds budget, std::stop_token stop);
     void Sweep(std::stop_token stop);
     std::vector<std::shared_ptr<TcpCheck>> StartTcpChecks(std::chrono::milliseconds budget);
-    void RunTcpCheck(std::size_t index, const std::shared_ptr<TcpCheck>& check, std::uint32_t deadlineMs);
+    void RunTcpCheck(std::size_t index, const std::shared_ptr<TcpCheck>& check,
+                     std::uint32_t deadlineMs);
     bool WaitForCheck(const std::shared_ptr<TcpCheck>& check, std::chrono::milliseconds limit,
                       std::stop_token stop);
     // Stops the check and forgets it, unless the receiver already did.

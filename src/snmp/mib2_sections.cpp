@@ -1,10 +1,10 @@
 // The MIB-II sections of the SNMP details tree: system group, interfaces, TCP/IP networks,
 // routes, and the IP, ICMP, TCP and UDP statistics with the connection tables.
 
-#include <cstdio>
-
 #include "snmp/snmp_context.h"
 #include "snmp/snmp_texts.h"
+
+#include <cstdio>
 
 namespace vtx {
 
@@ -12,27 +12,29 @@ namespace {
 
 const Oid kMib2 = {1, 3, 6, 1, 2, 1};
 
-Oid Mib2(std::initializer_list<std::uint32_t> more) { return Append(kMib2, more); }
-
-std::string Format(const char* format, auto... values) {
-    char text[512];
-    std::snprintf(text, sizeof text, format, values...);
-    return text;
+Oid Mib2(std::initializer_list<std::uint32_t> more) {
+    return Append(kMib2, more);
 }
 
-std::string Signed(std::uint32_t v) { return std::to_string(static_cast<std::int32_t>(v)); }
-std::string Unsigned(std::uint32_t v) { return std::to_string(v); }
+std::string Signed(std::uint32_t v) {
+    return std::to_string(static_cast<std::int32_t>(v));
+}
+std::string Unsigned(std::uint32_t v) {
+    return std::to_string(v);
+}
 
 std::string AddressOf(const SnmpValue& v) {
-    if (v.octets.size() < 4) return "0.0.0.0";
+    if (v.octets.size() < 4)
+        return "0.0.0.0";
     const auto& o = v.octets;
     return Dotted((static_cast<Ipv4>(static_cast<unsigned char>(o[0])) << 24) |
                   (static_cast<Ipv4>(static_cast<unsigned char>(o[1])) << 16) |
-                  (static_cast<Ipv4>(static_cast<unsigned char>(o[2])) << 8) | static_cast<unsigned char>(o[3]));
+                  (static_cast<Ipv4>(static_cast<unsigned char>(o[2])) << 8) |
+                  static_cast<unsigned char>(o[3]));
 }
 
 std::string NetworkText(const std::string& address, const std::string& mask) {
-    return Format("IP Address: %-15s - Subnet Mask: %-15s", address.c_str(), mask.c_str());
+    return Printf("IP Address: %-15s - Subnet Mask: %-15s", address.c_str(), mask.c_str());
 }
 
 // Adds a copy of the interface line (its text and its icon now) under `parent`.
@@ -42,7 +44,8 @@ void AddInterfaceCopy(SnmpContext& ctx, LineId parent, LineId interfaceLine) {
 }
 
 std::optional<LineId> InterfaceLine(SnmpContext& ctx, std::uint32_t index) {
-    if (ctx.interfaces == kTreeTop) return std::nullopt;
+    if (ctx.interfaces == kTreeTop)
+        return std::nullopt;
     return ctx.tree().FindChildByKey(ctx.interfaces, static_cast<long long>(index));
 }
 
@@ -50,13 +53,15 @@ std::optional<LineId> InterfaceLine(SnmpContext& ctx, std::uint32_t index) {
 void ReadInterfaceRow(SnmpContext& ctx, std::size_t i, std::uint32_t x) {
     auto column = [&](std::uint32_t c) { return Mib2({2, 2, 1, c, x}); };
     const auto descr = ctx.Text(column(2));
-    if (!descr) return;
+    if (!descr)
+        return;
     const LineId line = ctx.Add(ctx.interfaces,
-                                Format("Interfaccia %02d: %s", static_cast<int>(i + 1),
+                                Printf("Interfaccia %02d: %s", static_cast<int>(i + 1),
                                        descr->empty() ? "No Name" : descr->c_str()),
                                 8, static_cast<long long>(x));
     const auto type = ctx.Number(column(3));
-    if (!type) return;
+    if (!type)
+        return;
     ctx.Add(line, "Tipo:             " + InterfaceTypeName(*type), InterfaceTypeIcon(*type));
     ctx.Expand(line);
     if (*type == 24) {
@@ -64,27 +69,35 @@ void ReadInterfaceRow(SnmpContext& ctx, std::size_t i, std::uint32_t x) {
         return;
     }
     const auto speed = ctx.Number(column(5));
-    if (!speed) return;
+    if (!speed)
+        return;
     ctx.Add(line,
-            *speed <= 1000000 ? Format("Velocità:         %ld bps", static_cast<long>(*speed))
-                              : Format("Velocità:         %g Mbps", static_cast<double>(*speed) * 0.000001),
+            *speed <= 1000000
+                ? Printf("Velocità:         %ld bps", static_cast<long>(*speed))
+                : Printf("Velocità:         %g Mbps", static_cast<double>(*speed) * 0.000001),
             12);
     const auto mtu = ctx.Number(column(4));
-    if (!mtu) return;
+    if (!mtu)
+        return;
     ctx.Add(line, "MTU:              " + Signed(*mtu) + " byte", 15);
     const auto phys = ctx.Get(column(6));
-    if (!phys) return;
+    if (!phys)
+        return;
     const std::string& o = phys->value.octets;
     const std::string mac =
-        o.size() == 6 ? Format("%02X%02X%02X%02X%02X%02X", static_cast<unsigned char>(o[0]), static_cast<unsigned char>(o[1]),
-                               static_cast<unsigned char>(o[2]), static_cast<unsigned char>(o[3]),
-                               static_cast<unsigned char>(o[4]), static_cast<unsigned char>(o[5]))
+        o.size() == 6 ? Printf("%02X%02X%02X%02X%02X%02X", static_cast<unsigned char>(o[0]),
+                               static_cast<unsigned char>(o[1]), static_cast<unsigned char>(o[2]),
+                               static_cast<unsigned char>(o[3]), static_cast<unsigned char>(o[4]),
+                               static_cast<unsigned char>(o[5]))
                       : "(n/a)";
     ctx.Add(line, "Indirizzo Fisico: " + mac, 6);
     const auto oper = ctx.Number(column(8));
-    if (!oper) return;
-    if (*oper == 1) ctx.Add(line, "Stato:            Attiva", 8);
-    if (*oper == 3) ctx.Add(line, "Stato:            Test", 8);
+    if (!oper)
+        return;
+    if (*oper == 1)
+        ctx.Add(line, "Stato:            Attiva", 8);
+    if (*oper == 3)
+        ctx.Add(line, "Stato:            Test", 8);
     if (*oper == 2) {
         ctx.Add(line, "Stato:            Inattiva", 16);
         ctx.SetIcon(line, 16);
@@ -92,25 +105,32 @@ void ReadInterfaceRow(SnmpContext& ctx, std::size_t i, std::uint32_t x) {
         return;
     }
     const auto lastChange = ctx.Number(column(9));
-    if (!lastChange) return;
+    if (!lastChange)
+        return;
     ctx.Add(line, "Up Time:          " + UpTimeText(*lastChange), 2);
     const LineId io = ctx.Add(line, "Dettagli Input/Output", 17);
     const LineId in = ctx.Add(io, "Input", 18);
     const LineId out = ctx.Add(io, "Output", 19);
     ctx.Expand(io);
-    static const char* const kInput[] = {"Tot. Byte:                    ", "Tot. Unicast Packets:         ",
-                                         "Tot. Non Unicast Packets:     ", "Tot. Dropped Packets:         ",
-                                         "Tot. Erroneus Packets:        ", "Tot. Unknow Protocol Packets: "};
-    static const char* const kOutput[] = {"Tot. Byte:                    ", "Tot. Unicast Packets:         ",
-                                          "Tot. Non Unicast Packets:     ", "Tot. Dropped Packets:         ",
-                                          "Tot Erroneus Packets:         ", "Queue Length:                 "};
+    static const char* const kInput[] = {
+        "Tot. Byte:                    ", "Tot. Unicast Packets:         ",
+        "Tot. Non Unicast Packets:     ", "Tot. Dropped Packets:         ",
+        "Tot. Erroneus Packets:        ", "Tot. Unknow Protocol Packets: "};
+    static const char* const kOutput[] = {
+        "Tot. Byte:                    ", "Tot. Unicast Packets:         ",
+        "Tot. Non Unicast Packets:     ", "Tot. Dropped Packets:         ",
+        "Tot Erroneus Packets:         ", "Queue Length:                 "};
     for (std::uint32_t k = 0; k < 12; ++k) {
         const auto value = ctx.Number(column(10 + k));
-        if (!value) return;
+        if (!value)
+            return;
         const bool input = k < 6;
-        ctx.Add(input ? in : out, (input ? kInput[k] : kOutput[k - 6]) + Unsigned(*value), input ? 18 : 19);
-        if (k == 0) ctx.Expand(in);
-        if (k == 6) ctx.Expand(out);
+        ctx.Add(input ? in : out, (input ? kInput[k] : kOutput[k - 6]) + Unsigned(*value),
+                input ? 18 : 19);
+        if (k == 0)
+            ctx.Expand(in);
+        if (k == 6)
+            ctx.Expand(out);
     }
     ctx.Expand(line, false);
 }
@@ -118,22 +138,25 @@ void ReadInterfaceRow(SnmpContext& ctx, std::size_t i, std::uint32_t x) {
 void ReadNetworks(SnmpContext& ctx) {
     ctx.SetStatus("Lettura TCP/IP Networks.", 23);
     const LineId root = ctx.Add(kTreeTop, "TCP/IP Networks", 23);
-    WalkSpec spec;
-    spec.start = Mib2({4, 20, 1, 1});
-    spec.prefix = 10;
-    spec.columnPosition = 10;
-    spec.setColumnOnFirstPass = true;
+    const WalkSpec spec{.start = Mib2({4, 20, 1, 1}),
+                        .prefix = 10,
+                        .columnPosition = 10,
+                        .setColumnOnFirstPass = true};
     ctx.Walk(spec, [&](const SnmpBinding& row) {
         const std::string address = AddressOf(row.value);
         const auto ifIndex = ctx.Number(Column(row.name, 10, 2));
-        if (!ifIndex) return true;
+        if (!ifIndex)
+            return true;
         const auto iface = InterfaceLine(ctx, *ifIndex);
         const auto mask = ctx.Address(Column(row.name, 10, 3));
-        if (!mask) return true;
+        if (!mask)
+            return true;
         const std::string text = NetworkText(address, Dotted(*mask));
-        if (iface) ctx.Add(*iface, text, 22);
+        if (iface)
+            ctx.Add(*iface, text, 22);
         const LineId line = ctx.Add(root, text, 22);
-        if (iface && line != kTreeTop) AddInterfaceCopy(ctx, line, *iface);
+        if (iface && line != kTreeTop)
+            AddInterfaceCopy(ctx, line, *iface);
         return true;
     });
 }
@@ -141,71 +164,89 @@ void ReadNetworks(SnmpContext& ctx) {
 void ReadRoutes(SnmpContext& ctx) {
     ctx.SetStatus("Lettura delle Routes.", 20);
     const LineId root = ctx.Add(kTreeTop, "Routes", 20);
-    WalkSpec spec;
-    spec.start = Mib2({4, 21, 1, 1});
-    spec.prefix = 10;
-    spec.columnPosition = 10;
-    spec.setColumnOnFirstPass = true;
+    const WalkSpec spec{.start = Mib2({4, 21, 1, 1}),
+                        .prefix = 10,
+                        .columnPosition = 10,
+                        .setColumnOnFirstPass = true};
     ctx.Walk(spec, [&](const SnmpBinding& row) {
         const std::string destination = AddressOf(row.value);
         const auto ifIndex = ctx.Number(Column(row.name, 10, 2));
-        if (!ifIndex) return true;
+        if (!ifIndex)
+            return true;
         const auto iface = InterfaceLine(ctx, *ifIndex);
         const auto mask = ctx.Address(Column(row.name, 10, 11));
-        if (!mask) return true;
+        if (!mask)
+            return true;
         const std::string text = NetworkText(destination, Dotted(*mask));
         if (iface) {
             auto routes = ctx.tree().FindChild(*iface, "Routes");
-            if (!routes) routes = ctx.Add(*iface, "Routes", 20);
-            if (*routes != kTreeTop) ctx.Add(*routes, text, 22);
+            if (!routes)
+                routes = ctx.Add(*iface, "Routes", 20);
+            if (*routes != kTreeTop)
+                ctx.Add(*routes, text, 22);
         }
         const LineId line = ctx.Add(root, text, 22);
-        if (line == kTreeTop) return false;
-        if (iface) AddInterfaceCopy(ctx, line, *iface);
+        if (line == kTreeTop)
+            return false;
+        if (iface)
+            AddInterfaceCopy(ctx, line, *iface);
         const auto nextHop = ctx.Address(Column(row.name, 10, 7));
-        if (!nextHop) return true;
+        if (!nextHop)
+            return true;
         ctx.Add(line, "Next Hop: " + Dotted(*nextHop), 26);
         const auto type = ctx.Number(Column(row.name, 10, 8));
-        if (!type) return true;
+        if (!type)
+            return true;
         ctx.Add(line, "Type:     " + RouteTypeName(*type), 25);
         const auto proto = ctx.Number(Column(row.name, 10, 9));
-        if (!proto) return true;
+        if (!proto)
+            return true;
         ctx.Add(line, "Protocol: " + RouteProtoName(*proto), 23);
         const auto age = ctx.Get(Column(row.name, 10, 10));
-        if (!age) return true;
+        if (!age)
+            return true;
         ctx.Add(line, "Up Time:  " + SecondsText(age->value.number), 2);
         return true;
     });
 }
 
-const char kConnectionHeading[] = "Status        Local Address  : Port   <->   Remote Address : Port";
+const char kConnectionHeading[] =
+    "Status        Local Address  : Port   <->   Remote Address : Port";
 
 }  // namespace
 
 bool ReadSystemValue(SnmpContext& ctx, int step) {
     switch (step) {
-        case 1: case 2: case 3: {
+        case 1:
+        case 2:
+        case 3: {
             static const struct {
                 std::uint32_t object;
                 const char* label;
                 int icon;
-            } kTexts[] = {{5, "Nome:             ", 3}, {4, "Contatto:         ", 1}, {6, "Locazione:        ", 4}};
+            } kTexts[] = {{5, "Nome:             ", 3},
+                          {4, "Contatto:         ", 1},
+                          {6, "Locazione:        ", 4}};
             const auto& item = kTexts[step - 1];
             const auto text = ctx.Text(Mib2({1, item.object, 0}));
-            if (!text) return false;
+            if (!text)
+                return false;
             ctx.Add(ctx.system, item.label + *text, item.icon);
             return true;
         }
         case 4: {
             const auto up = ctx.Number(Mib2({1, 3, 0}));
-            if (!up) return false;
+            if (!up)
+                return false;
             ctx.Add(ctx.system, "Up Time:          " + UpTimeText(*up), 2);
             return true;
         }
         case 5: {
             const auto forwarding = ctx.Number(Mib2({4, 1, 0}));
-            if (!forwarding) return false;
-            ctx.Add(ctx.system, std::string("Router:           ") + (*forwarding == 1 ? "SI" : "NO"), 20);
+            if (!forwarding)
+                return false;
+            ctx.Add(ctx.system,
+                    std::string("Router:           ") + (*forwarding == 1 ? "SI" : "NO"), 20);
             return true;
         }
         default:
@@ -216,7 +257,8 @@ bool ReadSystemValue(SnmpContext& ctx, int step) {
 bool ReadInterfacesNetworksRoutes(SnmpContext& ctx) {
     ctx.SetStatus("Lettura interfacce di rete.", 6);
     const auto count = ctx.Number(Mib2({2, 1, 0}));
-    if (!count) return false;
+    if (!count)
+        return false;
     ctx.Add(ctx.interfaces, "Totale Interfacce: " + Signed(*count), 7, -1);
     ctx.Expand(ctx.interfaces);
     std::uint32_t prev = 0;
@@ -225,10 +267,12 @@ bool ReadInterfacesNetworksRoutes(SnmpContext& ctx) {
         ctx.Dot();
         const Oid asked = Mib2({2, 2, 1, 1, prev});
         const auto answer = ctx.GetNext(asked);
-        if (!answer) return false;
+        if (!answer)
+            return false;
         const Oid column = Mib2({2, 2, 1, 1});
         // Only names further on in the ifIndex column, so the walk cannot go round.
-        if (!OidStartsWith(answer->name, column, column.size()) || !OidLess(asked, answer->name)) break;
+        if (!OidStartsWith(answer->name, column, column.size()) || !OidLess(asked, answer->name))
+            break;
         prev = answer->value.number;
         ReadInterfaceRow(ctx, i, prev);
     }
@@ -265,37 +309,60 @@ void ReadIpStatistics(SnmpContext& ctx) {
                {"Fragmenting Datagrams Errors:", false},
                {"Total Created Fragments:", false}};
     if (const auto forwarding = ctx.Get(Mib2({4, 1, 0}))) {
-        ctx.Add(ip, StatLine("Forwards Datagrams:", forwarding->value.number == 1 ? "YES" : "NO"), 25);
+        ctx.Add(ip, StatLine("Forwards Datagrams:", forwarding->value.number == 1 ? "YES" : "NO"),
+                25);
     }
     for (std::uint32_t n = 2; n <= 19; ++n) {
         const auto value = ctx.Number(Mib2({4, n, 0}));
-        if (!value) continue;
-        ctx.Add(ip, StatLine(kIp[n - 1].label, kIp[n - 1].isSigned ? Signed(*value) : Unsigned(*value)), 25);
+        if (!value)
+            continue;
+        ctx.Add(ip,
+                StatLine(kIp[n - 1].label, kIp[n - 1].isSigned ? Signed(*value) : Unsigned(*value)),
+                25);
     }
 }
 
 void ReadIcmpStatistics(SnmpContext& ctx) {
     ctx.SetStatusText("Lettura ICMP Protocol Stats");
     const LineId icmp = ctx.Add(ctx.protocols, "ICMP Statistics", 23);
-    static const char* const kLabels[] = {
-        "Total Received Packets:", "Received [Erroneus Packets]:", "Received [Destination Unreachable]:",
-        "Received [Time Exceeded]:", "Received [Parameter Problem]:", "Received [Source Quench]:",
-        "Received [Redirect]:", "Received [Echo Request]:", "Received [Echo Reply]:",
-        "Received [Timestamp Request]:", "Received [Timestamp Reply]:", "Received [Address Mask Request]:",
-        "Received [Address Mask Reply]:", "Total Sent Packets:", "",
-        "Sent     [Destination Unreachable]:", "Sent     [Time Exceeded]:", "Sent     [Parameter Problem]:",
-        "Sent     [Source Quench]:", "Sent     [Redirect]:", "Sent     [Echo Request]:",
-        "Sent     [Echo Reply]:", "Sent     [Timestamp Request]:", "Sent     [Timestamp Reply]:",
-        "Sent     [Address Mask Request]:", "Sent     [Address Mask Reply]:"};
+    static const char* const kLabels[] = {"Total Received Packets:",
+                                          "Received [Erroneus Packets]:",
+                                          "Received [Destination Unreachable]:",
+                                          "Received [Time Exceeded]:",
+                                          "Received [Parameter Problem]:",
+                                          "Received [Source Quench]:",
+                                          "Received [Redirect]:",
+                                          "Received [Echo Request]:",
+                                          "Received [Echo Reply]:",
+                                          "Received [Timestamp Request]:",
+                                          "Received [Timestamp Reply]:",
+                                          "Received [Address Mask Request]:",
+                                          "Received [Address Mask Reply]:",
+                                          "Total Sent Packets:",
+                                          "",
+                                          "Sent     [Destination Unreachable]:",
+                                          "Sent     [Time Exceeded]:",
+                                          "Sent     [Parameter Problem]:",
+                                          "Sent     [Source Quench]:",
+                                          "Sent     [Redirect]:",
+                                          "Sent     [Echo Request]:",
+                                          "Sent     [Echo Reply]:",
+                                          "Sent     [Timestamp Request]:",
+                                          "Sent     [Timestamp Reply]:",
+                                          "Sent     [Address Mask Request]:",
+                                          "Sent     [Address Mask Reply]:"};
     for (std::uint32_t n = 1; n <= 26; ++n) {
-        if (n == 15) continue;  // icmpOutErrors is not shown
+        if (n == 15)
+            continue;  // icmpOutErrors is not shown
         std::optional<std::uint32_t> number;
         if (n == 1) {
-            if (const auto binding = ctx.Get(Mib2({5, n, 0}))) number = binding->value.number;
+            if (const auto binding = ctx.Get(Mib2({5, n, 0})))
+                number = binding->value.number;
         } else {
             number = ctx.Number(Mib2({5, n, 0}));
         }
-        if (!number) continue;
+        if (!number)
+            continue;
         ctx.Add(icmp, StatLine(kLabels[n - 1], Unsigned(*number)), n == 1 ? 29 : n == 14 ? 28 : 25);
     }
 }
@@ -321,34 +388,38 @@ void ReadTcp(SnmpContext& ctx) {
                                           "Total Segments Retransimitted:"};
     for (std::uint32_t n = 2; n <= 12; ++n) {
         const auto value = ctx.Number(Mib2({6, n, 0}));
-        if (!value) continue;
+        if (!value)
+            continue;
         std::string shown = n <= 4 ? Signed(*value) : Unsigned(*value);
-        if (n == 4 && static_cast<std::int32_t>(*value) == -1) shown = "Dynamic";
+        if (n == 4 && static_cast<std::int32_t>(*value) == -1)
+            shown = "Dynamic";
         ctx.Add(tcp, StatLine(kLabels[n - 1], shown), 25);
     }
     ctx.Add(active, kConnectionHeading, 25);
-    WalkSpec spec;
-    spec.start = Mib2({6, 12, 0});
-    spec.prefix = 7;
-    spec.minLength = 11;
-    spec.columnPosition = 10;
+    const WalkSpec spec{
+        .start = Mib2({6, 12, 0}), .prefix = 7, .minLength = 11, .columnPosition = 10};
     ctx.Walk(spec, [&](const SnmpBinding& row) {
         const std::uint32_t state = row.value.number;
         const auto local = ctx.Address(Column(row.name, 10, 2));
-        if (!local) return true;
+        if (!local)
+            return true;
         const auto localPort = ctx.Number(Column(row.name, 10, 3));
-        if (!localPort) return true;
+        if (!localPort)
+            return true;
         std::string text;
         if (state == 2) {
-            text = Format("%-12s  %-15s:%5d   <->   *", TcpStateName(state).c_str(), Dotted(*local).c_str(),
-                          static_cast<int>(*localPort));
+            text = Printf("%-12s  %-15s:%5d   <->   *", TcpStateName(state).c_str(),
+                          Dotted(*local).c_str(), static_cast<int>(*localPort));
         } else {
             const auto remote = ctx.Address(Column(row.name, 10, 4));
-            if (!remote) return true;
+            if (!remote)
+                return true;
             const auto remotePort = ctx.Number(Column(row.name, 10, 5));
-            if (!remotePort) return true;
-            text = Format("%-12s  %-15s:%5d   <->   %-15s:%5d", TcpStateName(state).c_str(), Dotted(*local).c_str(),
-                          static_cast<int>(*localPort), Dotted(*remote).c_str(), static_cast<int>(*remotePort));
+            if (!remotePort)
+                return true;
+            text = Printf("%-12s  %-15s:%5d   <->   %-15s:%5d", TcpStateName(state).c_str(),
+                          Dotted(*local).c_str(), static_cast<int>(*localPort),
+                          Dotted(*remote).c_str(), static_cast<int>(*remotePort));
         }
         const int icon = state == 1 || state == 10 ? 32 : state == 2 ? 33 : state == 5 ? 30 : 31;
         ctx.Add(active, text, icon);
@@ -364,19 +435,19 @@ void ReadUdp(SnmpContext& ctx) {
                                           "Other Errors Received:", "Sent Datagrams:"};
     for (std::uint32_t n = 1; n <= 4; ++n) {
         const auto value = ctx.Number(Mib2({7, n, 0}));
-        if (value) ctx.Add(udp, StatLine(kLabels[n - 1], Unsigned(*value)), 25);
+        if (value)
+            ctx.Add(udp, StatLine(kLabels[n - 1], Unsigned(*value)), 25);
     }
     ctx.Add(active, kConnectionHeading, 25);
-    WalkSpec spec;
-    spec.start = Mib2({7, 4, 0});
-    spec.prefix = 7;
-    spec.minLength = 11;
-    spec.columnPosition = 10;
+    const WalkSpec spec{
+        .start = Mib2({7, 4, 0}), .prefix = 7, .minLength = 11, .columnPosition = 10};
     ctx.Walk(spec, [&](const SnmpBinding& row) {
         const auto port = ctx.Number(Column(row.name, 10, 2));
-        if (!port) return true;
+        if (!port)
+            return true;
         ctx.Add(active,
-                Format("%-12s  %-15s:%5d   <->   *", "Listen", AddressOf(row.value).c_str(), static_cast<int>(*port)),
+                Printf("%-12s  %-15s:%5d   <->   *", "Listen", AddressOf(row.value).c_str(),
+                       static_cast<int>(*port)),
                 33);
         return true;
     });

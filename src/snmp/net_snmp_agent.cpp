@@ -1,10 +1,9 @@
 #include "snmp/net_snmp_agent.h"
 
-#include <sys/select.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include <sys/select.h>
 
 // net-snmp's headers must come in this order.
 #include <net-snmp/net-snmp-config.h>
@@ -38,7 +37,8 @@ SnmpValue ValueOf(const netsnmp_variable_list& var) {
     switch (var.type) {
         case ASN_INTEGER:
             v.type = SnmpValue::Type::Integer;
-            if (var.val.integer) v.number = static_cast<std::uint32_t>(*var.val.integer);
+            if (var.val.integer)
+                v.number = static_cast<std::uint32_t>(*var.val.integer);
             break;
         case ASN_COUNTER:
         case ASN_GAUGE:
@@ -48,20 +48,24 @@ SnmpValue ValueOf(const netsnmp_variable_list& var) {
                      : var.type == ASN_GAUGE     ? SnmpValue::Type::Gauge
                      : var.type == ASN_TIMETICKS ? SnmpValue::Type::TimeTicks
                                                  : SnmpValue::Type::Unsigned;
-            if (var.val.integer) v.number = static_cast<std::uint32_t>(*var.val.integer);
+            if (var.val.integer)
+                v.number = static_cast<std::uint32_t>(*var.val.integer);
             break;
         case ASN_OCTET_STR:
         case ASN_IPADDRESS:
         case ASN_OPAQUE:
-            v.type = var.type == ASN_IPADDRESS ? SnmpValue::Type::IpAddress : SnmpValue::Type::OctetString;
+            v.type = var.type == ASN_IPADDRESS ? SnmpValue::Type::IpAddress
+                                               : SnmpValue::Type::OctetString;
             // Exactly the octets the value holds, never past them.
-            if (var.val.string && var.val_len > 0) v.octets.assign(reinterpret_cast<const char*>(var.val.string), var.val_len);
+            if (var.val.string && var.val_len > 0)
+                v.octets.assign(reinterpret_cast<const char*>(var.val.string), var.val_len);
             break;
         case ASN_OBJECT_ID:
             v.type = SnmpValue::Type::ObjectId;
             if (var.val.objid) {
                 const std::size_t count = var.val_len / sizeof(oid);
-                for (std::size_t i = 0; i < count; ++i) v.oid.push_back(static_cast<std::uint32_t>(var.val.objid[i]));
+                for (std::size_t i = 0; i < count; ++i)
+                    v.oid.push_back(static_cast<std::uint32_t>(var.val.objid[i]));
             }
             break;
         case ASN_NULL:
@@ -82,8 +86,10 @@ struct Pending {
 int OnAnswer(int operation, netsnmp_session*, int, netsnmp_pdu* pdu, void* magic) {
     auto* pending = static_cast<Pending*>(magic);
     // A retry being sent (or a connection made) is only news: the request goes on.
-    if (operation == NETSNMP_CALLBACK_OP_RESEND || operation == NETSNMP_CALLBACK_OP_CONNECT) return 1;
-    if (operation == NETSNMP_CALLBACK_OP_RECEIVED_MESSAGE && pdu) pending->response = snmp_clone_pdu(pdu);
+    if (operation == NETSNMP_CALLBACK_OP_RESEND || operation == NETSNMP_CALLBACK_OP_CONNECT)
+        return 1;
+    if (operation == NETSNMP_CALLBACK_OP_RECEIVED_MESSAGE && pdu)
+        pending->response = snmp_clone_pdu(pdu);
     pending->done = true;
     return 1;
 }
@@ -92,15 +98,19 @@ class NetSnmpAgent : public SnmpAgent {
 public:
     NetSnmpAgent(void* handle, std::stop_token stop) : handle_(handle), stop_(std::move(stop)) {}
     ~NetSnmpAgent() override {
-        if (handle_) snmp_sess_close(handle_);
+        if (handle_)
+            snmp_sess_close(handle_);
     }
 
     std::optional<SnmpBinding> Get(const Oid& name) override { return Request(SNMP_MSG_GET, name); }
-    std::optional<SnmpBinding> GetNext(const Oid& name) override { return Request(SNMP_MSG_GETNEXT, name); }
+    std::optional<SnmpBinding> GetNext(const Oid& name) override {
+        return Request(SNMP_MSG_GETNEXT, name);
+    }
 
 private:
     std::optional<SnmpBinding> Request(int type, const Oid& name) {
-        if (!handle_ || stop_.stop_requested() || name.empty() || name.size() > MAX_OID_LEN) return std::nullopt;
+        if (!handle_ || stop_.stop_requested() || name.empty() || name.size() > MAX_OID_LEN)
+            return std::nullopt;
         netsnmp_pdu* pdu = snmp_pdu_create(type);
         std::vector<oid> asked(name.begin(), name.end());
         snmp_add_null_var(pdu, asked.data(), asked.size());
@@ -124,7 +134,8 @@ private:
             timeval wait{0, kSliceUs};
             timeval libraryWait{};
             snmp_sess_select_info(handle_, &fds, &readable, &libraryWait, &block);
-            if (!block && (libraryWait.tv_sec * 1'000'000 + libraryWait.tv_usec) < kSliceUs) wait = libraryWait;
+            if (!block && (libraryWait.tv_sec * 1'000'000 + libraryWait.tv_usec) < kSliceUs)
+                wait = libraryWait;
             const int ready = ::select(fds, &readable, nullptr, nullptr, &wait);
             if (ready > 0) {
                 snmp_sess_read(handle_, &readable);
@@ -133,14 +144,17 @@ private:
             }
         }
         std::optional<SnmpBinding> answer;
-        if (pending.response && pending.response->errstat == SNMP_ERR_NOERROR && pending.response->variables) {
+        if (pending.response && pending.response->errstat == SNMP_ERR_NOERROR &&
+            pending.response->variables) {
             const netsnmp_variable_list& var = *pending.response->variables;
             SnmpBinding binding;
-            for (std::size_t i = 0; i < var.name_length; ++i) binding.name.push_back(static_cast<std::uint32_t>(var.name[i]));
+            for (std::size_t i = 0; i < var.name_length; ++i)
+                binding.name.push_back(static_cast<std::uint32_t>(var.name[i]));
             binding.value = ValueOf(var);
             answer = std::move(binding);
         }
-        if (pending.response) snmp_free_pdu(pending.response);
+        if (pending.response)
+            snmp_free_pdu(pending.response);
         return answer;
     }
 
@@ -150,9 +164,12 @@ private:
 
 }  // namespace
 
-std::unique_ptr<SnmpAgent> NetSnmpConnector::Open(const std::string& address, const std::string& community,
-                                                  std::uint32_t timeoutMs, int retries, std::stop_token stop) {
-    if (stop.stop_requested()) return nullptr;
+std::unique_ptr<SnmpAgent> NetSnmpConnector::Open(const std::string& address,
+                                                  const std::string& community,
+                                                  std::uint32_t timeoutMs, int retries,
+                                                  std::stop_token stop) {
+    if (stop.stop_requested())
+        return nullptr;
     SetUpLibrary();
     netsnmp_session settings;
     snmp_sess_init(&settings);
@@ -165,7 +182,8 @@ std::unique_ptr<SnmpAgent> NetSnmpConnector::Open(const std::string& address, co
     settings.timeout = static_cast<long>(timeoutMs) * 1000;
     settings.retries = std::max(0, retries);
     void* handle = snmp_sess_open(&settings);  // copies what it keeps
-    if (!handle) return nullptr;
+    if (!handle)
+        return nullptr;
     return std::make_unique<NetSnmpAgent>(handle, std::move(stop));
 }
 

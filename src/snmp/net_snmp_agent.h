@@ -13,7 +13,8 @@ public:
     // `port`: the agents' UDP port (161; tests use their own).
     explicit NetSnmpConnector(std::uint16_t port = 161) : port_(port) {}
     std::unique_ptr<SnmpAgent> Open(const std::string& address, const std::string& community,
-                                    std::uint32_t timeoutMs, int retries, std::stop_token stop) override;
+                                    std::uint32_t timeoutMs, int retries,
+                                    std::stop_token stop) override;
 
 private:
     std::uint16_t port_;

@@ -8,7 +8,8 @@ namespace vtx {
 std::string OidText(const Oid& oid) {
     std::string text;
     for (std::size_t i = 0; i < oid.size(); ++i) {
-        if (i) text += '.';
+        if (i)
+            text += '.';
         text += std::to_string(oid[i]);
     }
     return text;
@@ -18,31 +19,40 @@ std::optional<Oid> ParseOid(const std::string& text) {
     Oid oid;
     const char* at = text.data();
     const char* end = text.data() + text.size();
-    if (at != end && *at == '.') ++at;
+    if (at != end && *at == '.')
+        ++at;
     while (at < end) {
         std::uint32_t part = 0;
         const auto [next, error] = std::from_chars(at, end, part);
-        if (error != std::errc() || next == at) return std::nullopt;
+        if (error != std::errc() || next == at)
+            return std::nullopt;
         oid.push_back(part);
         at = next;
-        if (at == end) break;
-        if (*at != '.' || at + 1 == end) return std::nullopt;
+        if (at == end)
+            break;
+        if (*at != '.' || at + 1 == end)
+            return std::nullopt;
         ++at;
     }
-    if (oid.empty()) return std::nullopt;
+    if (oid.empty())
+        return std::nullopt;
     return oid;
 }
 
-bool OidLess(const Oid& a, const Oid& b) { return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end()); }
+bool OidLess(const Oid& a, const Oid& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
+}
 
 bool OidStartsWith(const Oid& oid, const Oid& prefix, std::size_t count) {
-    if (oid.size() < count || prefix.size() < count) return false;
-    return std::equal(prefix.begin(), prefix.begin() + static_cast<std::ptrdiff_t>(count), oid.begin());
+    if (oid.size() < count || prefix.size() < count)
+        return false;
+    return std::equal(prefix.begin(), prefix.begin() + static_cast<std::ptrdiff_t>(count),
+                      oid.begin());
 }
 
 bool SnmpValue::HasNumber() const {
-    return type == Type::Integer || type == Type::Unsigned || type == Type::TimeTicks || type == Type::Counter ||
-           type == Type::Gauge;
+    return type == Type::Integer || type == Type::Unsigned || type == Type::TimeTicks ||
+           type == Type::Counter || type == Type::Gauge;
 }
 
 }  // namespace vtx

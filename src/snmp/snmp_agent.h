@@ -23,7 +23,18 @@ bool OidLess(const Oid& a, const Oid& b);
 bool OidStartsWith(const Oid& oid, const Oid& prefix, std::size_t count);
 
 struct SnmpValue {
-    enum class Type { Null, Integer, Unsigned, TimeTicks, Counter, Gauge, OctetString, IpAddress, ObjectId, Other };
+    enum class Type {
+        Null,
+        Integer,
+        Unsigned,
+        TimeTicks,
+        Counter,
+        Gauge,
+        OctetString,
+        IpAddress,
+        ObjectId,
+        Other
+    };
     Type type = Type::Null;
     std::uint32_t number = 0;  // Integer (as its 32 bits), Unsigned, TimeTicks, Counter, Gauge
     std::string octets;        // OctetString; IpAddress (4 octets, network order)
@@ -48,8 +59,9 @@ class SnmpConnector {
 public:
     virtual ~SnmpConnector() = default;
     // A session with the agent at the dotted address; nothing when none could be made.
-    virtual std::unique_ptr<SnmpAgent> Open(const std::string& address, const std::string& community,
-                                            std::uint32_t timeoutMs, int retries, std::stop_token stop) = 0;
+    virtual std::unique_ptr<SnmpAgent> Open(const std::string& address,
+                                            const std::string& community, std::uint32_t timeoutMs,
+                                            int retries, std::stop_token stop) = 0;
 };
 
 }  // namespace vtx

@@ -5,74 +5,91 @@
 namespace vtx {
 
 std::optional<SnmpBinding> SnmpContext::Get(const Oid& name) {
-    if (Stopped()) return std::nullopt;
+    if (Stopped())
+        return std::nullopt;
     ++requests_;
     return agent_.Get(name);
 }
 
 std::optional<SnmpBinding> SnmpContext::GetNext(const Oid& name) {
-    if (Stopped()) return std::nullopt;
+    if (Stopped())
+        return std::nullopt;
     ++requests_;
     return agent_.GetNext(name);
 }
 
 std::optional<std::string> SnmpContext::Text(const Oid& name) {
     const auto answer = Get(name);
-    if (!answer) return std::nullopt;
+    if (!answer)
+        return std::nullopt;
     const SnmpValue& v = answer->value;
-    if (v.type != SnmpValue::Type::OctetString && v.type != SnmpValue::Type::IpAddress) return std::string();
+    if (v.type != SnmpValue::Type::OctetString && v.type != SnmpValue::Type::IpAddress)
+        return std::string();
     return ShownOctets(v.octets);
 }
 
 std::optional<std::uint32_t> SnmpContext::Number(const Oid& name) {
     const auto answer = Get(name);
-    if (!answer || !answer->value.HasNumber()) return std::nullopt;
+    if (!answer || !answer->value.HasNumber())
+        return std::nullopt;
     return answer->value.number;
 }
 
 std::optional<Ipv4> SnmpContext::Address(const Oid& name) {
     const auto answer = Get(name);
-    if (!answer || answer->value.octets.size() < 4) return std::nullopt;
+    if (!answer || answer->value.octets.size() < 4)
+        return std::nullopt;
     const std::string& o = answer->value.octets;
     return (static_cast<Ipv4>(static_cast<unsigned char>(o[0])) << 24) |
            (static_cast<Ipv4>(static_cast<unsigned char>(o[1])) << 16) |
-           (static_cast<Ipv4>(static_cast<unsigned char>(o[2])) << 8) | static_cast<unsigned char>(o[3]);
+           (static_cast<Ipv4>(static_cast<unsigned char>(o[2])) << 8) |
+           static_cast<unsigned char>(o[3]);
 }
 
-LineId SnmpContext::Add(LineId parent, const std::string& text, int icon, std::optional<long long> key) {
-    if (Stopped()) return kTreeTop;
+LineId SnmpContext::Add(LineId parent, const std::string& text, int icon,
+                        std::optional<long long> key) {
+    if (Stopped())
+        return kTreeTop;
     return tree_.Add(parent, text, icon, key);
 }
 
 LineId SnmpContext::AddFirst(LineId parent, const std::string& text, int icon) {
-    if (Stopped()) return kTreeTop;
+    if (Stopped())
+        return kTreeTop;
     return tree_.AddFirst(parent, text, icon);
 }
 
 void SnmpContext::SetIcon(LineId id, int icon) {
-    if (!Stopped() && id != kTreeTop) tree_.SetIcon(id, icon);
+    if (!Stopped() && id != kTreeTop)
+        tree_.SetIcon(id, icon);
 }
 
 void SnmpContext::Expand(LineId id, bool expanded) {
-    if (!Stopped() && id != kTreeTop) tree_.Expand(id, expanded);
+    if (!Stopped() && id != kTreeTop)
+        tree_.Expand(id, expanded);
 }
 
 void SnmpContext::ExpandAll() {
-    if (!Stopped()) tree_.ExpandAll();
+    if (!Stopped())
+        tree_.ExpandAll();
 }
 
 void SnmpContext::SetStatus(const std::string& text, int icon) {
     SetStatusText(text);
-    if (!Stopped()) view_.StatusIcon(icon);
+    if (!Stopped())
+        view_.StatusIcon(icon);
 }
 
 void SnmpContext::SetStatusText(const std::string& text) {
-    if (Stopped()) return;
+    if (Stopped())
+        return;
     status_ = text;
     view_.Status(status_);
 }
 
-void SnmpContext::Dot() { SetStatusText(status_ + "."); }
+void SnmpContext::Dot() {
+    SetStatusText(status_ + ".");
+}
 
 void SnmpContext::Walk(const WalkSpec& spec, const std::function<bool(const SnmpBinding&)>& row) {
     Oid walk = spec.start;
@@ -80,30 +97,39 @@ void SnmpContext::Walk(const WalkSpec& spec, const std::function<bool(const Snmp
     const std::size_t p = spec.columnPosition;
     for (std::size_t rows = 0; rows < kMaxWalkRows && !Stopped(); ++rows) {
         Dot();
-        if (!spec.keepColumn && p > 0 && (!first || spec.setColumnOnFirstPass) && walk.size() >= p) {
+        if (!spec.keepColumn && p > 0 && (!first || spec.setColumnOnFirstPass) &&
+            walk.size() >= p) {
             walk[p - 1] = spec.keyColumn;
         }
         const auto answer = GetNext(walk);
-        if (!answer) return;
+        if (!answer)
+            return;
         const Oid& name = answer->name;
         // An answer that does not move forward would make the walk go round for ever.
-        if (!OidLess(walk, name)) return;
-        if (!OidStartsWith(name, walk, spec.prefix)) return;
-        if (spec.exactLength != 0 && name.size() != spec.exactLength) return;
-        if (name.size() < spec.minLength) return;
-        if (!spec.keepColumn && p > 0 && (name.size() < p || name[p - 1] != spec.keyColumn)) return;
+        if (!OidLess(walk, name))
+            return;
+        if (!OidStartsWith(name, walk, spec.prefix))
+            return;
+        if (spec.exactLength != 0 && name.size() != spec.exactLength)
+            return;
+        if (name.size() < spec.minLength)
+            return;
+        if (!spec.keepColumn && p > 0 && (name.size() < p || name[p - 1] != spec.keyColumn))
+            return;
         if (spec.tablePosition > 0 &&
             (name.size() < spec.tablePosition || name[spec.tablePosition - 1] != spec.tableValue)) {
             return;
         }
         walk = name;
         first = false;
-        if (!row(*answer)) return;
+        if (!row(*answer))
+            return;
     }
 }
 
 Oid Column(Oid row, std::size_t position, std::uint32_t column) {
-    if (position > 0 && row.size() >= position) row[position - 1] = column;
+    if (position > 0 && row.size() >= position)
+        row[position - 1] = column;
     return row;
 }
 
@@ -112,6 +138,8 @@ Oid Append(Oid base, std::initializer_list<std::uint32_t> more) {
     return base;
 }
 
-std::string Dotted(Ipv4 address) { return FormatDotted(address); }
+std::string Dotted(Ipv4 address) {
+    return FormatDotted(address);
+}
 
 }  // namespace vtx

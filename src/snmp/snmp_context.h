@@ -2,26 +2,26 @@
 // What every section of the browser reads through and writes to: the agent, the tree, the
 // status line, the anchors of the tree, and the table walk.
 
+#include "common/address.h"
+#include "snmp/snmp_session.h"
+
 #include <functional>
 #include <optional>
 #include <stop_token>
 #include <string>
 
-#include "common/address.h"
-#include "snmp/snmp_session.h"
-
 namespace vtx {
 
 struct WalkSpec {
-    Oid start;                        // the walk identifier before the first GETNEXT
-    std::size_t prefix = 0;           // sub-identifiers an answer must share with it
-    std::size_t minLength = 0;        // an answer's length at least ...
-    std::size_t exactLength = 0;      // ... or exactly this (0: any)
-    std::size_t columnPosition = 0;   // 1-based position of the column sub-identifier
+    Oid start;                       // the walk identifier before the first GETNEXT
+    std::size_t prefix = 0;          // sub-identifiers an answer must share with it
+    std::size_t minLength = 0;       // an answer's length at least ...
+    std::size_t exactLength = 0;     // ... or exactly this (0: any)
+    std::size_t columnPosition = 0;  // 1-based position of the column sub-identifier
     std::uint32_t keyColumn = 1;
     bool setColumnOnFirstPass = false;
-    bool keepColumn = false;          // the table has one column: never set, never checked
-    std::size_t tablePosition = 0;    // 1-based; 0: no table check
+    bool keepColumn = false;        // the table has one column: never set, never checked
+    std::size_t tablePosition = 0;  // 1-based; 0: no table check
     std::uint32_t tableValue = 0;
 };
 

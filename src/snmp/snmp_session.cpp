@@ -1,11 +1,11 @@
 #include "snmp/snmp_session.h"
 
-#include <chrono>
-#include <cstdio>
-
 #include "common/ticks.h"
 #include "snmp/snmp_context.h"
 #include "snmp/snmp_texts.h"
+
+#include <chrono>
+#include <cstdio>
 
 namespace vtx {
 
@@ -18,15 +18,18 @@ void ReadChain(SnmpContext& ctx) {
     for (int step = 1; step <= 5; ++step) {
         const bool goOn = ReadSystemValue(ctx, step);
         ctx.ExpandAll();
-        if (!goOn) return;
+        if (!goOn)
+            return;
     }
-    if (!ReadInterfacesNetworksRoutes(ctx)) return;
+    if (!ReadInterfacesNetworksRoutes(ctx))
+        return;
     ReadIpStatistics(ctx);
     ReadIcmpStatistics(ctx);
     ReadTcp(ctx);
     ReadUdp(ctx);
     ReadSystemInformation(ctx);
-    if (!ReadAccounts(ctx)) return;
+    if (!ReadAccounts(ctx))
+        return;
     ReadShares(ctx);
     ReadServices(ctx);
     if (ReadDrives(ctx)) {
@@ -41,13 +44,13 @@ void ReadChain(SnmpContext& ctx) {
 
 std::string CompletedText(std::uint32_t elapsedMs) {
     char text[80];
-    std::snprintf(text, sizeof text, "SNMP Scan Completato in %d.%03d secondi.", static_cast<int>(elapsedMs / 1000),
-                  static_cast<int>(elapsedMs % 1000));
+    std::snprintf(text, sizeof text, "SNMP Scan Completato in %d.%03d secondi.",
+                  static_cast<int>(elapsedMs / 1000), static_cast<int>(elapsedMs % 1000));
     return text;
 }
 
-SnmpRun RunSnmpSession(const SnmpSessionSettings& settings, SnmpConnector& connector, SnmpTree& tree,
-                       SnmpSessionObserver& observer, std::stop_token stop) {
+SnmpRun RunSnmpSession(const SnmpSessionSettings& settings, SnmpConnector& connector,
+                       SnmpTree& tree, SnmpSessionObserver& observer, std::stop_token stop) {
     SnmpRun run;
     tree.Clear();
     std::unique_ptr<SnmpAgent> agent;
@@ -64,15 +67,19 @@ SnmpRun RunSnmpSession(const SnmpSessionSettings& settings, SnmpConnector& conne
 
     std::optional<std::string> description;
     for (const std::string& community : settings.communities) {
-        if (stop.stop_requested()) break;
+        if (stop.stop_requested())
+            break;
         setup.Dot();
-        agent = connector.Open(settings.address, community, settings.timeoutMs, settings.retries, stop);
-        if (!agent) continue;
+        agent =
+            connector.Open(settings.address, community, settings.timeoutMs, settings.retries, stop);
+        if (!agent)
+            continue;
         ++run.requests;
         if (const auto answer = agent->Get(kSysDescr)) {
             run.acceptedCommunity = community;
-            description = answer->value.type == SnmpValue::Type::OctetString ? ShownOctets(answer->value.octets)
-                                                                              : std::string();
+            description = answer->value.type == SnmpValue::Type::OctetString
+                              ? ShownOctets(answer->value.octets)
+                              : std::string();
             break;
         }
         agent.reset();

@@ -6,13 +6,13 @@
 // Every table walk takes only names strictly greater than the one it asked for and stops after
 // kMaxWalkRows rows, so an agent that answers in circles cannot hold the session.
 
+#include "snmp/snmp_agent.h"
+#include "snmp/snmp_tree.h"
+
 #include <cstdint>
 #include <stop_token>
 #include <string>
 #include <vector>
-
-#include "snmp/snmp_agent.h"
-#include "snmp/snmp_tree.h"
 
 namespace vtx {
 
@@ -52,7 +52,7 @@ struct SnmpRun {
 // "SNMP Scan Completato in 3.042 secondi."
 std::string CompletedText(std::uint32_t elapsedMs);
 
-SnmpRun RunSnmpSession(const SnmpSessionSettings& settings, SnmpConnector& connector, SnmpTree& tree,
-                       SnmpSessionObserver& observer, std::stop_token stop);
+SnmpRun RunSnmpSession(const SnmpSessionSettings& settings, SnmpConnector& connector,
+                       SnmpTree& tree, SnmpSessionObserver& observer, std::stop_token stop);
 
 }  // namespace vtx

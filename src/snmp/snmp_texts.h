@@ -3,6 +3,7 @@
 // the agent's octet strings made fit to show.
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace vtx {
@@ -43,6 +44,14 @@ std::string ClientTypeName(std::uint32_t v);
 NamedIcon SessionState(std::uint32_t v);
 // "LAN Manager" and the roles of comType's first octet.
 std::string LanManagerTitle(std::uint8_t roles);
+
+// printf into a line of the tree (lines are short; a longer result is cut).
+template <class... Values>
+std::string Printf(const char* format, Values... values) {
+    char text[512];
+    std::snprintf(text, sizeof text, format, values...);
+    return text;
+}
 
 // A statistics line: the label padded with spaces to 36 characters, then the value.
 std::string StatLine(const std::string& label, const std::string& value);

@@ -17,7 +17,8 @@ public:
     virtual ~SnmpTreeObserver() = default;
     virtual void Cleared() = 0;
     // A line at `position` among the children of `parent` (kTreeTop for a root line).
-    virtual void LineAdded(LineId id, LineId parent, std::size_t position, const std::string& text, int icon) = 0;
+    virtual void LineAdded(LineId id, LineId parent, std::size_t position, const std::string& text,
+                           int icon) = 0;
     virtual void IconChanged(LineId id, int icon) = 0;
     // One line, or the whole tree when `id` is kTreeTop.
     virtual void Expanded(LineId id, bool expanded) = 0;

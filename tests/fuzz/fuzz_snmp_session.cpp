@@ -3,14 +3,14 @@
 // always ends, asks no more than the bytes can answer, and every line it shows is valid UTF-8
 // without control characters and within the length cap.
 
-#include <cstddef>
-#include <cstdint>
-#include <string>
-
 #include "common/utf8_text.h"
 #include "fuzz_require.h"
 #include "snmp/snmp_session.h"
 #include "snmp/snmp_texts.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
 
 namespace {
 
@@ -44,26 +44,50 @@ public:
 private:
     std::optional<SnmpBinding> Answer(const Oid& asked, bool next) {
         ++requests;
-        if (bytes_.empty()) return std::nullopt;
+        if (bytes_.empty())
+            return std::nullopt;
         const std::uint8_t how = bytes_.Next();
-        if (how % 7 == 0) return std::nullopt;
+        if (how % 7 == 0)
+            return std::nullopt;
         SnmpBinding b{asked, {}};
         if (next) {
             switch (how % 5) {
-                case 0: break;  // the same name
-                case 1: if (!b.name.empty()) b.name.back() = b.name.back() ? b.name.back() - 1 : 0; break;
-                case 2: b.name.push_back(bytes_.Next()); break;
-                case 3: if (b.name.size() > 2) b.name.resize(b.name.size() - 1 - bytes_.Next() % 2); break;
-                default: b.name.push_back(bytes_.Next()); b.name.push_back(bytes_.Next()); break;
+                case 0:
+                    break;  // the same name
+                case 1:
+                    if (!b.name.empty())
+                        b.name.back() = b.name.back() ? b.name.back() - 1 : 0;
+                    break;
+                case 2:
+                    b.name.push_back(bytes_.Next());
+                    break;
+                case 3:
+                    if (b.name.size() > 2)
+                        b.name.resize(b.name.size() - 1 - bytes_.Next() % 2);
+                    break;
+                default:
+                    b.name.push_back(bytes_.Next());
+                    b.name.push_back(bytes_.Next());
+                    break;
             }
         }
         switch ((how >> 3) % 4) {
-            case 0: b.value = {SnmpValue::Type::Integer, static_cast<std::uint32_t>(bytes_.Next()) * 0x01010101u, {}, {}}; break;
-            case 1: b.value = {SnmpValue::Type::OctetString, 0, bytes_.Take(bytes_.Next() * 4u), {}}; break;
-            case 2: b.value = {SnmpValue::Type::IpAddress, 0, bytes_.Take(bytes_.Next() % 6), {}}; break;
+            case 0:
+                b.value = {SnmpValue::Type::Integer,
+                           static_cast<std::uint32_t>(bytes_.Next()) * 0x01010101u,
+                           {},
+                           {}};
+                break;
+            case 1:
+                b.value = {SnmpValue::Type::OctetString, 0, bytes_.Take(bytes_.Next() * 4u), {}};
+                break;
+            case 2:
+                b.value = {SnmpValue::Type::IpAddress, 0, bytes_.Take(bytes_.Next() % 6), {}};
+                break;
             default: {
                 Oid oid;
-                for (int i = bytes_.Next() % 14; i > 0; --i) oid.push_back(bytes_.Next());
+                for (int i = bytes_.Next() % 14; i > 0; --i)
+                    oid.push_back(bytes_.Next());
                 b.value = {SnmpValue::Type::ObjectId, 0, {}, oid};
             }
         }
@@ -114,7 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SnmpTree tree;
     Silent observer;
     std::stop_source stop;
-    const SnmpRun run = RunSnmpSession({"10.0.0.1", {"public"}, 1000, 2}, connector, tree, observer, stop.get_token());
+    const SnmpRun run = RunSnmpSession({"10.0.0.1", {"public"}, 1000, 2}, connector, tree, observer,
+                                       stop.get_token());
     REQUIRE(run.outcome != SnmpOutcome::Stopped);
     // Every answer uses a byte: once they are spent, one failed request per step ends each.
     REQUIRE(connector.agent.requests <= size + 400);

@@ -1,12 +1,6 @@
 // Hostorix's windows offscreen: the settings window's fallbacks, the add-host window opened on a
 // watched host (rows, unchecking, reordering, "Avanti"), and moving hosts in the main list.
 
-#include <QAbstractButton>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QTemporaryDir>
-#include <QtTest>
-
 #include "common/services_file.h"
 #include "common/ui/registry.h"
 #include "hostmonitor/ui/addhost.h"
@@ -14,6 +8,12 @@
 #include "hostmonitor/ui/hostorix_settings.h"
 #include "hostmonitor/ui/mainwin.h"
 #include "hostmonitor/ui/reorder_list.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QtTest>
 
 using namespace vtx;
 
@@ -27,12 +27,14 @@ public:
 };
 
 MonitoredHost Watched(const char* dotted, std::string name, std::vector<std::uint16_t> ports) {
-    return {{*ParseDotted(dotted), std::move(name), std::move(ports)}, HostState::Down, std::nullopt};
+    return {
+        {*ParseDotted(dotted), std::move(name), std::move(ports)}, HostState::Down, std::nullopt};
 }
 
 QStringList Texts(const QListWidget* list) {
     QStringList texts;
-    for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
     return texts;
 }
 
@@ -70,16 +72,17 @@ private slots:
     void modifyingAHostKeepsTheCheckedPortsInTheirNewOrder() {
         SilentView view;
         auto monitor = HostMonitor::Open(view, 0);
-        if (!monitor) QSKIP("no raw sockets here");
+        if (!monitor)
+            QSKIP("no raw sockets here");
         QVERIFY(monitor.value()->SetHosts({Watched("127.0.0.7", "srv", {8080, 80, 21})}));
         TAddHostWin window(*monitor.value(), {}, 0, {});
         auto* rows = window.findChild<ReorderList*>("CritList");
-        QCOMPARE(Texts(rows), (QStringList{"Ping Sweep", "UDP Check", "TCP Port 8080 (-)", "TCP Port 80 (http)",
-                                           "TCP Port 21 (ftp)"}));
+        QCOMPARE(Texts(rows), (QStringList{"Ping Sweep", "UDP Check", "TCP Port 8080 (-)",
+                                           "TCP Port 80 (http)", "TCP Port 21 (ftp)"}));
         QVERIFY(!window.findChild<QLineEdit*>("HostEdit")->isEnabled());
         QVERIFY(window.findChild<QAbstractButton*>("Avanti")->isEnabled());
         rows->item(3)->setCheckState(Qt::Unchecked);  // port 80 dropped
-        emit rows->MoveRequested(4, 2);                // 21 dragged above 8080
+        emit rows->MoveRequested(4, 2);               // 21 dragged above 8080
         QCOMPARE(rows->item(2)->text(), QString("TCP Port 21 (ftp)"));
         QCOMPARE(rows->currentRow(), 2);
         window.findChild<QAbstractButton*>("Avanti")->click();
@@ -94,7 +97,8 @@ private slots:
                                               {*ParseDotted("127.0.0.2"), "b", {}},
                                               {*ParseDotted("127.0.0.3"), "c", {}}});
         TMainForm form;
-        if (!form.Start(std::nullopt)) QSKIP("no raw sockets or UDP port 12037 here");
+        if (!form.Start(std::nullopt))
+            QSKIP("no raw sockets or UDP port 12037 here");
         QSignalSpy cycles(&form, &TMainForm::CycleFinished);
         QVERIFY(cycles.wait(15000));  // the first cycle: nothing alerts
         QCOMPARE(cycles.takeFirst().at(0).toBool(), false);

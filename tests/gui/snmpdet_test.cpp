@@ -2,16 +2,17 @@
 // grows while the session reads, "Stop" ends it at once and keeps the lines read, "Aggiorna"
 // starts again from an empty tree and completes.
 
+#include "snmp/ui/snmpdet.h"
+
+#include "common/sleep.h"
+#include "snmp_fixtures.h"
+
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
 
 #include <chrono>
 #include <thread>
-
-#include "common/sleep.h"
-#include "snmp/ui/snmpdet.h"
-#include "snmp_fixtures.h"
 
 using namespace vtx;
 
@@ -28,11 +29,13 @@ public:
         public:
             Slow(test::RecordedAgent& a, std::stop_token s) : a_(a), stop_(std::move(s)) {}
             std::optional<SnmpBinding> Get(const Oid& n) override {
-                if (!SleepFor(std::chrono::milliseconds(20), stop_)) return std::nullopt;
+                if (!SleepFor(std::chrono::milliseconds(20), stop_))
+                    return std::nullopt;
                 return a_.Get(n);
             }
             std::optional<SnmpBinding> GetNext(const Oid& n) override {
-                if (!SleepFor(std::chrono::milliseconds(20), stop_)) return std::nullopt;
+                if (!SleepFor(std::chrono::milliseconds(20), stop_))
+                    return std::nullopt;
                 return a_.GetNext(n);
             }
 
@@ -48,9 +51,11 @@ int CountLines(const QTreeWidget* tree) {
     int count = 0;
     std::function<void(const QTreeWidgetItem*)> add = [&](const QTreeWidgetItem* item) {
         ++count;
-        for (int i = 0; i < item->childCount(); ++i) add(item->child(i));
+        for (int i = 0; i < item->childCount(); ++i)
+            add(item->child(i));
     };
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) add(tree->topLevelItem(i));
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        add(tree->topLevelItem(i));
     return count;
 }
 
@@ -84,7 +89,8 @@ private slots:
             class Borrowed : public SnmpConnector {
             public:
                 explicit Borrowed(std::shared_ptr<SlowConnector> c) : c_(std::move(c)) {}
-                std::unique_ptr<SnmpAgent> Open(const std::string& a, const std::string& c, std::uint32_t t, int r,
+                std::unique_ptr<SnmpAgent> Open(const std::string& a, const std::string& c,
+                                                std::uint32_t t, int r,
                                                 std::stop_token s) override {
                     return c_->Open(a, c, t, r, s);
                 }

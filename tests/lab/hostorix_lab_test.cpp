@@ -3,6 +3,13 @@
 // host handed over by a second start (as Vantorix's "Aggiungi Host a Hostorix" does), and the
 // update check of both programs asks the lab's update server.
 
+#include "common/services_file.h"
+#include "common/ui/registry.h"
+#include "common/ui/single_instance.h"
+#include "common/ui/update_offer.h"
+#include "hostmonitor/host_file.h"
+#include "hostmonitor/ui/mainwin.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
@@ -12,19 +19,11 @@
 #include <QTextBrowser>
 #include <QtTest>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <atomic>
 #include <cerrno>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <thread>
-
-#include "common/services_file.h"
-#include "common/ui/registry.h"
-#include "common/ui/single_instance.h"
-#include "common/ui/update_offer.h"
-#include "hostmonitor/host_file.h"
-#include "hostmonitor/ui/mainwin.h"
 
 using namespace vtx;
 
@@ -32,16 +31,20 @@ namespace {
 
 const QString kLabDir = qEnvironmentVariable("VTX_LAB_DIR", "/tmp/vtx-lab");
 
-Ipv4 At(const char* dotted) { return *ParseDotted(dotted); }
+Ipv4 At(const char* dotted) {
+    return *ParseDotted(dotted);
+}
 
 // Runs a program and waits for it; its exit status. posix_spawn, not fork: ThreadSanitizer cannot
 // follow a fork of a program with threads.
 int Run(std::vector<std::string> args) {
     std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
+    for (std::string& a : args)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
-    if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
@@ -68,8 +71,10 @@ CheckResult RunCheck(UpdateClient client) {
     UpdateCheckRunner runner(client, nullptr, 0);
     QSignalSpy offered(&runner, &UpdateCheckRunner::Offered);
     QSignalSpy finished(&runner, &UpdateCheckRunner::Finished);
-    if (!finished.wait(15000)) return {};
-    if (offered.isEmpty()) return {};
+    if (!finished.wait(15000))
+        return {};
+    if (offered.isEmpty())
+        return {};
     return {true, offered[0][0].toDouble(), offered[0][1].toString(), offered[0][2].toString()};
 }
 
@@ -84,7 +89,8 @@ private:
 
     std::vector<HostState> States() {
         std::vector<HostState> states;
-        for (const MonitoredHost& h : form_->monitor()->Hosts()) states.push_back(h.state);
+        for (const MonitoredHost& h : form_->monitor()->Hosts())
+            states.push_back(h.state);
         return states;
     }
 
@@ -92,7 +98,8 @@ private:
     bool Cycle() {
         QSignalSpy cycles(form_.get(), &TMainForm::CycleFinished);
         form_->RefreshClick();
-        if (!cycles.wait(30000)) return false;
+        if (!cycles.wait(30000))
+            return false;
         return cycles[0][0].toBool();
     }
 
@@ -102,7 +109,8 @@ private slots:
         QDir::setCurrent(dir_.path());
         Registry::SetStorageFolder(dir_.path());
         qputenv("XDG_RUNTIME_DIR", dir_.path().toUtf8());
-        WriteServicesFile(kServicesFileName, {{22, "ssh", ""}, {80, "http", ""}, {8080, "http-proxy", ""}});
+        WriteServicesFile(kServicesFileName,
+                          {{22, "ssh", ""}, {80, "http", ""}, {8080, "http-proxy", ""}});
         WriteHostListFile(kHostListFileName, {{At("10.199.1.10"), "plain.vtxlab", {}},
                                               {At("10.199.1.22"), "", {}},
                                               {At("10.199.1.23"), "solo-tcp", {22, 8080}},
@@ -119,7 +127,8 @@ private slots:
         QVERIFY(cycles.wait(30000));
         QCOMPARE(cycles[0][0].toBool(), false);  // the first cycle never alerts
         const auto states = States();
-        QVERIFY(states == (std::vector<HostState>{HostState::Up, HostState::Up, HostState::Up, HostState::Down}));
+        QVERIFY(states == (std::vector<HostState>{HostState::Up, HostState::Up, HostState::Up,
+                                                  HostState::Down}));
         // The dead host's TCP check gave up within the cycle's budget of 3 s.
         QVERIFY(form_->monitor()->LastCycle().tcpChecks.count() < 3500);
     }
@@ -188,14 +197,18 @@ private slots:
                                            "User-Agent: Vantorix (compatible; VtX; Windows)\n"
                                            "Host: update.vtxlab:80\n\n----\n"));
 
-        WriteAnswer("VTXVersion=2.51\nURL=http://10.199.1.25/download\nNewFeatURL=http://10.199.1.25/features\n");
+        WriteAnswer(
+            "VTXVersion=2.51\nURL=http://10.199.1.25/download\nNewFeatURL=http://10.199.1.25/"
+            "features\n");
         CheckResult newer = RunCheck(UpdateClient::Vantorix);
         QVERIFY(newer.offered);
         QCOMPARE(newer.version, 2.51);
         QCOMPARE(newer.download, QString("http://10.199.1.25/download"));
         QCOMPARE(newer.features, QString("http://10.199.1.25/features"));
 
-        WriteAnswer("VTXVersion=3\nNewFeatURL=http://10.199.1.25/features\nURL=http://10.199.1.25/download\n");
+        WriteAnswer(
+            "VTXVersion=3\nNewFeatURL=http://10.199.1.25/features\nURL=http://10.199.1.25/"
+            "download\n");
         QCOMPARE(RunCheck(UpdateClient::Vantorix).download, QString("http://10.199.1.25/features"));
 
         WriteAnswer(QByteArray(1000, 'x') + "VTXVersion=3\nURL=http://10.199.1.25/download\n");
@@ -206,11 +219,13 @@ private slots:
         WriteAnswer("VTXVersion=0.9\nURL=http://10.199.1.25/download\n");
         QCOMPARE(RunCheck(UpdateClient::Hostorix).version, 0.9);
 
-        // The dialog shows the offer and the features page; with "DisableUpdateCheck" it stays shut.
+        // The dialog shows the offer and the features page; with "DisableUpdateCheck" it stays
+        // shut.
         TNewVerQuery dialog({2.51, "http://10.199.1.25/download", "http://10.199.1.25/features"});
         QCOMPARE(dialog.findChild<QLabel*>("NewVer")->text(), QString("Vantorix 2.51 Build  0"));
         QTRY_VERIFY_WITH_TIMEOUT(
-            dialog.findChild<QTextBrowser*>("Features")->toPlainText().contains("Nuovi grafici"), 10000);
+            dialog.findChild<QTextBrowser*>("Features")->toPlainText().contains("Nuovi grafici"),
+            10000);
         vantorix.WriteString("DisableUpdateCheck", "1");
         QVERIFY(!OfferUpdate(nullptr, {2.51, "http://10.199.1.25/download", ""}));
         WriteAnswer("VTXVersion=2.5035\nURL=http://10.199.1.25/download\n");

@@ -1,11 +1,11 @@
 // The watch over loopback: raw sockets need CAP_NET_RAW, as the programs do.
-#include <gtest/gtest.h>
-
-#include <condition_variable>
-#include <mutex>
+#include "hostmonitor/host_monitor.h"
 
 #include "hostmonitor/criteria_scan.h"
-#include "hostmonitor/host_monitor.h"
+
+#include <condition_variable>
+#include <gtest/gtest.h>
+#include <mutex>
 
 namespace vtx {
 namespace {
@@ -32,7 +32,8 @@ public:
 
 std::unique_ptr<HostMonitor> OpenOrSkip(RecordingView& view) {
     auto monitor = HostMonitor::Open(view, 0, {1, 100});
-    if (!monitor) return nullptr;
+    if (!monitor)
+        return nullptr;
     return std::move(monitor.value());
 }
 
@@ -45,7 +46,8 @@ MonitoredHost Host(Ipv4 address, std::vector<std::uint16_t> ports = {}) {
 TEST(HostMonitor, EmptyListOnlyDeliversThePendingAddress) {
     RecordingView view;
     auto monitor = OpenOrSkip(view);
-    if (!monitor) GTEST_SKIP() << "no raw sockets here";
+    if (!monitor)
+        GTEST_SKIP() << "no raw sockets here";
     EXPECT_FALSE(monitor->KeepWhileBusy(0x0A000007));  // not busy: handled at once
     ASSERT_TRUE(monitor->StartCycle(std::chrono::seconds(1)));
     monitor->WaitForCycle();
@@ -57,12 +59,13 @@ TEST(HostMonitor, EmptyListOnlyDeliversThePendingAddress) {
 TEST(HostMonitor, LoopbackIsUpAndTheFirstCycleNeverAlerts) {
     RecordingView view;
     auto monitor = OpenOrSkip(view);
-    if (!monitor) GTEST_SKIP() << "no raw sockets here";
+    if (!monitor)
+        GTEST_SKIP() << "no raw sockets here";
     ASSERT_TRUE(monitor->SetHosts({Host(kLoopback)}));
     ASSERT_TRUE(monitor->StartCycle(std::chrono::seconds(1)));
     EXPECT_FALSE(monitor->StartCycle(std::chrono::seconds(1)));  // one at a time
     EXPECT_TRUE(monitor->KeepWhileBusy(0x0A000007));
-    EXPECT_TRUE(monitor->KeepWhileBusy(0x0A000008));  // the later one wins
+    EXPECT_TRUE(monitor->KeepWhileBusy(0x0A000008));   // the later one wins
     EXPECT_FALSE(monitor->AddHost(Host(0x7F000002)));  // the list is fixed during a cycle
     monitor->WaitForCycle();
     ASSERT_EQ(monitor->Hosts().size(), 1u);
@@ -76,7 +79,8 @@ TEST(HostMonitor, LoopbackIsUpAndTheFirstCycleNeverAlerts) {
 TEST(HostMonitor, AHostJustAddedThatStaysUpDoesNotAlert) {
     RecordingView view;
     auto monitor = OpenOrSkip(view);
-    if (!monitor) GTEST_SKIP() << "no raw sockets here";
+    if (!monitor)
+        GTEST_SKIP() << "no raw sockets here";
     MonitoredHost host = Host(kLoopback);
     host.previous = HostState::Up;
     ASSERT_TRUE(monitor->SetHosts({host}));
@@ -91,14 +95,17 @@ TEST(CriteriaRows, PortsAndTexts) {
     const std::vector<ServiceEntry> services = {{21, "ftp", ""}, {80, "http", ""}, {80, "www", ""}};
     EXPECT_EQ(StoredPortCriterion(80, services), "TCP Port 80 (http)");
     EXPECT_EQ(StoredPortCriterion(8080, services), "TCP Port 8080 (-)");
-    EXPECT_EQ(PortsOfCriteria({"Ping Sweep", "TCP Port 8080 (odd name 9)", "UDP Check", "TCP Port 21 (ftp)",
-                               "TCP Port ", "TCP Port x (y)"}),
+    EXPECT_EQ(PortsOfCriteria({"Ping Sweep", "TCP Port 8080 (odd name 9)", "UDP Check",
+                               "TCP Port 21 (ftp)", "TCP Port ", "TCP Port x (y)"}),
               (std::vector<std::uint16_t>{8080, 21}));
     std::stop_source stop;
     EXPECT_EQ(NameForTypedHost("srv.example", kLoopback, stop.get_token()), "srv.example");
-    EXPECT_EQ(NameForTypedHost(std::string(500, 'a'), kLoopback, stop.get_token()).size(), kMaxHostName);
+    EXPECT_EQ(NameForTypedHost(std::string(500, 'a'), kLoopback, stop.get_token()).size(),
+              kMaxHostName);
     // A multibyte character at the limit is never cut in half.
-    EXPECT_EQ(NameForTypedHost(std::string(398, 'a') + "\xC3\xA8", kLoopback, stop.get_token()).size(), 398u);
+    EXPECT_EQ(
+        NameForTypedHost(std::string(398, 'a') + "\xC3\xA8", kLoopback, stop.get_token()).size(),
+        398u);
 }
 
 }  // namespace

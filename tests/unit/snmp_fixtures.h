@@ -2,10 +2,10 @@
 // A recorded SNMPv1 agent for the browser's tests: GET answers what is stored under the name,
 // GETNEXT the first stored name after it, both only for the accepted communities.
 
+#include "snmp/snmp_session.h"
+
 #include <map>
 #include <set>
-
-#include "snmp/snmp_session.h"
 
 namespace vtx::test {
 
@@ -21,26 +21,31 @@ public:
 
     std::optional<SnmpBinding> Get(const Oid& name) override {
         ++requests;
-        if (failingGets.count(name)) return std::nullopt;
+        if (failingGets.count(name))
+            return std::nullopt;
         const auto found = values.find(name);
-        if (found == values.end()) return std::nullopt;
+        if (found == values.end())
+            return std::nullopt;
         return SnmpBinding{found->first, found->second};
     }
     std::optional<SnmpBinding> GetNext(const Oid& name) override {
         ++requests;
         const auto found = values.upper_bound(name);
-        if (found == values.end()) return std::nullopt;
+        if (found == values.end())
+            return std::nullopt;
         return SnmpBinding{found->first, found->second};
     }
 
     void Text(const std::string& oid, const std::string& text) {
         values[*ParseOid(oid)] = {SnmpValue::Type::OctetString, 0, text, {}};
     }
-    void Number(const std::string& oid, std::uint32_t n, SnmpValue::Type type = SnmpValue::Type::Integer) {
+    void Number(const std::string& oid, std::uint32_t n,
+                SnmpValue::Type type = SnmpValue::Type::Integer) {
         values[*ParseOid(oid)] = {type, n, {}, {}};
     }
     void Address(const std::string& oid, std::initializer_list<unsigned char> octets) {
-        values[*ParseOid(oid)] = {SnmpValue::Type::IpAddress, 0, std::string(octets.begin(), octets.end()), {}};
+        values[*ParseOid(oid)] = {
+            SnmpValue::Type::IpAddress, 0, std::string(octets.begin(), octets.end()), {}};
     }
     void ObjectId(const std::string& oid, const std::string& value) {
         values[*ParseOid(oid)] = {SnmpValue::Type::ObjectId, 0, {}, *ParseOid(value)};
@@ -54,14 +59,18 @@ public:
     std::set<std::string> accepted;
     std::vector<std::string> tried;
 
-    std::unique_ptr<SnmpAgent> Open(const std::string&, const std::string& community, std::uint32_t, int,
-                                    std::stop_token) override {
+    std::unique_ptr<SnmpAgent> Open(const std::string&, const std::string& community, std::uint32_t,
+                                    int, std::stop_token) override {
         tried.push_back(community);
         class Shared : public SnmpAgent {
         public:
             Shared(RecordedAgent& a, bool ok) : a_(a), ok_(ok) {}
-            std::optional<SnmpBinding> Get(const Oid& n) override { return ok_ ? a_.Get(n) : std::nullopt; }
-            std::optional<SnmpBinding> GetNext(const Oid& n) override { return ok_ ? a_.GetNext(n) : std::nullopt; }
+            std::optional<SnmpBinding> Get(const Oid& n) override {
+                return ok_ ? a_.Get(n) : std::nullopt;
+            }
+            std::optional<SnmpBinding> GetNext(const Oid& n) override {
+                return ok_ ? a_.GetNext(n) : std::nullopt;
+            }
 
         private:
             RecordedAgent& a_;
@@ -88,7 +97,8 @@ public:
 // The texts of the children of the first root line with this text.
 inline std::vector<std::string> ChildTexts(const SnmpTree& tree, LineId parent) {
     std::vector<std::string> texts;
-    for (const LineId child : tree.Children(parent)) texts.push_back(tree.Line(child).text);
+    for (const LineId child : tree.Children(parent))
+        texts.push_back(tree.Line(child).text);
     return texts;
 }
 

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include "snmp/snmp_context.h"
 #include "snmp/snmp_texts.h"
 #include "snmp_fixtures.h"
+
+#include <gtest/gtest.h>
 
 namespace vtx {
 namespace {
@@ -15,13 +15,15 @@ using test::Root;
 constexpr auto kCounter = SnmpValue::Type::Counter;
 
 SnmpRun RunAgainst(RecordedConnector& connector, SnmpTree& tree, RecordingObserver& observer,
-            std::vector<std::string> communities = {"public"}) {
+                   std::vector<std::string> communities = {"public"}) {
     std::stop_source stop;
-    return RunSnmpSession({"10.0.0.1", std::move(communities), 1000, 2}, connector, tree, observer, stop.get_token());
+    return RunSnmpSession({"10.0.0.1", std::move(communities), 1000, 2}, connector, tree, observer,
+                          stop.get_token());
 }
 
 TEST(SnmpTexts, TimesSizesAndNames) {
-    EXPECT_EQ(UpTimeText(8640000 + 360000 * 2 + 6000 * 3 + 450), "1 giorni, 2 ore, 3 minuti, 4 secondi");
+    EXPECT_EQ(UpTimeText(8640000 + 360000 * 2 + 6000 * 3 + 450),
+              "1 giorni, 2 ore, 3 minuti, 4 secondi");
     EXPECT_EQ(SecondsText(3725), "0 giorni, 1 ore, 2 minuti, 5 secondi");
     EXPECT_EQ(CompletedText(45), "SNMP Scan Completato in 0.045 secondi.");
     EXPECT_EQ(CompletedText(12005), "SNMP Scan Completato in 12.005 secondi.");
@@ -55,17 +57,20 @@ TEST(SnmpSession, OnlyTheSecondCommunityAnswersAndNoSysName) {
     const SnmpRun run = RunAgainst(connector, tree, observer, {"first", "second"});
     EXPECT_EQ(run.outcome, SnmpOutcome::Completed);
     EXPECT_EQ(connector.tried, (std::vector<std::string>{"first", "second"}));
-    const auto at = std::find(observer.statuses.begin(), observer.statuses.end(), "Lettura MIB di Sistema");
+    const auto at =
+        std::find(observer.statuses.begin(), observer.statuses.end(), "Lettura MIB di Sistema");
     ASSERT_NE(at, observer.statuses.begin());
     EXPECT_EQ(*(at - 1), "Tentativo di connessione in corso...");
-    EXPECT_EQ(ChildTexts(tree, *Root(tree, "Dettagli Sistema")),
-              (std::vector<std::string>{"Descrizione:      Lab agent", "Community String: second"}));
+    EXPECT_EQ(
+        ChildTexts(tree, *Root(tree, "Dettagli Sistema")),
+        (std::vector<std::string>{"Descrizione:      Lab agent", "Community String: second"}));
     EXPECT_EQ(observer.icons.back(), kIconCompleted);
     EXPECT_TRUE(observer.answered.value_or(false));
 }
 
 TEST(SnmpSession, NoCommunityAnswersOrNoneToTry) {
-    for (const auto& communities : {std::vector<std::string>{}, std::vector<std::string>{"a", "b", "c"}}) {
+    for (const auto& communities :
+         {std::vector<std::string>{}, std::vector<std::string>{"a", "b", "c"}}) {
         RecordedConnector connector;
         SnmpTree tree;
         RecordingObserver observer;
@@ -99,8 +104,10 @@ RecordedConnector SmallAgent() {
     a.Number("1.3.6.1.2.1.2.2.1.3.2", 6);
     a.Number("1.3.6.1.2.1.2.2.1.5.2", 10000000, SnmpValue::Type::Gauge);
     a.Number("1.3.6.1.2.1.2.2.1.4.2", 1500);
-    a.values[*ParseOid("1.3.6.1.2.1.2.2.1.6.2")] = {SnmpValue::Type::OctetString, 0, "\x00\x11\x22\xAA\xBB\xCC", {}};
-    a.values[*ParseOid("1.3.6.1.2.1.2.2.1.6.2")].octets = std::string("\x00\x11\x22\xAA\xBB\xCC", 6);
+    a.values[*ParseOid("1.3.6.1.2.1.2.2.1.6.2")] = {
+        SnmpValue::Type::OctetString, 0, "\x00\x11\x22\xAA\xBB\xCC", {}};
+    a.values[*ParseOid("1.3.6.1.2.1.2.2.1.6.2")].octets =
+        std::string("\x00\x11\x22\xAA\xBB\xCC", 6);
     a.Number("1.3.6.1.2.1.2.2.1.8.2", 1);
     a.Number("1.3.6.1.2.1.2.2.1.9.2", 100, SnmpValue::Type::TimeTicks);
     a.Number("1.3.6.1.2.1.2.2.1.10.2", 5, kCounter);
@@ -147,32 +154,35 @@ TEST(SnmpSession, MibTwoSectionsOfASmallAgent) {
     SnmpTree tree;
     RecordingObserver observer;
     ASSERT_EQ(RunAgainst(connector, tree, observer).outcome, SnmpOutcome::Completed);
-    EXPECT_EQ(ChildTexts(tree, *Root(tree, "Dettagli Sistema")),
-              (std::vector<std::string>{"Descrizione:      Router", "Community String: public", "Nome:             r1",
-                                        "Contatto:         noc", "Locazione:        rack 1",
-                                        "Up Time:          0 giorni, 1 ore, 0 minuti, 0 secondi",
-                                        "Router:           SI"}));
+    EXPECT_EQ(
+        ChildTexts(tree, *Root(tree, "Dettagli Sistema")),
+        (std::vector<std::string>{
+            "Descrizione:      Router", "Community String: public", "Nome:             r1",
+            "Contatto:         noc", "Locazione:        rack 1",
+            "Up Time:          0 giorni, 1 ore, 0 minuti, 0 secondi", "Router:           SI"}));
     const LineId interfaces = *Root(tree, "Interfacce di Rete");
     // Three announced, two rows: the walk ends after the second; networks and routes follow.
     ASSERT_EQ(ChildTexts(tree, interfaces),
-              (std::vector<std::string>{"Totale Interfacce: 3", "Interfaccia 01: lo", "Interfaccia 02: No Name"}));
+              (std::vector<std::string>{"Totale Interfacce: 3", "Interfaccia 01: lo",
+                                        "Interfaccia 02: No Name"}));
     const LineId lo = tree.Children(interfaces)[1];
     EXPECT_EQ(ChildTexts(tree, lo), (std::vector<std::string>{"Tipo:             Local Loopback"}));
     const LineId eth = tree.Children(interfaces)[2];
     // The failed ifInOctets GET drops the rest of the row (no Input/Output lines); the network
     // and the route on this interface are added under it afterwards.
     EXPECT_EQ(ChildTexts(tree, eth),
-              (std::vector<std::string>{"Tipo:             Ethernet - CSMA/CD", "Velocità:         10 Mbps",
-                                        "MTU:              1500 byte", "Indirizzo Fisico: 001122AABBCC",
-                                        "Stato:            Attiva", "Up Time:          0 giorni, 0 ore, 0 minuti, 1 secondi",
-                                        "Dettagli Input/Output",
-                                        "IP Address: 10.0.0.1        - Subnet Mask: 255.255.255.0  ", "Routes"}));
+              (std::vector<std::string>{
+                  "Tipo:             Ethernet - CSMA/CD", "Velocità:         10 Mbps",
+                  "MTU:              1500 byte", "Indirizzo Fisico: 001122AABBCC",
+                  "Stato:            Attiva",
+                  "Up Time:          0 giorni, 0 ore, 0 minuti, 1 secondi", "Dettagli Input/Output",
+                  "IP Address: 10.0.0.1        - Subnet Mask: 255.255.255.0  ", "Routes"}));
     const LineId routes = *Root(tree, "Routes");
     ASSERT_EQ(tree.Children(routes).size(), 2u);
     const LineId viaEth = tree.Children(routes)[0];
     EXPECT_EQ(ChildTexts(tree, viaEth),
-              (std::vector<std::string>{"Interfaccia 02: No Name", "Next Hop: 10.0.0.254", "Type:     Remote",
-                                        "Protocol: Network Management Protocol",
+              (std::vector<std::string>{"Interfaccia 02: No Name", "Next Hop: 10.0.0.254",
+                                        "Type:     Remote", "Protocol: Network Management Protocol",
                                         "Up Time:  0 giorni, 1 ore, 2 minuti, 5 secondi"}));
     // A route whose interface is unknown: only under the root, without an interface copy.
     EXPECT_TRUE(tree.Children(tree.Children(routes)[1]).empty());
@@ -187,8 +197,9 @@ TEST(SnmpSession, MibTwoSectionsOfASmallAgent) {
     EXPECT_EQ(ChildTexts(tree, info)[0], "Memory Size:         512 MB");
     const LineId drives = *tree.FindChild(info, "Drives");
     EXPECT_EQ(ChildTexts(tree, tree.Children(drives)[0]),
-              (std::vector<std::string>{"Type:               Fixed Disk", "Size:               3.91 Mb",
-                                        "Free:               75% -> 2.93 Mb", "Used:               25% -> 1000.00 Kb"}));
+              (std::vector<std::string>{
+                  "Type:               Fixed Disk", "Size:               3.91 Mb",
+                  "Free:               75% -> 2.93 Mb", "Used:               25% -> 1000.00 Kb"}));
 }
 
 TEST(SnmpSession, AccountsOfZeroEndTheChain) {
@@ -209,13 +220,15 @@ TEST(SnmpSession, WalksEndOnAnswersThatDoNotMoveForward) {
     public:
         bool backwards = false;
         std::optional<SnmpBinding> Get(const Oid& n) override {
-            if (n == Oid{1, 3, 6, 1, 2, 1, 1, 1, 0}) return SnmpBinding{n, {SnmpValue::Type::OctetString, 0, "x", {}}};
+            if (n == Oid{1, 3, 6, 1, 2, 1, 1, 1, 0})
+                return SnmpBinding{n, {SnmpValue::Type::OctetString, 0, "x", {}}};
             return SnmpBinding{n, {SnmpValue::Type::Integer, 1, {}, {}}};
         }
         std::optional<SnmpBinding> GetNext(const Oid& n) override {
             ++nexts;
             Oid answer = n;
-            if (backwards && !answer.empty()) answer.back() = answer.back() > 0 ? answer.back() - 1 : 0;
+            if (backwards && !answer.empty())
+                answer.back() = answer.back() > 0 ? answer.back() - 1 : 0;
             return SnmpBinding{answer, {SnmpValue::Type::Integer, 1, {}, {}}};
         }
         std::size_t nexts = 0;
@@ -224,8 +237,8 @@ TEST(SnmpSession, WalksEndOnAnswersThatDoNotMoveForward) {
         class Connector : public SnmpConnector {
         public:
             Circling* agent = nullptr;
-            std::unique_ptr<SnmpAgent> Open(const std::string&, const std::string&, std::uint32_t, int,
-                                            std::stop_token) override {
+            std::unique_ptr<SnmpAgent> Open(const std::string&, const std::string&, std::uint32_t,
+                                            int, std::stop_token) override {
                 auto a = std::make_unique<Circling>();
                 a->backwards = backwards;
                 agent = a.get();
@@ -237,7 +250,8 @@ TEST(SnmpSession, WalksEndOnAnswersThatDoNotMoveForward) {
         SnmpTree tree;
         RecordingObserver observer;
         std::stop_source stop;
-        const SnmpRun run = RunSnmpSession({"10.0.0.1", {"public"}, 1000, 2}, connector, tree, observer, stop.get_token());
+        const SnmpRun run = RunSnmpSession({"10.0.0.1", {"public"}, 1000, 2}, connector, tree,
+                                           observer, stop.get_token());
         EXPECT_EQ(run.outcome, SnmpOutcome::Completed);
         EXPECT_LT(connector.agent->nexts, 20u) << backwards;
     }
@@ -249,7 +263,9 @@ TEST(SnmpTree, TabbedExport) {
     const LineId child = tree.Add(root, "child", 0);
     tree.Add(child, "grandchild", 0);
     EXPECT_EQ(tree.TabbedText(), "root\r\n\tchild\r\n\t\tgrandchild\r\n");
-    EXPECT_EQ(tree.Json(), R"([{"text":"root","icon":0,"children":[{"text":"child","icon":0,"children":[{"text":"grandchild","icon":0}]}]}])");
+    EXPECT_EQ(
+        tree.Json(),
+        R"([{"text":"root","icon":0,"children":[{"text":"child","icon":0,"children":[{"text":"grandchild","icon":0}]}]}])");
 }
 
 }  // namespace

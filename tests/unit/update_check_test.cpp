@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "common/update_check.h"
+
+#include <gtest/gtest.h>
 
 namespace vtx {
 namespace {
@@ -33,30 +33,39 @@ TEST(UpdateCheck, AnswersAndWhatTheyOffer) {
         const char* download;
         const char* features;
     } cases[] = {
-        {"same version", head + "VTXVersion=2.5035\nURL=http://dl.example/v.zip\n", false, 2.5035, "", ""},
-        {"newer", head + "VTXVersion=2.51\r\nURL=http://dl.example/v.zip\r\nNewFeatURL=https://f.example/n\r\n",
+        {"same version", head + "VTXVersion=2.5035\nURL=http://dl.example/v.zip\n", false, 2.5035,
+         "", ""},
+        {"newer",
+         head +
+             "VTXVersion=2.51\r\nURL=http://dl.example/v.zip\r\nNewFeatURL=https://f.example/n\r\n",
          true, 2.51, "http://dl.example/v.zip", "https://f.example/n"},
-        {"features first", head + "VTXVersion=  3.1xyz\nNewFeatURL=http://f.example/n\nURL=http://dl.example/\n",
+        {"features first",
+         head + "VTXVersion=  3.1xyz\nNewFeatURL=http://f.example/n\nURL=http://dl.example/\n",
          true, 3.1, "http://f.example/n", "http://f.example/n"},
         {"no version", head + "URL=http://dl.example/\n", false, 0, "", ""},
-        {"version not a number", head + "VTXVersion=abc\nURL=http://dl.example/\n", false, 0, "", ""},
+        {"version not a number", head + "VTXVersion=abc\nURL=http://dl.example/\n", false, 0, "",
+         ""},
         {"version not finite", head + "VTXVersion=inf\nURL=http://dl.example/\n", false, 0, "", ""},
         {"no address", head + "VTXVersion=9\n", false, 0, "", ""},
-        {"address not on the web", head + "VTXVersion=9\nURL=file:///etc/passwd\n", false, 0, "", ""},
+        {"address not on the web", head + "VTXVersion=9\nURL=file:///etc/passwd\n", false, 0, "",
+         ""},
         {"address without host", head + "VTXVersion=9\nURL=http:///x\n", false, 0, "", ""},
-        {"bad features address", head + "VTXVersion=9\nURL=http://d.example/\nNewFeatURL=javascript:x\n", true,
-         9, "http://d.example/", ""},
-        {"keys after 999 bytes", head + std::string(1000, 'x') + "VTXVersion=9\nURL=http://d.example/\n", false,
-         0, "", ""},
-        {"address too long", head + "VTXVersion=9\nURL=http://d.example/" + std::string(250, 'a') + "\n", false,
-         0, "", ""},
+        {"bad features address",
+         head + "VTXVersion=9\nURL=http://d.example/\nNewFeatURL=javascript:x\n", true, 9,
+         "http://d.example/", ""},
+        {"keys after 999 bytes",
+         head + std::string(1000, 'x') + "VTXVersion=9\nURL=http://d.example/\n", false, 0, "", ""},
+        {"address too long",
+         head + "VTXVersion=9\nURL=http://d.example/" + std::string(250, 'a') + "\n", false, 0, "",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto offer = ReadUpdateAnswer(c.answer, true);
         const bool offered = offer && IsOffered(UpdateClient::Vantorix, offer->version);
         EXPECT_EQ(offered, c.offered);
-        if (!c.offered) continue;
+        if (!c.offered)
+            continue;
         EXPECT_DOUBLE_EQ(offer->version, c.version);
         EXPECT_EQ(offer->downloadAddress, c.download);
         EXPECT_EQ(offer->featuresAddress, c.features);
@@ -75,7 +84,8 @@ TEST(UpdateCheck, CompanionAnnouncesAnyOtherVersion) {
 TEST(UpdateCheck, DefaultSettingsMakeNoTraffic) {
     // The check ends before any lookup: at once, whatever the machine's resolver would do.
     std::stop_source stop;
-    EXPECT_FALSE(CheckForUpdate(UpdateClient::Vantorix, DefaultUpdateSettings(), 0, stop.get_token()));
+    EXPECT_FALSE(
+        CheckForUpdate(UpdateClient::Vantorix, DefaultUpdateSettings(), 0, stop.get_token()));
 }
 
 }  // namespace

@@ -5,6 +5,11 @@
 //
 //   hostorix_gallery OUTPUT_FOLDER     (run by tools/screenshots.sh with VTX_SHOT_IN_LAB=1)
 
+#include "common/ui/app_start.h"
+#include "common/ui/update_offer.h"
+#include "hostmonitor/host_file.h"
+#include "hostmonitor/ui/mainwin.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -17,11 +22,6 @@
 
 #include <functional>
 #include <iostream>
-
-#include "common/ui/app_start.h"
-#include "common/ui/update_offer.h"
-#include "hostmonitor/host_file.h"
-#include "hostmonitor/ui/mainwin.h"
 
 namespace {
 
@@ -43,7 +43,8 @@ void Shoot(const QString& name) {
 // Waits up to `ms` for the condition, looking every 100 ms.
 bool WaitFor(const std::function<bool()>& done, int ms) {
     for (int waited = 0; waited < ms; waited += 100) {
-        if (done()) return true;
+        if (done())
+            return true;
         Wait(100);
     }
     return done();
@@ -53,7 +54,8 @@ void WithModal(const std::function<void(QWidget*)>& act, const std::function<voi
     QTimer::singleShot(300, [act] {
         QWidget* modal = nullptr;
         WaitFor([&] { return (modal = QApplication::activeModalWidget()) != nullptr; }, 5000);
-        if (modal) act(modal);
+        if (modal)
+            act(modal);
     });
     open();
 }
@@ -78,11 +80,14 @@ int main(int argc, char* argv[]) {
     g_output = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     QDir().mkpath(g_output);
     vtx::UseItalianForQtTexts();
-    if (!vtx::EnterApplicationFolder()) return 1;
+    if (!vtx::EnterApplicationFolder())
+        return 1;
     WriteHosts();
     vtx::TMainForm form;
-    if (!form.Start(std::nullopt)) return 1;
-    QObject::connect(&form, &vtx::TMainForm::Closed, &app, &QApplication::quit, Qt::QueuedConnection);
+    if (!form.Start(std::nullopt))
+        return 1;
+    QObject::connect(&form, &vtx::TMainForm::Closed, &app, &QApplication::quit,
+                     Qt::QueuedConnection);
     form.show();
     QTimer::singleShot(0, [&form] {
         QEventLoop first;
@@ -95,29 +100,37 @@ int main(int argc, char* argv[]) {
         list->setCurrentRow(2);
         QTimer::singleShot(300, [] {
             Shoot("hostorix-host-menu");
-            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) menu->close();
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+                menu->close();
         });
         emit list->customContextMenuRequested(list->visualItemRect(list->item(2)).center());
 
-        WithModal([](QWidget* modal) {
-            auto* next = modal->findChild<QAbstractButton*>("Avanti");
-            WaitFor([next] { return next && next->isEnabled(); }, 15000);
-            Shoot("hostorix-addhost");
-            qobject_cast<QDialog*>(modal)->reject();
-        }, [&form] { form.HandOver(*vtx::ParseDotted("10.199.1.17")); });
+        WithModal(
+            [](QWidget* modal) {
+                auto* next = modal->findChild<QAbstractButton*>("Avanti");
+                WaitFor([next] { return next && next->isEnabled(); }, 15000);
+                Shoot("hostorix-addhost");
+                qobject_cast<QDialog*>(modal)->reject();
+            },
+            [&form] { form.HandOver(*vtx::ParseDotted("10.199.1.17")); });
 
-        WithModal([](QWidget* modal) {
-            Shoot("hostorix-settings");
-            qobject_cast<QDialog*>(modal)->reject();
-        }, [&form] { form.findChild<QAction*>("Settings")->trigger(); });
+        WithModal(
+            [](QWidget* modal) {
+                Shoot("hostorix-settings");
+                qobject_cast<QDialog*>(modal)->reject();
+            },
+            [&form] { form.findChild<QAction*>("Settings")->trigger(); });
 
-        WithModal([](QWidget* modal) {
-            Shoot("hostorix-update-message");
-            qobject_cast<QDialog*>(modal)->reject();
-        }, [&form] { vtx::AnnounceUpdate(&form, 2.51); });
+        WithModal(
+            [](QWidget* modal) {
+                Shoot("hostorix-update-message");
+                qobject_cast<QDialog*>(modal)->reject();
+            },
+            [&form] { vtx::AnnounceUpdate(&form, 2.51); });
 
         form.hide();  // always on top: it would cover Vantorix's dialog
-        vtx::TNewVerQuery dialog({2.51, "http://10.199.1.25/download", "http://10.199.1.25/features"});
+        vtx::TNewVerQuery dialog(
+            {2.51, "http://10.199.1.25/download", "http://10.199.1.25/features"});
         dialog.show();
         Wait(2000);
         Shoot("vantorix-new-version");

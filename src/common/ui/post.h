@@ -8,7 +8,8 @@ namespace vtx {
 
 template <class Target, class F>
 void PostTo(Target* target, F f) {
-    QMetaObject::invokeMethod(target, [target, f] { f(target); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        target, [target, f] { f(target); }, Qt::QueuedConnection);
 }
 
 }  // namespace vtx

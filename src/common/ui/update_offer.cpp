@@ -1,5 +1,10 @@
 #include "common/ui/update_offer.h"
 
+#include "common/ui/message_box.h"
+#include "common/ui/post.h"
+#include "common/ui/registry.h"
+#include "common/web_page.h"
+
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QGridLayout>
@@ -10,11 +15,6 @@
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QUrl>
-
-#include "common/ui/message_box.h"
-#include "common/ui/post.h"
-#include "common/web_page.h"
-#include "common/ui/registry.h"
 
 namespace vtx {
 
@@ -35,42 +35,56 @@ public:
 UpdateSettings ReadUpdateSettings() {
     const Registry registry(kKey);
     const UpdateSettings defaults = DefaultUpdateSettings();
-    return {registry.ReadString("UpdateServer", QString::fromStdString(defaults.serverName)).trimmed().toStdString(),
+    return {registry.ReadString("UpdateServer", QString::fromStdString(defaults.serverName))
+                .trimmed()
+                .toStdString(),
             registry.ReadString("UpdateProbeAddress", QString::fromStdString(defaults.probeAddress))
                 .trimmed()
                 .toStdString()};
 }
 
-UpdateCheckRunner::UpdateCheckRunner(UpdateClient client, QObject* parent, std::uint32_t startDelayMs)
+UpdateCheckRunner::UpdateCheckRunner(UpdateClient client, QObject* parent,
+                                     std::uint32_t startDelayMs)
     : QObject(parent) {
     const UpdateSettings settings = ReadUpdateSettings();
     QPointer<UpdateCheckRunner> self(this);
     worker_ = std::jthread([self, client, settings, startDelayMs](std::stop_token stop) {
-        const std::optional<UpdateOffer> offer = CheckForUpdate(client, settings, startDelayMs, stop);
-        if (stop.stop_requested()) return;
-        QMetaObject::invokeMethod(self, [self, offer] {
-            if (self && offer) {
-                emit self->Offered(offer->version, QString::fromStdString(offer->downloadAddress),
-                                   QString::fromStdString(offer->featuresAddress));
-            }
-            if (self) emit self->Finished();
-        }, Qt::QueuedConnection);
+        const std::optional<UpdateOffer> offer =
+            CheckForUpdate(client, settings, startDelayMs, stop);
+        if (stop.stop_requested())
+            return;
+        QMetaObject::invokeMethod(
+            self,
+            [self, offer] {
+                if (self && offer) {
+                    emit self->Offered(offer->version,
+                                       QString::fromStdString(offer->downloadAddress),
+                                       QString::fromStdString(offer->featuresAddress));
+                }
+                if (self)
+                    emit self->Finished();
+            },
+            Qt::QueuedConnection);
     });
 }
 
 UpdateCheckRunner::~UpdateCheckRunner() {
     worker_.request_stop();
-    if (worker_.joinable()) worker_.join();
+    if (worker_.joinable())
+        worker_.join();
 }
 
 TNewVerQuery::TNewVerQuery(const UpdateOffer& offer, QWidget* parent)
-    : QDialog(parent), offer_(offer), dontShow_(new QCheckBox("Non mostrare in futuro")),
+    : QDialog(parent),
+      offer_(offer),
+      dontShow_(new QCheckBox("Non mostrare in futuro")),
       features_(new FeaturesView) {
     setObjectName("TNewVerQuery");
     setWindowTitle("Nuova Versione di Vantorix");
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     auto* layout = new QGridLayout(this);
-    layout->addWidget(new QLabel("<b>Una nuova versione di Vantorix è ora disponibile</b>"), 0, 0, 1, 2);
+    layout->addWidget(new QLabel("<b>Una nuova versione di Vantorix è ora disponibile</b>"), 0, 0,
+                      1, 2);
     layout->addWidget(new QLabel("Versione installata:"), 1, 0);
     auto* installed = new QLabel(QString::fromStdString(VersionText(kVantorixVersion)));
     installed->setObjectName("InstVer");
@@ -103,7 +117,8 @@ TNewVerQuery::TNewVerQuery(const UpdateOffer& offer, QWidget* parent)
 
 TNewVerQuery::~TNewVerQuery() {
     fetcher_.request_stop();
-    if (fetcher_.joinable()) fetcher_.join();
+    if (fetcher_.joinable())
+        fetcher_.join();
 }
 
 void TNewVerQuery::ShowFeatures() {
@@ -114,12 +129,16 @@ void TNewVerQuery::ShowFeatures() {
     features_->setPlainText("Caricamento delle novità...");
     QPointer<QTextBrowser> view(features_);
     fetcher_ = std::jthread([view, url = offer_.featuresAddress](std::stop_token stop) {
-        const std::optional<std::string> page = FetchWebPage(url, kFeaturesPageLimit, kFeaturesTimeoutMs, stop);
-        if (stop.stop_requested() || !view) return;
+        const std::optional<std::string> page =
+            FetchWebPage(url, kFeaturesPageLimit, kFeaturesTimeoutMs, stop);
+        if (stop.stop_requested() || !view)
+            return;
         PostTo(view.data(), [view, page](QTextBrowser*) {
-            if (!view) return;
+            if (!view)
+                return;
             if (page) {
-                view->setHtml(QString::fromUtf8(page->data(), static_cast<qsizetype>(page->size())));
+                view->setHtml(
+                    QString::fromUtf8(page->data(), static_cast<qsizetype>(page->size())));
             } else {
                 view->setPlainText("La pagina delle novità non è raggiungibile.");
             }
@@ -129,19 +148,22 @@ void TNewVerQuery::ShowFeatures() {
 
 void TNewVerQuery::Yes() {
     if (IsWebAddress(offer_.downloadAddress)) {
-        QDesktopServices::openUrl(QUrl(QString::fromStdString(offer_.downloadAddress), QUrl::StrictMode));
+        QDesktopServices::openUrl(
+            QUrl(QString::fromStdString(offer_.downloadAddress), QUrl::StrictMode));
     }
     quit_ = 1;
     accept();
 }
 
 void TNewVerQuery::No() {
-    if (dontShow_->isChecked()) Registry(kKey).WriteString("DisableUpdateCheck", "1");
+    if (dontShow_->isChecked())
+        Registry(kKey).WriteString("DisableUpdateCheck", "1");
     reject();
 }
 
 bool OfferUpdate(QWidget* mainWindow, const UpdateOffer& offer) {
-    if (Registry(kKey).ReadString("DisableUpdateCheck") == "1") return false;
+    if (Registry(kKey).ReadString("DisableUpdateCheck") == "1")
+        return false;
     TNewVerQuery dialog(offer, mainWindow);
     if (mainWindow) {
         dialog.adjustSize();
@@ -153,8 +175,10 @@ bool OfferUpdate(QWidget* mainWindow, const UpdateOffer& offer) {
 
 void AnnounceUpdate(QWidget* mainWindow, double version) {
     const QChar point = QLocale::system().decimalPoint().at(0);
-    const std::string number = GeneralNumberText(version, point.toLatin1() ? point.toLatin1() : '.');
-    ShowMessageTitled(mainWindow, "Hostorix", "Nuova Versione Disponibile: " + QString::fromStdString(number),
+    const std::string number =
+        GeneralNumberText(version, point.toLatin1() ? point.toLatin1() : '.');
+    ShowMessageTitled(mainWindow, "Hostorix",
+                      "Nuova Versione Disponibile: " + QString::fromStdString(number),
                       QMessageBox::Information);
 }
 

@@ -2,13 +2,13 @@
 // The window side of the update check: the worker that asks once after start, the new-version
 // dialog of Vantorix and the short message of Hostorix.
 
+#include "common/update_check.h"
+
 #include <QDialog>
 #include <QObject>
 
 #include <memory>
 #include <thread>
-
-#include "common/update_check.h"
 
 class QCheckBox;
 class QTextBrowser;
@@ -25,7 +25,8 @@ class UpdateCheckRunner : public QObject {
     Q_OBJECT
 
 public:
-    UpdateCheckRunner(UpdateClient client, QObject* parent = nullptr, std::uint32_t startDelayMs = 1000);
+    UpdateCheckRunner(UpdateClient client, QObject* parent = nullptr,
+                      std::uint32_t startDelayMs = 1000);
     ~UpdateCheckRunner() override;
 
 signals:

@@ -1,14 +1,15 @@
 #include "hostmonitor/ui/about.h"
 
+#include "hostmonitor/ui/frames.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 
-#include "hostmonitor/ui/frames.h"
-
 namespace vtx {
 
-THostorixAbout::THostorixAbout(QWidget* parent) : QDialog(parent), left_(new QLabel), right_(new QLabel) {
+THostorixAbout::THostorixAbout(QWidget* parent)
+    : QDialog(parent), left_(new QLabel), right_(new QLabel) {
     setObjectName("AboutBox");
     setWindowTitle("About Box");
     auto* layout = new QGridLayout(this);

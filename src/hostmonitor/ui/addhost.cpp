@@ -1,5 +1,12 @@
 #include "hostmonitor/ui/addhost.h"
 
+#include "common/resolve.h"
+#include "common/ui/message_box.h"
+#include "common/ui/post.h"
+#include "hostmonitor/criteria_scan.h"
+#include "hostmonitor/ui/frames.h"
+#include "hostmonitor/ui/reorder_list.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -7,13 +14,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include "common/resolve.h"
-#include "common/ui/message_box.h"
-#include "common/ui/post.h"
-#include "hostmonitor/criteria_scan.h"
-#include "hostmonitor/ui/frames.h"
-#include "hostmonitor/ui/reorder_list.h"
 
 namespace vtx {
 
@@ -42,18 +42,29 @@ private:
     TAddHostWin* window_;
 };
 
-TAddHostWin::TAddHostWin(HostMonitor& monitor, const QString& presetHost, std::optional<std::size_t> modified,
-                         std::function<void(bool)> animateMain, QWidget* parent)
-    : QDialog(parent), monitor_(monitor), modified_(modified), animateMain_(std::move(animateMain)),
-      header_(new QLabel), host_(new QLineEdit), criteria_(new ReorderList), bar_(new QProgressBar),
-      scan_(new QPushButton("Scan")), next_(new QPushButton("Avanti")), stopScan_(new QPushButton("Stop Scan")),
-      cancel_(new QPushButton("Annulla")), observer_(std::make_unique<Observer>(this)) {
+TAddHostWin::TAddHostWin(HostMonitor& monitor, const QString& presetHost,
+                         std::optional<std::size_t> modified, std::function<void(bool)> animateMain,
+                         QWidget* parent)
+    : QDialog(parent),
+      monitor_(monitor),
+      modified_(modified),
+      animateMain_(std::move(animateMain)),
+      header_(new QLabel),
+      host_(new QLineEdit),
+      criteria_(new ReorderList),
+      bar_(new QProgressBar),
+      scan_(new QPushButton("Scan")),
+      next_(new QPushButton("Avanti")),
+      stopScan_(new QPushButton("Stop Scan")),
+      cancel_(new QPushButton("Annulla")),
+      observer_(std::make_unique<Observer>(this)) {
     setObjectName("TAddHostWin");
     setWindowTitle(modified ? "Modifica Host" : "Aggiungi Host");
     services_ = ReadServicesFile(kServicesFileName).entries;
 
     header_->setPixmap(WatchFrame(0, 32));
-    auto* title = new QLabel(modified ? "<b>Modifica le proprietà dell'Host</b>" : "<b>Aggiungi un Host da monitorare</b>");
+    auto* title = new QLabel(modified ? "<b>Modifica le proprietà dell'Host</b>"
+                                      : "<b>Aggiungi un Host da monitorare</b>");
     auto* top = new QHBoxLayout;
     top->addWidget(header_);
     top->addWidget(title, 1);
@@ -66,7 +77,8 @@ TAddHostWin::TAddHostWin(HostMonitor& monitor, const QString& presetHost, std::o
     hostRow->addWidget(scan_);
 
     criteria_->setObjectName("CritList");
-    const QString hint = "E' possibile scegliere l'ordine dei criteri di discernimento dello stato dell'Host";
+    const QString hint =
+        "E' possibile scegliere l'ordine dei criteri di discernimento dello stato dell'Host";
     criteria_->setToolTip(hint);
     auto* column = new QLabel("Status Criteria");
     column->setToolTip(hint);
@@ -86,7 +98,8 @@ TAddHostWin::TAddHostWin(HostMonitor& monitor, const QString& presetHost, std::o
     cancel_->setObjectName("Annulla");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    for (QPushButton* b : {stopScan_, next_, cancel_}) buttons->addWidget(b);
+    for (QPushButton* b : {stopScan_, next_, cancel_})
+        buttons->addWidget(b);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -127,7 +140,9 @@ TAddHostWin::TAddHostWin(HostMonitor& monitor, const QString& presetHost, std::o
     }
 }
 
-TAddHostWin::~TAddHostWin() { StopEverything(); }
+TAddHostWin::~TAddHostWin() {
+    StopEverything();
+}
 
 void TAddHostWin::done(int code) {
     StopEverything();
@@ -144,7 +159,8 @@ void TAddHostWin::AddCriterion(const QString& row) {
 
 void TAddHostWin::ScanClick() {
     const QString typed = host_->text().trimmed();
-    if (typed.isEmpty() || resolver_.joinable() || coordinator_.joinable()) return;
+    if (typed.isEmpty() || resolver_.joinable() || coordinator_.joinable())
+        return;
     if (modified_) {
         StartScan(typed);  // the address is the modified host's own
         return;
@@ -155,16 +171,22 @@ void TAddHostWin::ScanClick() {
     resolver_ = std::jthread([self, typed](std::stop_token stop) {
         const auto address = RunUnlessStopped<std::optional<Ipv4>>(
             [text = typed.toStdString()] { return ForwardLookup(text); }, stop);
-        if (stop.stop_requested()) return;
+        if (stop.stop_requested())
+            return;
         const std::optional<Ipv4> found = address ? *address : std::nullopt;
-        QMetaObject::invokeMethod(self, [self, typed, found] {
-            if (self) self->Resolved(typed, found);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            self,
+            [self, typed, found] {
+                if (self)
+                    self->Resolved(typed, found);
+            },
+            Qt::QueuedConnection);
     });
 }
 
 void TAddHostWin::Resolved(const QString& typed, std::optional<Ipv4> address) {
-    if (resolver_.joinable()) resolver_.join();
+    if (resolver_.joinable())
+        resolver_.join();
     if (!address) {
         scan_->setEnabled(!scanStarted_);
         ShowMessageTitled(this, "Error!", "This is not a valid host!", QMessageBox::Critical);
@@ -172,7 +194,8 @@ void TAddHostWin::Resolved(const QString& typed, std::optional<Ipv4> address) {
     }
     if (!modified_ && monitor_.Contains(*address)) {
         scan_->setEnabled(!scanStarted_);
-        ShowMessageTitled(this, "Error!", "This host is already in the list!", QMessageBox::Critical);
+        ShowMessageTitled(this, "Error!", "This host is already in the list!",
+                          QMessageBox::Critical);
         return;
     }
     address_ = *address;
@@ -187,20 +210,27 @@ void TAddHostWin::StartScan(const QString& typed) {
     criteria_->clear();
     bar_->setRange(0, static_cast<int>(services_.size()));
     bar_->setValue(0);
-    if (!ParseDotted(typed.toStdString())) name_ = NameForTypedHost(typed.toStdString(), address_, {});
+    if (!ParseDotted(typed.toStdString()))
+        name_ = NameForTypedHost(typed.toStdString(), address_, {});
     Animate(true);
     QPointer<TAddHostWin> self(this);
     coordinator_ = std::jthread([this, self, typed = typed.toStdString()](std::stop_token stop) {
         RunCriteriaScan(address_, typed, services_, monitor_.udpSocket(), {}, *observer_, stop);
-        if (stop.stop_requested()) return;
-        QMetaObject::invokeMethod(self, [self] {
-            if (self) self->ScanEnded();
-        }, Qt::QueuedConnection);
+        if (stop.stop_requested())
+            return;
+        QMetaObject::invokeMethod(
+            self,
+            [self] {
+                if (self)
+                    self->ScanEnded();
+            },
+            Qt::QueuedConnection);
     });
 }
 
 void TAddHostWin::ScanEnded() {
-    if (coordinator_.joinable()) coordinator_.join();
+    if (coordinator_.joinable())
+        coordinator_.join();
     Animate(false);
     next_->setEnabled(true);
     stopScan_->setEnabled(false);
@@ -214,7 +244,8 @@ void TAddHostWin::StopScanClick() {
 
 void TAddHostWin::StopEverything() {
     for (std::jthread* t : {&resolver_, &coordinator_}) {
-        if (!t->joinable()) continue;
+        if (!t->joinable())
+            continue;
         t->request_stop();
         t->join();
     }
@@ -222,7 +253,8 @@ void TAddHostWin::StopEverything() {
 }
 
 void TAddHostWin::Animate(bool on) {
-    if (on == animation_.isActive()) return;
+    if (on == animation_.isActive())
+        return;
     if (on) {
         animation_.start();
     } else {
@@ -230,14 +262,16 @@ void TAddHostWin::Animate(bool on) {
         frame_ = 0;
         header_->setPixmap(WatchFrame(0, 32));
     }
-    if (animateMain_) animateMain_(on);
+    if (animateMain_)
+        animateMain_(on);
 }
 
 std::vector<std::string> TAddHostWin::CheckedRows() const {
     std::vector<std::string> rows;
     for (int i = 0; i < criteria_->count(); ++i) {
         const QListWidgetItem* item = criteria_->item(i);
-        if (item->checkState() == Qt::Checked) rows.push_back(item->text().toStdString());
+        if (item->checkState() == Qt::Checked)
+            rows.push_back(item->text().toStdString());
     }
     return rows;
 }

@@ -3,15 +3,15 @@
 // closed UDP port, the TCP ports of the services list), lets the user keep, drop and order the
 // TCP ports, and gives the host to watch.
 
+#include "common/services_file.h"
+#include "hostmonitor/host_monitor.h"
+
 #include <QDialog>
 #include <QTimer>
 
 #include <functional>
 #include <optional>
 #include <thread>
-
-#include "common/services_file.h"
-#include "hostmonitor/host_monitor.h"
 
 class QLabel;
 class QLineEdit;
@@ -29,8 +29,9 @@ public:
     // A new host (the host field empty or preset: a preset one is scanned at once), or the host
     // at `modified` of the monitor's list. `animateMain` starts and stops the main window's
     // animation.
-    TAddHostWin(HostMonitor& monitor, const QString& presetHost, std::optional<std::size_t> modified,
-                std::function<void(bool)> animateMain, QWidget* parent = nullptr);
+    TAddHostWin(HostMonitor& monitor, const QString& presetHost,
+                std::optional<std::size_t> modified, std::function<void(bool)> animateMain,
+                QWidget* parent = nullptr);
     ~TAddHostWin() override;
 
     // After "Avanti": the host to add, or to put in place of the modified one.

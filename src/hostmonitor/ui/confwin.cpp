@@ -1,17 +1,18 @@
 #include "hostmonitor/ui/confwin.h"
 
+#include "hostmonitor/host_file.h"
+
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "hostmonitor/host_file.h"
-
 namespace vtx {
 
 TConfWin::TConfWin(int autoRefreshMinutes, int refreshTimeoutSeconds, QWidget* parent)
-    : QDialog(parent), interval_(new QLineEdit(QString::number(autoRefreshMinutes))),
+    : QDialog(parent),
+      interval_(new QLineEdit(QString::number(autoRefreshMinutes))),
       timeout_(new QLineEdit(QString::number(refreshTimeoutSeconds))) {
     setObjectName("ConfWin");
     setWindowTitle("ConfWin");
@@ -38,7 +39,9 @@ TConfWin::TConfWin(int autoRefreshMinutes, int refreshTimeoutSeconds, QWidget* p
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
-int TConfWin::autoRefreshMinutes() const { return SettingNumber(interval_->text().trimmed().toStdString(), 5); }
+int TConfWin::autoRefreshMinutes() const {
+    return SettingNumber(interval_->text().trimmed().toStdString(), 5);
+}
 
 int TConfWin::refreshTimeoutSeconds() const {
     return SettingNumber(timeout_->text().trimmed().toStdString(), 15);

@@ -6,16 +6,20 @@ namespace vtx {
 
 QIcon HostStateIcon(HostState state) {
     switch (state) {
-        case HostState::Down: return QIcon(":/icons/state-offline.png");
-        case HostState::Checking: return QIcon(":/icons/node-checking.png");
-        case HostState::Up: return QIcon(":/icons/state-online.png");
+        case HostState::Down:
+            return QIcon(":/icons/state-offline.png");
+        case HostState::Checking:
+            return QIcon(":/icons/node-checking.png");
+        case HostState::Up:
+            return QIcon(":/icons/state-online.png");
     }
     return {};
 }
 
 QPixmap WatchFrame(int frame, int size) {
     QPixmap picture = QIcon(":/icons/hostorix.png").pixmap(size, size);
-    if (frame % kWatchFrames == 0) return picture;
+    if (frame % kWatchFrames == 0)
+        return picture;
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);

@@ -2,10 +2,10 @@
 // Hostorix's pictures: the state icons of the host list and the five frames of the watch
 // animation (notification icon, busy picture, add-host header).
 
+#include "hostmonitor/host_watch.h"
+
 #include <QIcon>
 #include <QPixmap>
-
-#include "hostmonitor/host_watch.h"
 
 namespace vtx {
 

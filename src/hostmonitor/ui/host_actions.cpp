@@ -1,5 +1,7 @@
 #include "hostmonitor/ui/host_actions.h"
 
+#include "common/ui/message_box.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -8,8 +10,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
-
-#include "common/ui/message_box.h"
 
 namespace vtx {
 
@@ -34,13 +34,17 @@ std::optional<TerminalCommand> TerminalFor(const QString& command, const QString
         const char* program;
         QStringList before;
     } terminals[] = {
-        {"x-terminal-emulator", {"-e"}}, {"gnome-terminal", {"--maximize", "--"}},
-        {"konsole", {"-e"}},             {"xfce4-terminal", {"--maximize", "-x"}},
-        {"qterminal", {"-e"}},           {"xterm", {"-maximized", "-e"}},
+        {"x-terminal-emulator", {"-e"}},
+        {"gnome-terminal", {"--maximize", "--"}},
+        {"konsole", {"-e"}},
+        {"xfce4-terminal", {"--maximize", "-x"}},
+        {"qterminal", {"-e"}},
+        {"xterm", {"-maximized", "-e"}},
     };
     for (const auto& t : terminals) {
         const QString found = QStandardPaths::findExecutable(t.program);
-        if (found.isEmpty()) continue;
+        if (found.isEmpty())
+            continue;
         return TerminalCommand{found, t.before + QStringList{command} + arguments};
     }
     return std::nullopt;
@@ -48,7 +52,8 @@ std::optional<TerminalCommand> TerminalFor(const QString& command, const QString
 
 void AnalyseWithVantorix(QWidget* parent, const QString& dottedAddress) {
     const QString sibling = QDir(QCoreApplication::applicationDirPath()).filePath("vantorix");
-    const QString program = QFileInfo(sibling).isExecutable() ? sibling : QStandardPaths::findExecutable("vantorix");
+    const QString program =
+        QFileInfo(sibling).isExecutable() ? sibling : QStandardPaths::findExecutable("vantorix");
     if (program.isEmpty() || !QProcess::startDetached(program, {dottedAddress})) {
         Tell(parent, "Impossibile avviare Vantorix: il programma non è stato trovato.");
     }
@@ -62,8 +67,9 @@ void RunInTerminal(QWidget* parent, const QString& command, const QString& argum
     }
     const auto terminal = TerminalFor(program, {argument});
     if (!terminal) {
-        Tell(parent, "Nessun emulatore di terminale trovato (x-terminal-emulator, gnome-terminal, konsole, "
-                     "xfce4-terminal, qterminal, xterm).");
+        Tell(parent,
+             "Nessun emulatore di terminale trovato (x-terminal-emulator, gnome-terminal, konsole, "
+             "xfce4-terminal, qterminal, xterm).");
         return;
     }
     if (!QProcess::startDetached(terminal->program, terminal->arguments)) {

@@ -1,8 +1,8 @@
 #include "hostmonitor/ui/hostorix_settings.h"
 
-#include <climits>
-
 #include "common/ui/registry.h"
+
+#include <climits>
 
 namespace vtx {
 
@@ -38,7 +38,8 @@ void WriteHostorixSettings(const HostorixSettings& s) {
 }
 
 int AutoRefreshMs(int minutes) {
-    if (minutes <= 0) return 0;
+    if (minutes <= 0)
+        return 0;
     const long long ms = static_cast<long long>(minutes) * 60000;
     return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
 }

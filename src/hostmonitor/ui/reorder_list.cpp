@@ -44,11 +44,13 @@ void ReorderList::dropEvent(QDropEvent* event) {
     // The list is changed by its owner, never by the default drop.
     event->setDropAction(Qt::IgnoreAction);
     event->accept();
-    if (to != from) emit MoveRequested(from, to);
+    if (to != from)
+        emit MoveRequested(from, to);
 }
 
 int ReorderList::MoveRow(int from, int to) {
-    if (from < 0 || from >= count() || to == from) return from;
+    if (from < 0 || from >= count() || to == from)
+        return from;
     QListWidgetItem* item = takeItem(from);
     const int at = std::min(to > from ? to - 1 : to, count());
     insertItem(at, item);

@@ -1,5 +1,12 @@
 #include "snmp/ui/snmpdet.h"
 
+#include "common/sleep.h"
+#include "common/strings.h"
+#include "common/ui/message_box.h"
+#include "common/ui/post.h"
+#include "snmp/net_snmp_agent.h"
+#include "snmp/ui/snmp_icons.h"
+
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -11,13 +18,6 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-#include "common/sleep.h"
-#include "common/ui/message_box.h"
-#include "common/ui/post.h"
-#include "common/strings.h"
-#include "snmp/net_snmp_agent.h"
-#include "snmp/ui/snmp_icons.h"
 
 namespace vtx {
 
@@ -31,24 +31,30 @@ public:
             w->items_.clear();
         });
     }
-    void LineAdded(LineId id, LineId parent, std::size_t position, const std::string& text, int icon) override {
+    void LineAdded(LineId id, LineId parent, std::size_t position, const std::string& text,
+                   int icon) override {
         PostTo(window_, [id, parent, position, text, icon](TSNMPDetails* w) {
             auto* item = new QTreeWidgetItem({QString::fromStdString(text)});
             item->setIcon(0, SnmpIcon(icon));
-            if (w->items_.size() <= id) w->items_.resize(id + 1, nullptr);
+            if (w->items_.size() <= id)
+                w->items_.resize(id + 1, nullptr);
             w->items_[id] = item;
-            QTreeWidgetItem* above = parent == kTreeTop || parent >= w->items_.size() ? nullptr : w->items_[parent];
+            QTreeWidgetItem* above =
+                parent == kTreeTop || parent >= w->items_.size() ? nullptr : w->items_[parent];
             if (above) {
-                above->insertChild(static_cast<int>(std::min<std::size_t>(position, above->childCount())), item);
+                above->insertChild(
+                    static_cast<int>(std::min<std::size_t>(position, above->childCount())), item);
             } else {
-                w->tree_->insertTopLevelItem(
-                    static_cast<int>(std::min<std::size_t>(position, w->tree_->topLevelItemCount())), item);
+                w->tree_->insertTopLevelItem(static_cast<int>(std::min<std::size_t>(
+                                                 position, w->tree_->topLevelItemCount())),
+                                             item);
             }
         });
     }
     void IconChanged(LineId id, int icon) override {
         PostTo(window_, [id, icon](TSNMPDetails* w) {
-            if (id < w->items_.size() && w->items_[id]) w->items_[id]->setIcon(0, SnmpIcon(icon));
+            if (id < w->items_.size() && w->items_[id])
+                w->items_[id]->setIcon(0, SnmpIcon(icon));
         });
     }
     void Expanded(LineId id, bool expanded) override {
@@ -61,14 +67,16 @@ public:
         });
     }
     void Status(const std::string& text) override {
-        PostTo(window_, [text](TSNMPDetails* w) { w->status_->setText(QString::fromStdString(text)); });
+        PostTo(window_,
+               [text](TSNMPDetails* w) { w->status_->setText(QString::fromStdString(text)); });
     }
     void StatusIcon(int icon) override {
         PostTo(window_, [icon](TSNMPDetails* w) { w->wantedIcon_ = icon; });
     }
     void AgentAnswered(bool answered) override {
         PostTo(window_, [answered](TSNMPDetails* w) {
-            if (answered) w->SetReading(true);
+            if (answered)
+                w->SetReading(true);
             emit w->AgentAnswered(answered);
         });
     }
@@ -78,9 +86,16 @@ private:
 };
 
 TSNMPDetails::TSNMPDetails(Hooks hooks, QWidget* parent)
-    : QDialog(parent), hooks_(std::move(hooks)), tree_(new QTreeWidget), status_(new QLabel("Trying to connect...")),
-      statusImage_(new QLabel), activity_(new QLabel), refresh_(new QPushButton("Aggiorna")),
-      stop_(new QPushButton("Stop")), hide_(new QPushButton("Nascondi")), mirror_(std::make_unique<Mirror>(this)) {
+    : QDialog(parent),
+      hooks_(std::move(hooks)),
+      tree_(new QTreeWidget),
+      status_(new QLabel("Trying to connect...")),
+      statusImage_(new QLabel),
+      activity_(new QLabel),
+      refresh_(new QPushButton("Aggiorna")),
+      stop_(new QPushButton("Stop")),
+      hide_(new QPushButton("Nascondi")),
+      mirror_(std::make_unique<Mirror>(this)) {
     setObjectName("TSNMPDetails");
     setWindowTitle("Vantorix - SNMP System Details");
     tree_->setObjectName("Albero");
@@ -97,7 +112,8 @@ TSNMPDetails::TSNMPDetails(Hooks hooks, QWidget* parent)
     tree_->setFont(fixed);
     tree_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tree_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        if (hooks_.playSound) hooks_.playSound("sounds/pop.wav");
+        if (hooks_.playSound)
+            hooks_.playSound("sounds/pop.wav");
         QMenu menu(this);
         menu.addAction("Esporta come testo tabulato", this, &TSNMPDetails::Export);
         menu.exec(tree_->viewport()->mapToGlobal(at));
@@ -122,7 +138,8 @@ TSNMPDetails::TSNMPDetails(Hooks hooks, QWidget* parent)
     hide_->setObjectName("Nascondi");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    for (QPushButton* b : {refresh_, stop_, hide_}) buttons->addWidget(b);
+    for (QPushButton* b : {refresh_, stop_, hide_})
+        buttons->addWidget(b);
     connect(refresh_, &QPushButton::clicked, this, &TSNMPDetails::RefreshClick);
     connect(stop_, &QPushButton::clicked, this, &TSNMPDetails::StopClick);
     connect(hide_, &QPushButton::clicked, this, &QWidget::hide);
@@ -141,7 +158,8 @@ TSNMPDetails::TSNMPDetails(Hooks hooks, QWidget* parent)
     // The worker only says which status icon it wants; the window applies it.
     statusIconTimer_.setInterval(100);
     connect(&statusIconTimer_, &QTimer::timeout, this, [this] {
-        if (wantedIcon_ == shownIcon_) return;
+        if (wantedIcon_ == shownIcon_)
+            return;
         shownIcon_ = wantedIcon_;
         statusImage_->setPixmap(SnmpIcon(shownIcon_).pixmap(16, 16));
     });
@@ -149,9 +167,13 @@ TSNMPDetails::TSNMPDetails(Hooks hooks, QWidget* parent)
     statusImage_->setPixmap(SnmpIcon(shownIcon_).pixmap(16, 16));
 }
 
-TSNMPDetails::~TSNMPDetails() { StopWorker(); }
+TSNMPDetails::~TSNMPDetails() {
+    StopWorker();
+}
 
-QString TSNMPDetails::statusText() const { return status_->text(); }
+QString TSNMPDetails::statusText() const {
+    return status_->text();
+}
 
 void TSNMPDetails::Start(const QString& address) {
     StopWorker();
@@ -160,30 +182,36 @@ void TSNMPDetails::Start(const QString& address) {
     animation_ = 0;
     refresh_->setEnabled(false);
     stop_->setEnabled(true);
-    const SnmpSessionSettings settings = hooks_.settings ? hooks_.settings(address) : SnmpSessionSettings{};
+    const SnmpSessionSettings settings =
+        hooks_.settings ? hooks_.settings(address) : SnmpSessionSettings{};
     std::shared_ptr<SnmpConnector> connector =
         hooks_.connector ? hooks_.connector() : std::make_unique<NetSnmpConnector>();
     Mirror* mirror = mirror_.get();
     QPointer<TSNMPDetails> self(this);
     worker_ = std::jthread([self, mirror, settings, connector](std::stop_token stop) {
-        if (!SleepFor(std::chrono::milliseconds(100), stop)) return;
+        if (!SleepFor(std::chrono::milliseconds(100), stop))
+            return;
         SnmpTree tree(mirror);
         const SnmpRun run = RunSnmpSession(settings, *connector, tree, *mirror, stop);
-        if (stop.stop_requested()) return;
+        if (stop.stop_requested())
+            return;
         PostTo(self.data(), [self, outcome = run.outcome](TSNMPDetails*) {
-            if (self) self->Finished(outcome);
+            if (self)
+                self->Finished(outcome);
         });
     });
 }
 
 void TSNMPDetails::StopWorker() {
-    if (!worker_.joinable()) return;
+    if (!worker_.joinable())
+        return;
     worker_.request_stop();
     worker_.join();
 }
 
 void TSNMPDetails::Finished(SnmpOutcome) {
-    if (worker_.joinable()) worker_.join();
+    if (worker_.joinable())
+        worker_.join();
     finished_ = true;
     SetReading(false);
     emit SessionEnded();
@@ -213,7 +241,8 @@ void TSNMPDetails::StopClick() {
 }
 
 void TSNMPDetails::RefreshClick() {
-    if (address_.isEmpty()) return;
+    if (address_.isEmpty())
+        return;
     Start(address_);
 }
 
@@ -231,23 +260,29 @@ void TSNMPDetails::closeEvent(QCloseEvent* event) {
 
 std::string TSNMPDetails::TabbedText() const {
     std::string out;
-    std::function<void(const QTreeWidgetItem*, int)> add = [&](const QTreeWidgetItem* item, int depth) {
+    std::function<void(const QTreeWidgetItem*, int)> add = [&](const QTreeWidgetItem* item,
+                                                               int depth) {
         out.append(static_cast<std::size_t>(depth), '\t');
         out += item->text(0).toStdString() + "\r\n";
-        for (int i = 0; i < item->childCount(); ++i) add(item->child(i), depth + 1);
+        for (int i = 0; i < item->childCount(); ++i)
+            add(item->child(i), depth + 1);
     };
-    for (int i = 0; i < tree_->topLevelItemCount(); ++i) add(tree_->topLevelItem(i), 0);
+    for (int i = 0; i < tree_->topLevelItemCount(); ++i)
+        add(tree_->topLevelItem(i), 0);
     return out;
 }
 
 void TSNMPDetails::Export() {
-    QFileDialog dialog(this, "Esporta come testo tabulato", QString(), "Text file (*.txt);;All files (*)");
+    QFileDialog dialog(this, "Esporta come testo tabulato", QString(),
+                       "Text file (*.txt);;All files (*)");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("txt");
-    if (!dialog.exec() || dialog.selectedFiles().isEmpty()) return;
+    if (!dialog.exec() || dialog.selectedFiles().isEmpty())
+        return;
     QFile file(dialog.selectedFiles().first());
     const std::string text = TabbedText();
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), static_cast<qint64>(text.size())) < 0) {
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(text.data(), static_cast<qint64>(text.size())) < 0) {
         ShowMessage(this, file.errorString(), kTitleError, QMessageBox::Warning);
     }
 }

@@ -4,6 +4,8 @@
 // host-details window starts a session each time it analyses a host, and hides this window when
 // it closes.
 
+#include "snmp/snmp_session.h"
+
 #include <QDialog>
 #include <QTimer>
 
@@ -11,8 +13,6 @@
 #include <memory>
 #include <thread>
 #include <vector>
-
-#include "snmp/snmp_session.h"
 
 class QLabel;
 class QPushButton;
