@@ -28,7 +28,9 @@ void SetUpLibrary() {
         netsnmp_set_mib_directory("");
         ::setenv("MIBS", "", 1);
         snmp_disable_log();
-        init_snmp("vantorix");
+        // No init_snmp(): it would read configuration and MIB files and set up the TLS
+        // certificate store in /var/lib/snmp. The first snmp_sess_init() sets up what a plain
+        // SNMPv1 session over UDP needs.
     });
 }
 
