@@ -46,6 +46,7 @@ class TEditServices;
 class TAutoExpWnd;
 class TPCDetails;
 class TSNMPDetails;
+class TGrafici;
 class TAnalIP;
 class TRicerca;
 class TVistaTree;
@@ -162,6 +163,9 @@ public:
     void NbtAnswer(Ipv4 source, const NbtSummary& summary);
     TPCDetails& details() { return *details_; }
     TSNMPDetails& snmpDetails() { return *snmpDetails_; }
+    TGrafici& grafici() { return *grafici_; }
+    // "Mostra Grafici".
+    void GrBtnClick();
     TEditServices& editServices() { return *editServices_; }
     const QStringList& recentHosts() const { return recentHosts_; }
     // Opens the tab and makes it flash: its highlight toggles at each of eight ticks.
@@ -216,6 +220,7 @@ private:
     TEditServices* editServices_ = nullptr;
     TPCDetails* details_ = nullptr;
     TSNMPDetails* snmpDetails_ = nullptr;
+    TGrafici* grafici_ = nullptr;
     TAnalIP* quickAnalysis_ = nullptr;
     TRicerca* search_ = nullptr;
     TVistaTree* treeView_ = nullptr;

@@ -85,7 +85,7 @@ void TMainWin::BuildCommands() {
     commands_.quickScan = Command("QHostScan", "quickscan", "&Quick Host Scan...", [this] { QuickAnalysisClick(); });
     commands_.tree = Command("VisGer", "tree", "Visuale &Gerarchica...", [this] { TreeViewClick(); });
     commands_.search = Command("NSearch", "search", "&Ricerca in Elenco...", [this] { SearchClick(); });
-    commands_.charts = Command("Grafici", "charts", "&Mostra Grafici...", {});
+    commands_.charts = Command("Grafici", "charts", "&Mostra Grafici...", [this] { GrBtnClick(); });
     commands_.save = Command("Salva", "save", "&Salva Profilo", [this] { SaveProfileClick(); });
     commands_.change = Command("Cambia", "change", "&Chiudi Profilo", [this] { CloseProfile(); });
     commands_.netConf = Command("NetConf", "netconf", "&Impostazioni di Rete...", [this] { NetConfClick(); });
@@ -278,9 +278,7 @@ void TMainWin::BuildOptionPanel() {
     connect(scanSel_, &QComboBox::currentTextChanged, scanSel_, &QWidget::setToolTip);
     chartsButton_ = new QPushButton("Mostra Grafici");
     chartsButton_->setObjectName("GrFBtn");
-    chartsButton_->setEnabled(false);
-    chartsButton_->setToolTip("Mostra Grafici (non ancora disponibile)");
-    unavailable_.insert(chartsButton_);
+    connect(chartsButton_, &QPushButton::clicked, this, [this] { GrBtnClick(); });
     sg->addWidget(new QLabel("IP Online"), 0, 0);
     sg->addWidget(onNodes_, 0, 1);
     sg->addWidget(onBar_, 0, 2);

@@ -24,6 +24,7 @@
 #include "mainform/node_model.h"
 #include "session/monitor_session.h"
 #include "snmp/ui/snmpdet.h"
+#include "report/ui/grafici.h"
 
 namespace vtx {
 
@@ -63,6 +64,7 @@ void TMainWin::BuildHostTools() {
     context.startSnmp = [this](const QString& address) { snmpDetails_->Start(address); };
     context.endSnmp = [this] { snmpDetails_->EndSession(); };
     details_ = new TPCDetails(std::move(context), this);
+    grafici_ = new TGrafici([this](const QString& file) { PlaySound(file); }, this);
     // An agent that answers shows the SNMP window and marks the node (what message 1025 did).
     connect(snmpDetails_, &TSNMPDetails::AgentAnswered, this, [this](bool answered) {
         if (!answered) {
@@ -229,6 +231,18 @@ void TMainWin::CloseHostToolsForRefresh() {
     details_->CloseToolWindows();
     if (details_->associationDialog().isVisible()) details_->associationDialog().reject();
     details_->CloseClick();
+}
+
+// "Mostra Grafici": the four pies for the ranges chosen in the range chooser.
+void TMainWin::GrBtnClick() {
+    PlaySound("sounds/pop.wav");
+    const int chosen = scanSel_->currentIndex();
+    const std::optional<std::size_t> range =
+        chosen > 0 ? std::optional<std::size_t>(static_cast<std::size_t>(chosen - 1)) : std::nullopt;
+    grafici_->Fill(CountStatistics(session_->engine(), range), StatisticsCaption(chosen, scanSel_->currentText()));
+    grafici_->show();
+    grafici_->raise();
+    grafici_->activateWindow();
 }
 
 }  // namespace vtx

@@ -315,7 +315,7 @@ private slots:
         QVERIFY(tree && !tree->isEnabled());
         QVERIFY(tree->toolTip().contains("non ancora disponibile"));
         QVERIFY(win_->findChild<QAction*>("Salva")->isEnabled());
-        QVERIFY(!win_->findChild<QPushButton*>("GrFBtn")->isEnabled());
+        QVERIFY(win_->findChild<QPushButton*>("GrFBtn")->isEnabled());  // the statistics are there
         const auto items = win_->findChild<QToolBar*>("ToolBar")->actions();
         for (QAction* a : items) {
             if (a->isSeparator()) continue;

@@ -23,6 +23,7 @@
 #include "common/ui/app_start.h"
 #include "common/address.h"
 #include "mainform/mainwin.h"
+#include "report/ui/grafici.h"
 #include "snmp/ui/snmpdet.h"
 #include "mainform/trapreport.h"
 #include "profile/ui/startup_dialog.h"
@@ -125,6 +126,9 @@ void WalkMainWindow(vtx::TMainWin& win) {
                [](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
     ShootModal("dialog-trapconf", [&win] { win.TrapConfClick(); });
     ShootModal("dialog-addscan", [&win] { win.AddScanClick(); });
+    win.GrBtnClick();
+    Shoot("window-statistics");
+    win.grafici().hide();
     win.ShowTrapReport();
     Shoot("window-trapreport");
     win.trapReport().hide();

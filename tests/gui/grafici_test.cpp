@@ -1,0 +1,98 @@
+// The statistics window offscreen: the four pies counted from a node list, for all ranges and
+// for one; the caption; the bitmap export; closing itself 1.5 s after losing the focus.
+
+#include <QChartView>
+#include <QPieSeries>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "engine/engine_view.h"
+#include "engine/node_model.h"
+#include "engine/scan_engine.h"
+#include "profile/profile_store.h"
+#include "report/node_statistics.h"
+#include "report/ui/grafici.h"
+
+using namespace vtx;
+
+namespace {
+
+void AddNode(ScanEngine& engine, const char* dotted, const char* state, const char* os, const char* nbt,
+             const char* snmp) {
+    NodeSnapshot s;
+    s.ip = *ParseDotted(dotted);
+    auto row = RowFromSnapshot(s);
+    row->texts[kColStato] = state;
+    row->texts[kColSistOp] = os;
+    row->texts[kColNbtName] = nbt;
+    row->texts[kColSnmp] = snmp;
+    engine.nodes.Insert(std::move(row), engine.sortKey);
+}
+
+}  // namespace
+
+class GraficiTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void countsForAllRangesAndForOne() {
+        SilentEngineView silent;
+        ScanEngine engine(silent, 1);
+        engine.ranges = {{*ParseDotted("10.0.0.0"), 256, {}}, {*ParseDotted("10.0.1.0"), 256, {}}};
+        engine.totals = {40, 10, 30};
+        engine.ranges[0].counters = {38, 10, 28};
+        engine.ranges[1].counters = {2, 0, 2};
+        AddNode(engine, "10.0.0.1", "ONLINE", "WINDOWS", "PC1", "ON");
+        AddNode(engine, "10.0.0.2", "ONLINE", "NON WIN", "-", "-");  // online, NetBIOS "-": inactive
+        AddNode(engine, "10.0.0.3", "?", "?", "?", "?");             // being checked: answering
+        AddNode(engine, "10.0.0.4", "OFFLINE", "WINDOWS", "PC4", "ON");
+        AddNode(engine, "10.0.1.9", "OFFLINE", "NON WIN", "-", "-");
+        const NodeStatistics all = CountStatistics(engine, std::nullopt);
+        QCOMPARE(all, (NodeStatistics{10, 30, 1, 2, 2, 1, 2, 1}));
+        const NodeStatistics second = CountStatistics(engine, 1);
+        QCOMPARE(second, (NodeStatistics{0, 2, 0, 0, 0, 0, 0, 0}));
+
+        TGrafici window({});
+        window.Fill(all, StatisticsCaption(0, "Tutti i Range di Scan"));
+        QCOMPARE(window.windowTitle(), QString("Grafici sulle Statistiche su tutti i Range di Scan"));
+        QCOMPARE(window.Values(0), std::make_pair(10, 30));
+        QCOMPARE(window.Values(2), std::make_pair(2, 1));
+        const auto* series = qobject_cast<QPieSeries*>(window.chartView(0)->chart()->series().value(0));
+        QCOMPARE(series->slices()[0]->label(), QString("25% Online"));
+        QCOMPARE(series->slices()[1]->label(), QString("75% Offline"));
+        QCOMPARE(series->slices()[0]->color(), QColor("#008000"));
+        window.Fill(second, StatisticsCaption(2, "Da 10.0.1.0 a 10.0.1.255"));
+        QCOMPARE(window.windowTitle(), QString("Grafici sulle statistiche sul range: Da 10.0.1.0 a 10.0.1.255"));
+        for (int chart = 1; chart < 4; ++chart) QCOMPARE(window.Values(chart), std::make_pair(0, 0));
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath("chart.bmp");
+        QVERIFY(window.ExportBitmap(0, file));
+        QImage saved(file, "BMP");
+        QVERIFY(!saved.isNull());
+        QCOMPARE(saved.pixelColor(2, 2), QColor(Qt::white));
+    }
+
+    void closesAfterLosingTheFocus() {
+        TGrafici window({});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QWidget other;
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        window.activateWindow();
+        QTRY_VERIFY(window.isActiveWindow());
+        other.activateWindow();
+        QTRY_VERIFY(!window.isActiveWindow());
+        QTest::qWait(1000);
+        window.activateWindow();  // back within 1.5 s: it stays
+        QTRY_VERIFY(window.isActiveWindow());
+        QTest::qWait(1000);
+        QVERIFY(window.isVisible());
+        other.activateWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 2500);
+    }
+};
+
+QTEST_MAIN(GraficiTest)
+#include "grafici_test.moc"
