@@ -218,42 +218,46 @@ TEST(SnmpSession, WalksEndOnAnswersThatDoNotMoveForward) {
     // smaller one: each walk ends at once, and the session ends.
     class Circling : public SnmpAgent {
     public:
-        bool backwards = false;
+        Circling(bool backwards, std::size_t& nexts) : backwards_(backwards), nexts_(nexts) {}
         std::optional<SnmpBinding> Get(const Oid& n) override {
             if (n == Oid{1, 3, 6, 1, 2, 1, 1, 1, 0})
                 return SnmpBinding{n, {SnmpValue::Type::OctetString, 0, "x", {}}};
             return SnmpBinding{n, {SnmpValue::Type::Integer, 1, {}, {}}};
         }
         std::optional<SnmpBinding> GetNext(const Oid& n) override {
-            ++nexts;
+            ++nexts_;
             Oid answer = n;
-            if (backwards && !answer.empty())
+            if (backwards_ && !answer.empty())
                 answer.back() = answer.back() > 0 ? answer.back() - 1 : 0;
             return SnmpBinding{answer, {SnmpValue::Type::Integer, 1, {}, {}}};
         }
-        std::size_t nexts = 0;
+
+    private:
+        bool backwards_;
+        std::size_t& nexts_;
+    };
+    class Connector : public SnmpConnector {
+    public:
+        explicit Connector(bool backwards) : backwards_(backwards) {}
+        std::unique_ptr<SnmpAgent> Open(const std::string&, const std::string&, std::uint32_t, int,
+                                        std::stop_token) override {
+            return std::make_unique<Circling>(backwards_, nexts);
+        }
+        std::size_t nexts = 0;  // outlives the agents the session closes
+
+    private:
+        bool backwards_;
     };
     for (const bool backwards : {false, true}) {
-        class Connector : public SnmpConnector {
-        public:
-            Circling* agent = nullptr;
-            std::unique_ptr<SnmpAgent> Open(const std::string&, const std::string&, std::uint32_t,
-                                            int, std::stop_token) override {
-                auto a = std::make_unique<Circling>();
-                a->backwards = backwards;
-                agent = a.get();
-                return a;
-            }
-            bool backwards = false;
-        } connector;
-        connector.backwards = backwards;
+        Connector connector(backwards);
         SnmpTree tree;
         RecordingObserver observer;
         std::stop_source stop;
         const SnmpRun run = RunSnmpSession({"10.0.0.1", {"public"}, 1000, 2}, connector, tree,
                                            observer, stop.get_token());
         EXPECT_EQ(run.outcome, SnmpOutcome::Completed);
-        EXPECT_LT(connector.agent->nexts, 20u) << backwards;
+        EXPECT_GT(connector.nexts, 0u) << backwards;
+        EXPECT_LT(connector.nexts, 20u) << backwards;
     }
 }
 
