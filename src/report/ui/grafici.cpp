@@ -30,7 +30,8 @@ void FillChart(QChart* chart, const NodeStatistics& s, int index) {
         const int percent = total > 0 ? static_cast<int>(100.0 * value / total + 0.5) : 0;
         QPieSlice* piece = series->append(QString("%1% %2").arg(percent).arg(QString::fromUtf8(label)), value);
         piece->setColor(QColor(color));
-        piece->setBorderColor(QColor(color).darker(130));
+        // An empty slice draws nothing, not even its edge.
+        piece->setBorderColor(value > 0 ? QColor(color).darker(130) : QColor(Qt::transparent));
         piece->setLabelVisible(false);
     };
     slice(look.first, first, look.firstColor);
