@@ -49,6 +49,10 @@ sleep 1
 mkdir -p "$out"
 ip netns exec "$ns" env DISPLAY=$display VANTORIX_HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
   XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=xcb "$root/build/bin/window_gallery" "$out" $host
+if command -v chromium >/dev/null && [ -f "$out/profile-page/profile-page.html" ]; then
+  chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=1100,900 \
+    --screenshot="$out/page-profile-html.png" "file://$out/profile-page/profile-page.html" >/dev/null 2>&1 || true
+fi
 if [ -n "$host" ]; then
   # Hostorix against the lab's four kinds of host and its update server.
   rm -rf "$work/home" "$work/config"

@@ -41,4 +41,8 @@ std::string_view CutAtCharacter(std::string_view text, std::size_t maxBytes);
 // that are not UTF-8 replaced by U+FFFD.
 std::string JsonString(const std::string& text);
 
+// Outside text in markup (HTML, XML): valid UTF-8, the five special characters escaped, and the
+// control characters XML 1.0 does not allow shown as '?'.
+std::string EscapeMarkup(std::string_view text);
+
 }  // namespace vtx

@@ -31,25 +31,6 @@ const char* AlignWord(ColumnAlign align) {
     return align == ColumnAlign::Left ? "left" : align == ColumnAlign::Right ? "right" : "center";
 }
 
-// Outside text in markup: valid UTF-8, the five special characters escaped, and the control
-// characters XML 1.0 does not allow shown as '?'.
-std::string EscapeMarkup(std::string_view text) {
-    const std::string valid = ValidUtf8(text);
-    std::string out;
-    out.reserve(valid.size());
-    for (unsigned char c : valid) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default:
-                out += c < 0x20 && c != '\t' && c != '\n' && c != '\r' ? '?' : static_cast<char>(c);
-        }
-    }
-    return out;
-}
 
 // A text inside the quoted-printable page: '=' and every byte that is not printable ASCII as =XX.
 std::string QuotedPrintable(std::string_view text) {

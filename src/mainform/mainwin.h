@@ -166,6 +166,8 @@ public:
     TGrafici& grafici() { return *grafici_; }
     // "Mostra Grafici".
     void GrBtnClick();
+    // "Graphic HTML".
+    void ExpHTMLClick();
     TEditServices& editServices() { return *editServices_; }
     const QStringList& recentHosts() const { return recentHosts_; }
     // Opens the tab and makes it flash: its highlight toggles at each of eight ticks.

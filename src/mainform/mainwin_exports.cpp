@@ -1,13 +1,22 @@
 // The main window's exports: the node list through "&Esporta come", and the automatic export
 // after each refresh with its settings window and registry values.
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QMenu>
 #include <QTimer>
 
 #include <ctime>
 
+#include "common/strings.h"
+#include "common/ui/message_box.h"
+#include "common/ui/product_links.h"
 #include "common/ui/registry.h"
+#include "report/node_statistics.h"
+#include "report/profile_html.h"
+#include "report/ui/grafici.h"
 #include "export/node_export.h"
 #include "export/ui/autoexp.h"
 #include "export/ui/list_export.h"
@@ -38,7 +47,7 @@ void TMainWin::BuildExportMenu(QMenu* exportAs) {
             ExportListInteractively(this, format, NodeListNow(), NodeListXmlNames());
         });
     }
-    MarkUnavailable(exportAs->addAction("Graphic HTML"));
+    exportAs->addAction("Graphic HTML", this, [this] { ExpHTMLClick(); });
     const std::pair<const char*, ListFormat> more[] = {
         {"XML File", ListFormat::Xml}, {"Word DOC", ListFormat::Doc}, {"Excel File", ListFormat::Xls}};
     for (const auto& [text, format] : more) {
@@ -101,6 +110,53 @@ void TMainWin::AutoExportTick() {
                       .arg(written ? QString("the list has no columns")
                                    : QString::fromStdString(written.error().message)));
     }
+}
+
+// "Graphic HTML": the profile as one web page with its charts, in a new folder.
+void TMainWin::ExpHTMLClick() {
+    ScanEngine& engine = session_->engine();
+    ProfilePageData data;
+    {
+        std::lock_guard lock(engine.vtxData);
+        for (std::size_t i = 0; i < engine.nodes.size(); ++i) {
+            const NodeRow& row = engine.nodes.row(i);
+            data.rows.push_back({FormatDotted(row.record.ip), row.texts[kColStato], row.texts[kColDistanza],
+                                 row.texts[kColSistOp], row.texts[kColHostName], row.texts[kColNbtName],
+                                 row.texts[kColNbtUser], row.texts[kColSnmp]});
+        }
+        data.online = engine.totals.online;
+        data.offline = engine.totals.offline;
+        for (const ScanRange& range : engine.ranges) data.ranges.emplace_back(FormatDotted(range.first), FormatDotted(range.last()));
+    }
+    if (data.rows.empty()) {
+        ShowMessage(this, 222, 106, QMessageBox::Information);
+        return;
+    }
+    const std::time_t now = std::time(nullptr);
+    localtime_r(&now, &data.saved);
+    QFileDialog dialog(this, "Scegli il Nome della Directory in cui verrà esportato in HTML il Profilo");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter("Directory (*)");
+    dialog.selectFile(QString::fromStdString(ProposedProfileFolderName(session_->profilePath().string(), data.saved)));
+    if (!dialog.exec() || dialog.selectedFiles().isEmpty() || engine.refreshRunning) return;
+    const std::filesystem::path folder = dialog.selectedFiles().first().toStdString();
+    data.webAddress = ProductWebAddress().toStdString();
+    // The charts are those of the statistics window for all ranges.
+    scanSel_->setCurrentIndex(0);
+    const NodeStatistics statistics = CountStatistics(engine, std::nullopt);
+    grafici_->Fill(statistics, StatisticsCaption(0, scanSel_->currentText()));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const ProfileExportError result =
+        ExportProfileHtml(folder, data, "Report", [&statistics](const std::filesystem::path& images) {
+            for (int chart = 0; chart < 4; ++chart) {
+                RenderPie(statistics, chart, QSize(289, 193))
+                    .save(QString::fromStdString((images / kStatsPictures[static_cast<std::size_t>(chart)]).string()),
+                          "BMP");
+            }
+        });
+    QApplication::restoreOverrideCursor();
+    if (result == ProfileExportError::FolderNotCreated) ShowMessage(this, 194, kTitleError, QMessageBox::Critical);
+    if (result == ProfileExportError::PageNotWritten) ShowMessage(this, 223, kTitleMinorError, QMessageBox::Critical);
 }
 
 }  // namespace vtx

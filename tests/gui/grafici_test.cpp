@@ -1,24 +1,25 @@
 // The statistics window offscreen: the four pies counted from a node list, for all ranges and
 // for one; the caption; the bitmap export; closing itself 1.5 s after losing the focus.
 
-#include <QChartView>
-#include <QPieSeries>
-#include <QTemporaryDir>
-#include <QtTest>
+#include "report/ui/grafici.h"
 
 #include "engine/engine_view.h"
 #include "engine/node_model.h"
 #include "engine/scan_engine.h"
 #include "profile/profile_store.h"
 #include "report/node_statistics.h"
-#include "report/ui/grafici.h"
+
+#include <QChartView>
+#include <QPieSeries>
+#include <QTemporaryDir>
+#include <QtTest>
 
 using namespace vtx;
 
 namespace {
 
-void AddNode(ScanEngine& engine, const char* dotted, const char* state, const char* os, const char* nbt,
-             const char* snmp) {
+void AddNode(ScanEngine& engine, const char* dotted, const char* state, const char* os,
+             const char* nbt, const char* snmp) {
     NodeSnapshot s;
     s.ip = *ParseDotted(dotted);
     auto row = RowFromSnapshot(s);
@@ -43,8 +44,9 @@ private slots:
         engine.ranges[0].counters = {38, 10, 28};
         engine.ranges[1].counters = {2, 0, 2};
         AddNode(engine, "10.0.0.1", "ONLINE", "WINDOWS", "PC1", "ON");
-        AddNode(engine, "10.0.0.2", "ONLINE", "NON WIN", "-", "-");  // online, NetBIOS "-": inactive
-        AddNode(engine, "10.0.0.3", "?", "?", "?", "?");             // being checked: answering
+        AddNode(engine, "10.0.0.2", "ONLINE", "NON WIN", "-",
+                "-");                                     // online, NetBIOS "-": inactive
+        AddNode(engine, "10.0.0.3", "?", "?", "?", "?");  // being checked: answering
         AddNode(engine, "10.0.0.4", "OFFLINE", "WINDOWS", "PC4", "ON");
         AddNode(engine, "10.0.1.9", "OFFLINE", "NON WIN", "-", "-");
         const NodeStatistics all = CountStatistics(engine, std::nullopt);
@@ -54,16 +56,20 @@ private slots:
 
         TGrafici window({});
         window.Fill(all, StatisticsCaption(0, "Tutti i Range di Scan"));
-        QCOMPARE(window.windowTitle(), QString("Grafici sulle Statistiche su tutti i Range di Scan"));
+        QCOMPARE(window.windowTitle(),
+                 QString("Grafici sulle Statistiche su tutti i Range di Scan"));
         QCOMPARE(window.Values(0), std::make_pair(10, 30));
         QCOMPARE(window.Values(2), std::make_pair(2, 1));
-        const auto* series = qobject_cast<QPieSeries*>(window.chartView(0)->chart()->series().value(0));
+        const auto* series =
+            qobject_cast<QPieSeries*>(window.chartView(0)->chart()->series().value(0));
         QCOMPARE(series->slices()[0]->label(), QString("25% Online"));
         QCOMPARE(series->slices()[1]->label(), QString("75% Offline"));
         QCOMPARE(series->slices()[0]->color(), QColor("#008000"));
         window.Fill(second, StatisticsCaption(2, "Da 10.0.1.0 a 10.0.1.255"));
-        QCOMPARE(window.windowTitle(), QString("Grafici sulle statistiche sul range: Da 10.0.1.0 a 10.0.1.255"));
-        for (int chart = 1; chart < 4; ++chart) QCOMPARE(window.Values(chart), std::make_pair(0, 0));
+        QCOMPARE(window.windowTitle(),
+                 QString("Grafici sulle statistiche sul range: Da 10.0.1.0 a 10.0.1.255"));
+        for (int chart = 1; chart < 4; ++chart)
+            QCOMPARE(window.Values(chart), std::make_pair(0, 0));
 
         QTemporaryDir dir;
         const QString file = dir.filePath("chart.bmp");
@@ -71,6 +77,15 @@ private slots:
         QImage saved(file, "BMP");
         QVERIFY(!saved.isNull());
         QCOMPARE(saved.pixelColor(2, 2), QColor(Qt::white));
+        // Off-screen, for the pages: the pie fills its middle (all online: green).
+        const QImage pie = RenderPie(NodeStatistics{5, 0, 0, 0, 0, 0, 0, 0}, 0, QSize(289, 193));
+        QCOMPARE(pie.size(), QSize(289, 193));
+        int green = 0;
+        for (int y = 0; y < pie.height(); ++y) {
+            for (int x = 0; x < pie.width(); ++x)
+                green += pie.pixelColor(x, y) == QColor("#008000");
+        }
+        QVERIFY2(green > 289 * 193 / 20, qPrintable(QString::number(green)));
     }
 
     void closesAfterLosingTheFocus() {

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
+#include <QFileDialog>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -22,6 +23,7 @@
 
 #include "common/ui/registry.h"
 #include "mainform/mainwin.h"
+#include "report/profile_html.h"
 #include "mainform/node_model.h"
 #include "mainform/activity_bars.h"
 #include "mainform/trapconf.h"
@@ -395,6 +397,33 @@ private slots:
         const QByteArray text = xml.readAll();
         QVERIFY(text.contains("<IPAddress>10.0.0.5</IPAddress>"));
         QVERIFY(text.contains("<HostName>evil&lt;&amp;&gt;</HostName>"));
+    }
+
+    // "Graphic HTML": the page and its four chart pictures in the folder named, the charts of all
+    // ranges (the chooser goes back to them).
+    void graphicHtmlWritesThePageAndItsCharts() {
+        QTemporaryDir out;
+        const QString folder = out.filePath("Rete01_export");
+        win_->FillRanges();
+        win_->findChild<QComboBox*>("ScanSel")->setCurrentIndex(1);
+        QTimer driver;
+        connect(&driver, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            dialog->findChild<QLineEdit*>("fileNameEdit")->setText(folder);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        driver.start(50);
+        win_->ExpHTMLClick();
+        driver.stop();
+        QFile page(folder + "/Rete01_export.html");
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        QVERIFY(page.readAll().contains("<td bgcolor=\"#99CCFF\">10.0.0.3</td>"));
+        for (const char* name : kStatsPictures) {
+            const QImage chart(folder + "/images/" + name, "BMP");
+            QCOMPARE(chart.size(), QSize(289, 193));
+        }
+        QCOMPARE(win_->findChild<QComboBox*>("ScanSel")->currentIndex(), 0);
     }
 
     void iconsAreDrawn() {

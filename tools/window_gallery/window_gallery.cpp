@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QListWidget>
@@ -129,6 +130,20 @@ void WalkMainWindow(vtx::TMainWin& win) {
     win.GrBtnClick();
     Shoot("window-statistics");
     win.grafici().hide();
+    // "Graphic HTML" into the output folder (screenshots.sh photographs the page in Chromium).
+    {
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&driver] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QDir(g_output).filePath("profile-page"));
+            QMetaObject::invokeMethod(dialog, "accept");
+            driver.stop();
+        });
+        QDir(QDir(g_output).filePath("profile-page")).removeRecursively();
+        driver.start(100);
+        win.ExpHTMLClick();
+    }
     win.ShowTrapReport();
     Shoot("window-trapreport");
     win.trapReport().hide();

@@ -1,18 +1,21 @@
 #include "report/ui/grafici.h"
 
+#include "common/strings.h"
+#include "common/ui/message_box.h"
+
 #include <QChart>
 #include <QChartView>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFileDialog>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
 #include <QLegend>
 #include <QMenu>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QSplitter>
 #include <QVBoxLayout>
-
-#include "common/strings.h"
-#include "common/ui/message_box.h"
 
 namespace vtx {
 
@@ -28,7 +31,8 @@ void FillChart(QChart* chart, const NodeStatistics& s, int index) {
     const int total = first + second;
     const auto slice = [&](const char* label, int value, const char* color) {
         const int percent = total > 0 ? static_cast<int>(100.0 * value / total + 0.5) : 0;
-        QPieSlice* piece = series->append(QString("%1% %2").arg(percent).arg(QString::fromUtf8(label)), value);
+        QPieSlice* piece =
+            series->append(QString("%1% %2").arg(percent).arg(QString::fromUtf8(label)), value);
         piece->setColor(QColor(color));
         // An empty slice draws nothing, not even its edge.
         piece->setBorderColor(value > 0 ? QColor(color).darker(130) : QColor(Qt::transparent));
@@ -71,29 +75,40 @@ const std::array<PieLook, 4>& PieLooks() {
 
 std::pair<int, int> PieValues(const NodeStatistics& s, int chart) {
     switch (chart) {
-        case 0: return {s.online, s.offline};
-        case 1: return {s.windows, s.notWindows};
-        case 2: return {s.netbiosActive, s.netbiosInactive};
-        default: return {s.snmpActive, s.snmpInactive};
+        case 0:
+            return {s.online, s.offline};
+        case 1:
+            return {s.windows, s.notWindows};
+        case 2:
+            return {s.netbiosActive, s.netbiosInactive};
+        default:
+            return {s.snmpActive, s.snmpInactive};
     }
 }
 
 QImage RenderPie(const NodeStatistics& s, int chart, QSize size) {
-    QChartView view(NewChart(chart));
-    FillChart(view.chart(), s, chart);
-    view.setFrameShape(QFrame::NoFrame);
-    view.chart()->setBackgroundBrush(Qt::white);
-    view.setRenderHint(QPainter::Antialiasing);
-    view.resize(size);
+    // Drawn in a scene of its own: no window, so the chart is laid out here, at this size.
+    QGraphicsScene scene;
+    QChart* pie = NewChart(chart);
+    FillChart(pie, s, chart);
+    pie->setBackgroundBrush(Qt::white);
+    scene.addItem(pie);
+    pie->setGeometry(QRectF(QPointF(0, 0), QSizeF(size)));
+    if (pie->layout())
+        pie->layout()->activate();
+    QCoreApplication::sendPostedEvents();
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    view.render(&painter);
+    painter.setRenderHint(QPainter::Antialiasing);
+    scene.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)),
+                 QRectF(QPointF(0, 0), QSizeF(size)));
     return image;
 }
 
 QString StatisticsCaption(int chooserIndex, const QString& chooserText) {
-    if (chooserIndex <= 0) return QString::fromUtf8(Str(253));
+    if (chooserIndex <= 0)
+        return QString::fromUtf8(Str(253));
     return QString::fromUtf8(Str(254)) + chooserText;
 }
 
@@ -116,21 +131,25 @@ TGrafici::TGrafici(std::function<void(const QString&)> playSound, QWidget* paren
         view->chart()->setBackgroundBrush(palette().button());
         view->setToolTip("Fare click col pulsante destro per visualizzare le opzioni");
         view->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(view, &QWidget::customContextMenuRequested, this, [this, view, i](const QPoint& at) {
-            if (playSound_) playSound_("sounds/pop.wav");
-            QMenu menu(this);
-            menu.addAction("Esporta come Bitmap", this, [this, i] {
-                QFileDialog dialog(this, "Esporta come Bitmap", QString(), "Bitmap (*.bmp)");
-                dialog.setAcceptMode(QFileDialog::AcceptSave);
-                dialog.setDefaultSuffix("bmp");
-                if (!dialog.exec() || dialog.selectedFiles().isEmpty()) return;
-                if (!ExportBitmap(i, dialog.selectedFiles().first())) {
-                    ShowMessage(this, "Impossibile scrivere il file " + dialog.selectedFiles().first(), kTitleError,
-                                QMessageBox::Warning);
-                }
+        connect(
+            view, &QWidget::customContextMenuRequested, this, [this, view, i](const QPoint& at) {
+                if (playSound_)
+                    playSound_("sounds/pop.wav");
+                QMenu menu(this);
+                menu.addAction("Esporta come Bitmap", this, [this, i] {
+                    QFileDialog dialog(this, "Esporta come Bitmap", QString(), "Bitmap (*.bmp)");
+                    dialog.setAcceptMode(QFileDialog::AcceptSave);
+                    dialog.setDefaultSuffix("bmp");
+                    if (!dialog.exec() || dialog.selectedFiles().isEmpty())
+                        return;
+                    if (!ExportBitmap(i, dialog.selectedFiles().first())) {
+                        ShowMessage(
+                            this, "Impossibile scrivere il file " + dialog.selectedFiles().first(),
+                            kTitleError, QMessageBox::Warning);
+                    }
+                });
+                menu.exec(view->mapToGlobal(at));
             });
-            menu.exec(view->mapToGlobal(at));
-        });
         views_[static_cast<std::size_t>(i)] = view;
         (i < 2 ? top_ : bottom_)->addWidget(view);
     }
@@ -154,13 +173,17 @@ void TGrafici::Fill(const NodeStatistics& statistics, const QString& caption) {
     RestoreLayout();
     setWindowTitle(caption);
     shown_ = statistics;
-    for (int i = 0; i < 4; ++i) FillChart(views_[static_cast<std::size_t>(i)]->chart(), statistics, i);
+    for (int i = 0; i < 4; ++i)
+        FillChart(views_[static_cast<std::size_t>(i)]->chart(), statistics, i);
 }
 
 std::pair<int, int> TGrafici::Values(int chart) const {
-    const auto* series = qobject_cast<QPieSeries*>(views_[static_cast<std::size_t>(chart)]->chart()->series().value(0));
-    if (!series || series->count() < 2) return {0, 0};
-    return {static_cast<int>(series->slices()[0]->value()), static_cast<int>(series->slices()[1]->value())};
+    const auto* series = qobject_cast<QPieSeries*>(
+        views_[static_cast<std::size_t>(chart)]->chart()->series().value(0));
+    if (!series || series->count() < 2)
+        return {0, 0};
+    return {static_cast<int>(series->slices()[0]->value()),
+            static_cast<int>(series->slices()[1]->value())};
 }
 
 bool TGrafici::ExportBitmap(int chart, const QString& file) {
@@ -178,7 +201,8 @@ bool TGrafici::ExportBitmap(int chart, const QString& file) {
 
 void TGrafici::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange) return;
+    if (event->type() != QEvent::ActivationChange)
+        return;
     // Clicking elsewhere closes the window after 1.5 s; coming back in time keeps it.
     if (isActiveWindow()) {
         autoClose_.stop();

@@ -4,6 +4,8 @@
 // itself 1.5 s after the user clicks elsewhere. The same charts, drawn off-screen, become the
 // pictures of the report pages.
 
+#include "report/node_statistics.h"
+
 #include <QDialog>
 #include <QImage>
 #include <QString>
@@ -11,8 +13,6 @@
 
 #include <array>
 #include <functional>
-
-#include "report/node_statistics.h"
 
 class QChartView;
 class QSplitter;

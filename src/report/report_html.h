@@ -1,0 +1,28 @@
+#pragma once
+// The building blocks the report pages and the profile web page share: the page start, the rows
+// of the summary table, the logo cell, the box of scan ranges and the footer. Every outside text
+// put into a page goes through EscapeMarkup; picture paths use '/'.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vtx {
+
+// "<html><LINK ...><body>" and the opening of the header table.
+std::string PageStart();
+// A summary row with a bold label and a centred value; `first` opens the summary table.
+std::string SummaryRow(const std::string& label, const std::string& value, bool first = false);
+// "</table></td><td><img src=\"images/logo.jpg\"></td>".
+std::string LogoCell();
+// The box "Liste di Scan" with the first and last address of every range (dotted).
+std::string RangeBox(const std::vector<std::pair<std::string, std::string>>& ranges);
+// "Report Generato da" with a link to the product's page and the maker's credit.
+std::string PageFooter(const std::string& webAddress, const std::string& credit);
+// "%02d/%02d/%04d %02d:%02d" of a local time.
+std::string DayTimeText(int day, int month, int year, int hour, int minute);
+
+// The pictures installed in the work folder's "images" that the pages use.
+const std::vector<std::string>& InstalledPictures();
+
+}  // namespace vtx
