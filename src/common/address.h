@@ -15,6 +15,8 @@ using Ipv4 = std::uint32_t;
 // including an empty part, a fifth part or trailing text, gives no value.
 std::optional<Ipv4> ParseDotted(std::string_view text);
 
+inline constexpr Ipv4 kLoopbackAddress = 0x7F000001;  // 127.0.0.1
+
 // "a.b.c.d" of the number; never longer than 15 characters, so it stays in the small-string
 // buffer and formatting allocates nothing.
 std::string FormatDotted(Ipv4 address);

@@ -126,9 +126,8 @@ void HandleIcmpDatagram(ScanEngine& engine, IpCheckStarter& checks,
                         std::span<const std::uint8_t> datagram) {
     const auto view = ReadIcmpDatagram(datagram);
     if (!view || view->identifier != engine.engineIcmpId || view->type != kIcmpEchoReply) return;
-    constexpr Ipv4 kLoopback = 0x7F000001;
     const bool accepted =
-        view->source != kLoopback && HandleEchoReply(engine, checks, view->source, view->ttl, view->code);
+        view->source != kLoopbackAddress && HandleEchoReply(engine, checks, view->source, view->ttl, view->code);
     if (engine.view().LogVisible()) {
         std::string line = "<- Ping Response from " + FormatDotted(view->source);
         if (!accepted) line += " (ignored)";
@@ -159,7 +158,7 @@ void RunEchoReceiver(ScanEngine& engine, IpCheckStarter& checks, const Socket& s
     std::array<std::uint8_t, kIcmpBufferSize> buffer{};
     std::array<std::uint8_t, kEngineEchoLength> hello{};
     BuildEchoRequest(hello, 0, engine.engineIcmpId, 0);
-    SendTo(socket, 0x7F000001, 0, hello);  // binds the socket before it is read
+    SendTo(socket, kLoopbackAddress, 0, hello);  // binds the socket before it is read
     pollfd readable{socket.fd(), POLLIN, 0};
     while (!stop.stop_requested()) {
         const int ready = ::poll(&readable, 1, kPollSliceMs);

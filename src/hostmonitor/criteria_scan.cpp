@@ -23,7 +23,6 @@ namespace vtx {
 
 namespace {
 
-constexpr Ipv4 kLoopback = 0x7F000001;
 constexpr std::uint16_t kFirstProbePort = 5;
 constexpr int kTries = 4;
 constexpr char kPortRowPrefix[] = "TCP Port ";
@@ -92,7 +91,7 @@ bool UdpTest(Ipv4 address, const Socket& udp, const CriteriaScanSettings& settin
     auto raw = OpenRawIcmp(64);
     if (!raw)
         return false;
-    SendTo(raw.value(), kLoopback, 0, HostorixEchoRequest(1));
+    PrimeIcmpReceiver(raw.value());
     const std::array<std::uint8_t, 32> probe{};
     for (int a = 0; a < kTries; ++a) {
         const long sent =

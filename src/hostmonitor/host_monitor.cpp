@@ -15,7 +15,6 @@ namespace vtx {
 
 namespace {
 
-constexpr Ipv4 kLoopback = 0x7F000001;
 constexpr int kReceiverTtl = 30;
 constexpr std::uint16_t kFirstProbePort = 5;
 constexpr std::size_t kUdpProbeLength = 32;
@@ -41,6 +40,10 @@ std::vector<std::uint8_t> HostorixEchoRequest(std::uint16_t identifier) {
     return request;
 }
 
+void PrimeIcmpReceiver(const Socket& raw) {
+    SendTo(raw, kLoopbackAddress, 0, HostorixEchoRequest(1));
+}
+
 Result<std::unique_ptr<HostMonitor>, SocketError> HostMonitor::Open(HostMonitorView& view,
                                                                     std::uint16_t udpPort,
                                                                     HostMonitorTiming timing) {
@@ -57,8 +60,7 @@ Result<std::unique_ptr<HostMonitor>, SocketError> HostMonitor::Open(HostMonitorV
 HostMonitor::HostMonitor(HostMonitorView& view, Socket udp, Socket receive,
                          HostMonitorTiming timing)
     : view_(view), timing_(timing), udp_(std::move(udp)), receive_(std::move(receive)) {
-    // One request to ourselves, so that the socket is receiving before the first cycle.
-    SendTo(receive_, kLoopback, 0, HostorixEchoRequest(1));
+    PrimeIcmpReceiver(receive_);
     receiver_ = std::jthread([this](std::stop_token stop) { Receive(stop); });
 }
 
@@ -151,6 +153,11 @@ bool HostMonitor::KeepWhileBusy(Ipv4 address) {
     return true;
 }
 
+void HostMonitor::KeepForNextCycle(Ipv4 address) {
+    std::lock_guard guard(lock_);
+    pending_ = address;
+}
+
 std::optional<Ipv4> HostMonitor::TakePending() {
     std::lock_guard guard(lock_);
     return std::exchange(pending_, std::nullopt);
@@ -211,7 +218,7 @@ void HostMonitor::RunCycle(milliseconds budget, std::stop_token stop) {
             ++threads;
             check->thread.join();  // stopped ones end within one wait slice
         }
-        std::vector<std::pair<std::size_t, HostState>> downs;
+        std::vector<std::size_t> downs;
         {
             std::lock_guard guard(lock_);
             std::vector<MonitoredHost> hosts;
@@ -219,22 +226,18 @@ void HostMonitor::RunCycle(milliseconds budget, std::stop_token stop) {
                 hosts_[i].check.reset();
                 if (hosts_[i].host.state == HostState::Checking) {
                     hosts_[i].host.state = HostState::Down;
-                    downs.emplace_back(i, HostState::Down);
+                    downs.push_back(i);
                 }
                 hosts.push_back(hosts_[i].host);
             }
-            for (std::size_t i = 0; i < hosts.size(); ++i) {
-                if (hosts[i].previous && *hosts[i].previous != hosts[i].state)
-                    changed.push_back(i);
-            }
-            DetectChanges(hosts);
+            changed = DetectChanges(hosts);
             for (std::size_t i = 0; i < hosts.size(); ++i)
                 hosts_[i].host.previous = hosts[i].previous;
             figures_ = {sweepTime, Since(tcpStarted), Since(started), threads};
             busy_ = false;
         }
-        for (const auto& [index, state] : downs)
-            view_.HostStateChanged(index, state);
+        for (const std::size_t index : downs)
+            view_.HostStateChanged(index, HostState::Down);
     }
     const std::optional<Ipv4> pending = TakePending();
     cycleRunning_ = false;

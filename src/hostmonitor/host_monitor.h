@@ -80,6 +80,8 @@ public:
     // An address handed over by a second start: while a cycle runs it is kept (a later one
     // replaces it) and delivered by CycleEnded; true when it was kept, false to handle it now.
     bool KeepWhileBusy(Ipv4 address);
+    // The command line's address: kept for the end of the next cycle, busy or not.
+    void KeepForNextCycle(Ipv4 address);
     CycleFigures LastCycle() const;
 
     // The UDP socket all probes leave from; the add-host scan shares it (never during a cycle).
@@ -125,5 +127,8 @@ private:
 
 // The 32-byte echo request of the host monitor (code 30).
 std::vector<std::uint8_t> HostorixEchoRequest(std::uint16_t identifier);
+// One echo request (identifier 1) to ourselves, so that a receiving raw socket is receiving
+// before the first answer it waits for.
+void PrimeIcmpReceiver(const Socket& raw);
 
 }  // namespace vtx

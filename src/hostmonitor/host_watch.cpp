@@ -4,11 +4,12 @@
 
 namespace vtx {
 
-bool DetectChanges(std::vector<MonitoredHost>& hosts) {
-    bool changed = false;
-    for (MonitoredHost& host : hosts) {
-        if (host.previous && *host.previous != host.state) changed = true;
-        host.previous = host.state;
+std::vector<std::size_t> DetectChanges(std::vector<MonitoredHost>& hosts) {
+    std::vector<std::size_t> changed;
+    for (std::size_t i = 0; i < hosts.size(); ++i) {
+        if (hosts[i].previous && *hosts[i].previous != hosts[i].state)
+            changed.push_back(i);
+        hosts[i].previous = hosts[i].state;
     }
     return changed;
 }
@@ -22,15 +23,18 @@ std::chrono::milliseconds WaitWithBudget(
     std::chrono::milliseconds left = budget;
     for (std::size_t i = 0; i < checks; ++i) {
         const auto before = now();
-        if (!wait(i, left)) stop(i);
+        if (!wait(i, left))
+            stop(i);
         left -= now() - before;
-        if (left < std::chrono::milliseconds(0)) left = std::chrono::milliseconds(0);
+        if (left < std::chrono::milliseconds(0))
+            left = std::chrono::milliseconds(0);
     }
     return now() - started;
 }
 
 std::size_t MoveHost(std::vector<MonitoredHost>& hosts, std::size_t from, std::size_t to) {
-    if (from >= hosts.size() || from == to) return std::min(from, hosts.size());
+    if (from >= hosts.size() || from == to)
+        return std::min(from, hosts.size());
     MonitoredHost moved = std::move(hosts[from]);
     hosts.erase(hosts.begin() + static_cast<std::ptrdiff_t>(from));
     // Dropped on a host after it, the target moved up by one when the host left.
@@ -40,6 +44,8 @@ std::size_t MoveHost(std::vector<MonitoredHost>& hosts, std::size_t from, std::s
     return at;
 }
 
-Ipv4 HandOverAddress(const std::string& argument) { return ParseDotted(argument).value_or(0xFFFFFFFFu); }
+Ipv4 HandOverAddress(const std::string& argument) {
+    return ParseDotted(argument).value_or(0xFFFFFFFFu);
+}
 
 }  // namespace vtx

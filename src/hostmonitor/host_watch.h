@@ -24,8 +24,9 @@ struct MonitoredHost {
 };
 
 // Step 8 of the cycle: a host changed when it had a previous state that differs from its state;
-// every previous state then becomes the state. True when any host changed (the alert).
-bool DetectChanges(std::vector<MonitoredHost>& hosts);
+// every previous state then becomes the state. Gives the positions of the hosts that changed
+// (any: the alert).
+std::vector<std::size_t> DetectChanges(std::vector<MonitoredHost>& hosts);
 
 // Step 6: waits for each check in turn with what is left of one shared budget. `wait(i, left)`
 // waits at most `left` for check i and says whether it ended; a check that did not end is

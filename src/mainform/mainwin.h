@@ -163,7 +163,7 @@ public:
     void NbtAnswer(Ipv4 source, const NbtSummary& summary);
     TPCDetails& details() { return *details_; }
     TSNMPDetails& snmpDetails() { return *snmpDetails_; }
-    TGrafici& grafici() { return *grafici_; }
+    TGrafici& grafici();
     // "Mostra Grafici".
     void GrBtnClick();
     // "Graphic HTML".

@@ -144,7 +144,7 @@ void TMainWin::ExpHTMLClick() {
     // The charts are those of the statistics window for all ranges.
     scanSel_->setCurrentIndex(0);
     const NodeStatistics statistics = CountStatistics(engine, std::nullopt);
-    grafici_->Fill(statistics, StatisticsCaption(0, scanSel_->currentText()));
+    grafici().Fill(statistics, StatisticsCaption(0, scanSel_->currentText()));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const ProfileExportError result =
         ExportProfileHtml(folder, data, "Report", [&statistics](const std::filesystem::path& images) {

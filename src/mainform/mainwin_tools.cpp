@@ -64,7 +64,6 @@ void TMainWin::BuildHostTools() {
     context.startSnmp = [this](const QString& address) { snmpDetails_->Start(address); };
     context.endSnmp = [this] { snmpDetails_->EndSession(); };
     details_ = new TPCDetails(std::move(context), this);
-    grafici_ = new TGrafici([this](const QString& file) { PlaySound(file); }, this);
     // An agent that answers shows the SNMP window and marks the node (what message 1025 did).
     connect(snmpDetails_, &TSNMPDetails::AgentAnswered, this, [this](bool answered) {
         if (!answered) {
@@ -233,16 +232,23 @@ void TMainWin::CloseHostToolsForRefresh() {
     details_->CloseClick();
 }
 
+// Made when first asked for: four chart views are not worth their cost at start-up.
+TGrafici& TMainWin::grafici() {
+    if (!grafici_) grafici_ = new TGrafici([this](const QString& file) { PlaySound(file); }, this);
+    return *grafici_;
+}
+
 // "Mostra Grafici": the four pies for the ranges chosen in the range chooser.
 void TMainWin::GrBtnClick() {
     PlaySound("sounds/pop.wav");
     const int chosen = scanSel_->currentIndex();
     const std::optional<std::size_t> range =
         chosen > 0 ? std::optional<std::size_t>(static_cast<std::size_t>(chosen - 1)) : std::nullopt;
-    grafici_->Fill(CountStatistics(session_->engine(), range), StatisticsCaption(chosen, scanSel_->currentText()));
-    grafici_->show();
-    grafici_->raise();
-    grafici_->activateWindow();
+    TGrafici& window = grafici();
+    window.Fill(CountStatistics(session_->engine(), range), StatisticsCaption(chosen, scanSel_->currentText()));
+    window.show();
+    window.raise();
+    window.activateWindow();
 }
 
 }  // namespace vtx

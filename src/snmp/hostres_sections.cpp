@@ -20,10 +20,6 @@ Oid LanManager(std::initializer_list<std::uint32_t> more) {
     return Append({1, 3, 6, 1, 4, 1, 77, 1}, more);
 }
 
-std::string Unsigned(std::uint32_t v) {
-    return std::to_string(v);
-}
-
 // The last sub-identifier that names a type (hrStorageType, hrDeviceType): the 10th.
 std::uint32_t TypeNumber(const SnmpValue& v) {
     return v.oid.size() >= 10 ? v.oid[9] : 0;
@@ -48,7 +44,7 @@ void ReadSystemInformation(SnmpContext& ctx) {
     ctx.Expand(ctx.sysInfo);
     const auto users = ctx.Number(HostResources({1, 5, 0}));
     if (users)
-        ctx.Add(ctx.sysInfo, "Logged Users:        " + Unsigned(*users), 39);
+        ctx.Add(ctx.sysInfo, "Logged Users:        " + std::to_string(*users), 39);
 }
 
 bool ReadAccounts(SnmpContext& ctx) {
@@ -326,7 +322,7 @@ void ReadLanManager(SnmpContext& ctx) {
         const auto value = ctx.Number(LanManager({2, c.n, 0}));
         if (!value)
             continue;
-        std::string shown = Unsigned(*value);
+        std::string shown = std::to_string(*value);
         if (c.n == 14)
             shown += " ms";
         if (c.n == 15)
@@ -360,17 +356,22 @@ void ReadLanManager(SnmpContext& ctx) {
                 const auto opens = ctx.Number(Column(row.name, 12, 4));
                 if (!opens)
                     return true;
-                ctx.Add(session, "Open Files/Devices/Pipes:            " + Unsigned(*opens), 7);
+                ctx.Add(session, "Open Files/Devices/Pipes:            " + std::to_string(*opens),
+                        7);
                 const auto time = ctx.Number(Column(row.name, 12, 5));
                 if (!time)
                     return true;
-                ctx.Add(session,
-                        "Session Time:                        " + Unsigned(*time) + " seconds", 2);
+                ctx.Add(
+                    session,
+                    "Session Time:                        " + std::to_string(*time) + " seconds",
+                    2);
                 const auto idle = ctx.Number(Column(row.name, 12, 6));
                 if (!idle)
                     return true;
-                ctx.Add(session,
-                        "Session Idle Time:                   " + Unsigned(*idle) + " seconds", 2);
+                ctx.Add(
+                    session,
+                    "Session Idle Time:                   " + std::to_string(*idle) + " seconds",
+                    2);
                 const auto clientType = ctx.Number(Column(row.name, 12, 7));
                 if (!clientType)
                     return true;

@@ -19,18 +19,8 @@ Oid Mib2(std::initializer_list<std::uint32_t> more) {
 std::string Signed(std::uint32_t v) {
     return std::to_string(static_cast<std::int32_t>(v));
 }
-std::string Unsigned(std::uint32_t v) {
-    return std::to_string(v);
-}
-
 std::string AddressOf(const SnmpValue& v) {
-    if (v.octets.size() < 4)
-        return "0.0.0.0";
-    const auto& o = v.octets;
-    return Dotted((static_cast<Ipv4>(static_cast<unsigned char>(o[0])) << 24) |
-                  (static_cast<Ipv4>(static_cast<unsigned char>(o[1])) << 16) |
-                  (static_cast<Ipv4>(static_cast<unsigned char>(o[2])) << 8) |
-                  static_cast<unsigned char>(o[3]));
+    return FormatDotted(v.Address().value_or(0));
 }
 
 std::string NetworkText(const std::string& address, const std::string& mask) {
@@ -125,7 +115,7 @@ void ReadInterfaceRow(SnmpContext& ctx, std::size_t i, std::uint32_t x) {
         if (!value)
             return;
         const bool input = k < 6;
-        ctx.Add(input ? in : out, (input ? kInput[k] : kOutput[k - 6]) + Unsigned(*value),
+        ctx.Add(input ? in : out, (input ? kInput[k] : kOutput[k - 6]) + std::to_string(*value),
                 input ? 18 : 19);
         if (k == 0)
             ctx.Expand(in);
@@ -151,7 +141,7 @@ void ReadNetworks(SnmpContext& ctx) {
         const auto mask = ctx.Address(Column(row.name, 10, 3));
         if (!mask)
             return true;
-        const std::string text = NetworkText(address, Dotted(*mask));
+        const std::string text = NetworkText(address, FormatDotted(*mask));
         if (iface)
             ctx.Add(*iface, text, 22);
         const LineId line = ctx.Add(root, text, 22);
@@ -177,7 +167,7 @@ void ReadRoutes(SnmpContext& ctx) {
         const auto mask = ctx.Address(Column(row.name, 10, 11));
         if (!mask)
             return true;
-        const std::string text = NetworkText(destination, Dotted(*mask));
+        const std::string text = NetworkText(destination, FormatDotted(*mask));
         if (iface) {
             auto routes = ctx.tree().FindChild(*iface, "Routes");
             if (!routes)
@@ -193,7 +183,7 @@ void ReadRoutes(SnmpContext& ctx) {
         const auto nextHop = ctx.Address(Column(row.name, 10, 7));
         if (!nextHop)
             return true;
-        ctx.Add(line, "Next Hop: " + Dotted(*nextHop), 26);
+        ctx.Add(line, "Next Hop: " + FormatDotted(*nextHop), 26);
         const auto type = ctx.Number(Column(row.name, 10, 8));
         if (!type)
             return true;
@@ -317,7 +307,8 @@ void ReadIpStatistics(SnmpContext& ctx) {
         if (!value)
             continue;
         ctx.Add(ip,
-                StatLine(kIp[n - 1].label, kIp[n - 1].isSigned ? Signed(*value) : Unsigned(*value)),
+                StatLine(kIp[n - 1].label,
+                         kIp[n - 1].isSigned ? Signed(*value) : std::to_string(*value)),
                 25);
     }
 }
@@ -363,7 +354,10 @@ void ReadIcmpStatistics(SnmpContext& ctx) {
         }
         if (!number)
             continue;
-        ctx.Add(icmp, StatLine(kLabels[n - 1], Unsigned(*number)), n == 1 ? 29 : n == 14 ? 28 : 25);
+        ctx.Add(icmp, StatLine(kLabels[n - 1], std::to_string(*number)),
+                n == 1    ? 29
+                : n == 14 ? 28
+                          : 25);
     }
 }
 
@@ -390,7 +384,7 @@ void ReadTcp(SnmpContext& ctx) {
         const auto value = ctx.Number(Mib2({6, n, 0}));
         if (!value)
             continue;
-        std::string shown = n <= 4 ? Signed(*value) : Unsigned(*value);
+        std::string shown = n <= 4 ? Signed(*value) : std::to_string(*value);
         if (n == 4 && static_cast<std::int32_t>(*value) == -1)
             shown = "Dynamic";
         ctx.Add(tcp, StatLine(kLabels[n - 1], shown), 25);
@@ -409,7 +403,7 @@ void ReadTcp(SnmpContext& ctx) {
         std::string text;
         if (state == 2) {
             text = Printf("%-12s  %-15s:%5d   <->   *", TcpStateName(state).c_str(),
-                          Dotted(*local).c_str(), static_cast<int>(*localPort));
+                          FormatDotted(*local).c_str(), static_cast<int>(*localPort));
         } else {
             const auto remote = ctx.Address(Column(row.name, 10, 4));
             if (!remote)
@@ -418,8 +412,8 @@ void ReadTcp(SnmpContext& ctx) {
             if (!remotePort)
                 return true;
             text = Printf("%-12s  %-15s:%5d   <->   %-15s:%5d", TcpStateName(state).c_str(),
-                          Dotted(*local).c_str(), static_cast<int>(*localPort),
-                          Dotted(*remote).c_str(), static_cast<int>(*remotePort));
+                          FormatDotted(*local).c_str(), static_cast<int>(*localPort),
+                          FormatDotted(*remote).c_str(), static_cast<int>(*remotePort));
         }
         const int icon = state == 1 || state == 10 ? 32 : state == 2 ? 33 : state == 5 ? 30 : 31;
         ctx.Add(active, text, icon);
@@ -436,7 +430,7 @@ void ReadUdp(SnmpContext& ctx) {
     for (std::uint32_t n = 1; n <= 4; ++n) {
         const auto value = ctx.Number(Mib2({7, n, 0}));
         if (value)
-            ctx.Add(udp, StatLine(kLabels[n - 1], Unsigned(*value)), 25);
+            ctx.Add(udp, StatLine(kLabels[n - 1], std::to_string(*value)), 25);
     }
     ctx.Add(active, kConnectionHeading, 25);
     const WalkSpec spec{

@@ -50,6 +50,15 @@ bool OidStartsWith(const Oid& oid, const Oid& prefix, std::size_t count) {
                       oid.begin());
 }
 
+std::optional<std::uint32_t> SnmpValue::Address() const {
+    if (octets.size() < 4)
+        return std::nullopt;
+    std::uint32_t address = 0;
+    for (int i = 0; i < 4; ++i)
+        address = (address << 8) | static_cast<unsigned char>(octets[static_cast<std::size_t>(i)]);
+    return address;
+}
+
 bool SnmpValue::HasNumber() const {
     return type == Type::Integer || type == Type::Unsigned || type == Type::TimeTicks ||
            type == Type::Counter || type == Type::Gauge;

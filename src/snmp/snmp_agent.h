@@ -40,6 +40,8 @@ struct SnmpValue {
     std::string octets;        // OctetString; IpAddress (4 octets, network order)
     Oid oid;                   // ObjectId
     bool HasNumber() const;
+    // The first 4 octets as an address (an IpAddress value); nothing when there are fewer.
+    std::optional<std::uint32_t> Address() const;
 };
 
 struct SnmpBinding {

@@ -37,13 +37,9 @@ std::optional<std::uint32_t> SnmpContext::Number(const Oid& name) {
 
 std::optional<Ipv4> SnmpContext::Address(const Oid& name) {
     const auto answer = Get(name);
-    if (!answer || answer->value.octets.size() < 4)
+    if (!answer)
         return std::nullopt;
-    const std::string& o = answer->value.octets;
-    return (static_cast<Ipv4>(static_cast<unsigned char>(o[0])) << 24) |
-           (static_cast<Ipv4>(static_cast<unsigned char>(o[1])) << 16) |
-           (static_cast<Ipv4>(static_cast<unsigned char>(o[2])) << 8) |
-           static_cast<unsigned char>(o[3]);
+    return answer->value.Address();
 }
 
 LineId SnmpContext::Add(LineId parent, const std::string& text, int icon,
@@ -136,10 +132,6 @@ Oid Column(Oid row, std::size_t position, std::uint32_t column) {
 Oid Append(Oid base, std::initializer_list<std::uint32_t> more) {
     base.insert(base.end(), more.begin(), more.end());
     return base;
-}
-
-std::string Dotted(Ipv4 address) {
-    return FormatDotted(address);
 }
 
 }  // namespace vtx

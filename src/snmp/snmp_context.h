@@ -73,7 +73,6 @@ private:
 Oid Column(Oid row, std::size_t position, std::uint32_t column);
 // An identifier with sub-identifiers appended.
 Oid Append(Oid base, std::initializer_list<std::uint32_t> more);
-std::string Dotted(Ipv4 address);
 
 // The sections: those that can end the chain say whether it goes on.
 bool ReadSystemValue(SnmpContext& ctx, int step);

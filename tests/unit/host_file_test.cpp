@@ -85,11 +85,11 @@ TEST(HostWatch, ChangesAlertFromTheSecondCycle) {
     hosts[1].state = HostState::Down;
     hosts[1].previous = HostState::Up;              // added while down: alerts at once
     hosts[2].state = HostState::Down;
-    EXPECT_TRUE(DetectChanges(hosts));
+    EXPECT_EQ(DetectChanges(hosts), std::vector<std::size_t>{1});
     EXPECT_EQ(hosts[0].previous, HostState::Up);
-    EXPECT_FALSE(DetectChanges(hosts));             // nothing changed since
+    EXPECT_TRUE(DetectChanges(hosts).empty());      // nothing changed since
     hosts[2].state = HostState::Up;                 // coming back up counts too
-    EXPECT_TRUE(DetectChanges(hosts));
+    EXPECT_EQ(DetectChanges(hosts), std::vector<std::size_t>{2});
 }
 
 TEST(HostWatch, TcpChecksShareOneBudget) {

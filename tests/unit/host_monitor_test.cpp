@@ -49,11 +49,13 @@ TEST(HostMonitor, EmptyListOnlyDeliversThePendingAddress) {
     if (!monitor)
         GTEST_SKIP() << "no raw sockets here";
     EXPECT_FALSE(monitor->KeepWhileBusy(0x0A000007));  // not busy: handled at once
+    monitor->KeepForNextCycle(0x0A000009);             // the command line's address
     ASSERT_TRUE(monitor->StartCycle(std::chrono::seconds(1)));
     monitor->WaitForCycle();
     EXPECT_EQ(view.busy, 0);
     ASSERT_EQ(view.alerts.size(), 1u);
     EXPECT_FALSE(view.alerts[0]);
+    EXPECT_EQ(view.delivered[0], std::optional<Ipv4>(0x0A000009));
 }
 
 TEST(HostMonitor, LoopbackIsUpAndTheFirstCycleNeverAlerts) {

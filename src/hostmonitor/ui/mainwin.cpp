@@ -1,5 +1,17 @@
 #include "hostmonitor/ui/mainwin.h"
 
+#include "common/ui/message_box.h"
+#include "common/ui/post.h"
+#include "common/ui/sound_player.h"
+#include "common/ui/update_offer.h"
+#include "hostmonitor/ui/about.h"
+#include "hostmonitor/ui/addhost.h"
+#include "hostmonitor/ui/confwin.h"
+#include "hostmonitor/ui/frames.h"
+#include "hostmonitor/ui/host_actions.h"
+#include "hostmonitor/ui/hostorix_settings.h"
+#include "hostmonitor/ui/reorder_list.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -13,19 +25,9 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "common/ui/message_box.h"
-#include "common/ui/post.h"
-#include "common/ui/sound_player.h"
-#include "common/ui/update_offer.h"
-#include "hostmonitor/ui/about.h"
-#include "hostmonitor/ui/addhost.h"
-#include "hostmonitor/ui/confwin.h"
-#include "hostmonitor/ui/frames.h"
-#include "hostmonitor/ui/host_actions.h"
-#include "hostmonitor/ui/hostorix_settings.h"
-#include "hostmonitor/ui/reorder_list.h"
-
-static void InitIconResources() { Q_INIT_RESOURCE(icons); }
+static void InitIconResources() {
+    Q_INIT_RESOURCE(icons);
+}
 
 namespace vtx {
 
@@ -56,13 +58,16 @@ private:
 };
 
 TMainForm::TMainForm(QWidget* parent)
-    : QMainWindow(parent), view_(std::make_unique<View>(this)), sounds_(std::make_unique<SoundPlayer>()) {
+    : QMainWindow(parent),
+      view_(std::make_unique<View>(this)),
+      sounds_(std::make_unique<SoundPlayer>()) {
     InitIconResources();
     setObjectName("MainForm");
     setWindowTitle(kTitle);
     setWindowIcon(QIcon(":/icons/hostorix.png"));
-    setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     setMinimumSize(195, 150);
     resize(240, 300);
     BuildWindow();
@@ -71,7 +76,8 @@ TMainForm::TMainForm(QWidget* parent)
     fakeTimer_.setInterval(1);
     connect(&fakeTimer_, &QTimer::timeout, this, &TMainForm::FirstTick);
     connect(&autoRefTimer_, &QTimer::timeout, this, [this] {
-        if (monitor_ && !monitor_->Busy()) RefreshClick();
+        if (monitor_ && !monitor_->Busy())
+            RefreshClick();
     });
     animTimer_.setInterval(kWatchFrameMs);
     connect(&animTimer_, &QTimer::timeout, this, &TMainForm::NextFrame);
@@ -82,21 +88,25 @@ TMainForm::~TMainForm() {
     monitor_.reset();  // waits for a running cycle, stops the receiver
 }
 
-void TMainForm::SetSoundPlayer(std::unique_ptr<SoundPlayer> player) { sounds_ = std::move(player); }
+void TMainForm::SetSoundPlayer(std::unique_ptr<SoundPlayer> player) {
+    sounds_ = std::move(player);
+}
 
 void TMainForm::BuildWindow() {
     auto* tools = addToolBar("Hostorix");
     tools->setObjectName("ToolBar");
     tools->setMovable(false);
     tools->setIconSize(QSize(16, 16));
-    add_ = tools->addAction(QIcon(":/icons/node-new.png"), "Aggiungi", this, [this] { OpenAddHost({}, {}); });
+    add_ = tools->addAction(QIcon(":/icons/node-new.png"), "Aggiungi", this,
+                            [this] { OpenAddHost({}, {}); });
     add_->setToolTip("Aggiungi Nuovo Host da Monitorare");
     add_->setObjectName("AddHost");
     refresh_ = tools->addAction(style()->standardIcon(QStyle::SP_BrowserReload), "Aggiorna", this,
                                 &TMainForm::RefreshClick);
     refresh_->setToolTip("Aggiorna lo stato degli Host in lista");
     refresh_->setObjectName("Refresh");
-    QAction* about = tools->addAction(QIcon(":/icons/tool-about.png"), "About", this, &TMainForm::AboutClick);
+    QAction* about =
+        tools->addAction(QIcon(":/icons/tool-about.png"), "About", this, &TMainForm::AboutClick);
     about->setToolTip("About Box");
     QAction* settings = tools->addAction(QIcon(":/icons/tool-netconf.png"), "Impostazioni", this,
                                          &TMainForm::SettingsClick);
@@ -123,7 +133,8 @@ void TMainForm::BuildWindow() {
         const auto hosts = monitor_->Hosts();
         const int row = list_->row(item);
         if (row >= 0 && static_cast<std::size_t>(row) < hosts.size()) {
-            AnalyseWithVantorix(this, QString::fromStdString(FormatDotted(hosts[row].record.address)));
+            AnalyseWithVantorix(this,
+                                QString::fromStdString(FormatDotted(hosts[row].record.address)));
         }
     });
     setCentralWidget(list_);
@@ -134,13 +145,16 @@ void TMainForm::BuildTray() {
     tray_->setToolTip(kTitle);
     auto* menu = new QMenu(this);
     QAction* closeItem = menu->addAction("Chiudi Hostorix", this, [this] {
-        if (!monitor_ || !monitor_->Busy()) close();
+        if (!monitor_ || !monitor_->Busy())
+            close();
     });
     menu->setDefaultAction(closeItem);
     tray_->setContextMenu(menu);
-    connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::DoubleClick) RestoreWindow();
-    });
+    connect(tray_, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::DoubleClick)
+                    RestoreWindow();
+            });
     tray_->show();
 }
 
@@ -157,8 +171,9 @@ bool TMainForm::Start(std::optional<Ipv4> commandLineAddress) {
     monitor_ = std::move(monitor.value());
     startAddress_ = commandLineAddress;
     updateCheck_ = std::make_unique<UpdateCheckRunner>(UpdateClient::Hostorix);
-    connect(updateCheck_.get(), &UpdateCheckRunner::Offered, this,
-            [this](double version, const QString&, const QString&) { AnnounceUpdate(this, version); });
+    connect(
+        updateCheck_.get(), &UpdateCheckRunner::Offered, this,
+        [this](double version, const QString&, const QString&) { AnnounceUpdate(this, version); });
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
     }
@@ -169,16 +184,17 @@ bool TMainForm::Start(std::optional<Ipv4> commandLineAddress) {
 void TMainForm::FirstTick() {
     settings_ = ReadHostorixSettings();
     if (settings_.left != -1 || settings_.top != -1) {
-        move(settings_.left != -1 ? settings_.left : x(), settings_.top != -1 ? settings_.top : y());
+        move(settings_.left != -1 ? settings_.left : x(),
+             settings_.top != -1 ? settings_.top : y());
     }
     if (settings_.width != -1 || settings_.height != -1) {
-        resize(settings_.width != -1 ? settings_.width : width(), settings_.height != -1 ? settings_.height : height());
+        resize(settings_.width != -1 ? settings_.width : width(),
+               settings_.height != -1 ? settings_.height : height());
     }
     ReadHostList();
-    if (startAddress_) {
-        pendingStart_ = startAddress_;  // taken when the first cycle ends
-        startAddress_.reset();
-    }
+    if (startAddress_)
+        monitor_->KeepForNextCycle(*startAddress_);  // taken when the first cycle ends
+    startAddress_.reset();
     RestartAutoRefresh();
     RefreshClick();
 }
@@ -187,32 +203,38 @@ void TMainForm::ReadHostList() {
     const HostListRead read = ReadHostListFile(kHostListFileName);
     hostFileUnreadable_ = read.unreadable;
     std::vector<MonitoredHost> hosts;
-    for (const WatchedHostRecord& record : read.hosts) hosts.push_back({record, HostState::Down, std::nullopt});
+    for (const WatchedHostRecord& record : read.hosts)
+        hosts.push_back({record, HostState::Down, std::nullopt});
     monitor_->SetHosts(std::move(hosts));
     RefreshList();
     if (read.error) {
-        QString text = QString("L'elenco degli host \"%1\" è danneggiato: %2.\nSono stati letti %3 host.")
-                           .arg(kHostListFileName, QString::fromStdString(*read.error))
-                           .arg(read.hosts.size());
+        QString text =
+            QString("L'elenco degli host \"%1\" è danneggiato: %2.\nSono stati letti %3 host.")
+                .arg(kHostListFileName, QString::fromStdString(*read.error))
+                .arg(read.hosts.size());
         if (!read.keptAs.empty()) {
             text += QString("\nIl file originale è stato conservato come \"%1\".")
                         .arg(QString::fromStdString(read.keptAs.string()));
         }
-        if (read.unreadable) text += "\nIl file non verrà sovrascritto.";
+        if (read.unreadable)
+            text += "\nIl file non verrà sovrascritto.";
         ShowMessageTitled(this, kTitle, text, QMessageBox::Warning);
     }
 }
 
 void TMainForm::SaveHostList() {
-    if (!monitor_ || hostFileUnreadable_) return;
+    if (!monitor_ || hostFileUnreadable_)
+        return;
     std::vector<WatchedHostRecord> records;
-    for (const MonitoredHost& host : monitor_->Hosts()) records.push_back(host.record);
+    for (const MonitoredHost& host : monitor_->Hosts())
+        records.push_back(host.record);
     const auto written = WriteHostListFile(kHostListFileName, records);
     if (!written) {
-        ShowMessageTitled(this, kTitle,
-                          QString("Impossibile salvare l'elenco degli host \"%1\": %2")
-                              .arg(kHostListFileName, QString::fromStdString(written.error().message)),
-                          QMessageBox::Warning);
+        ShowMessageTitled(
+            this, kTitle,
+            QString("Impossibile salvare l'elenco degli host \"%1\": %2")
+                .arg(kHostListFileName, QString::fromStdString(written.error().message)),
+            QMessageBox::Warning);
     }
 }
 
@@ -229,15 +251,18 @@ void TMainForm::RefreshList() {
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
         list_->addItem(item);
     }
-    if (selected >= 0 && selected < list_->count()) list_->setCurrentRow(selected);
+    if (selected >= 0 && selected < list_->count())
+        list_->setCurrentRow(selected);
 }
 
 void TMainForm::ShowState(std::size_t index, HostState state) {
-    if (QListWidgetItem* item = list_->item(static_cast<int>(index))) item->setIcon(HostStateIcon(state));
+    if (QListWidgetItem* item = list_->item(static_cast<int>(index)))
+        item->setIcon(HostStateIcon(state));
 }
 
 void TMainForm::RefreshClick() {
-    if (!monitor_) return;
+    if (!monitor_)
+        return;
     monitor_->StartCycle(std::chrono::seconds(std::max(0, settings_.refreshTimeoutSeconds)));
 }
 
@@ -250,25 +275,28 @@ void TMainForm::EnterBusy() {
 
 void TMainForm::CycleEnded(const std::vector<std::size_t>& changed, std::optional<Ipv4> pending) {
     monitor_->WaitForCycle();
-    if (!changed.empty()) Alert(changed);
+    if (!changed.empty())
+        Alert(changed);
     busyPicture_->setVisible(false);
     Animate(false);
     add_->setEnabled(true);
     refresh_->setEnabled(true);
-    if (pendingStart_ && !pending) pending = pendingStart_;  // a first cycle over an empty list
-    pendingStart_.reset();
     emit CycleFinished(!changed.empty());
-    if (pending) HandOver(*pending);
+    if (pending)
+        HandOver(*pending);
 }
 
 void TMainForm::Alert(const std::vector<std::size_t>& changed) {
-    if (sounds_) sounds_->Play("sounds/alert.wav");
+    if (sounds_)
+        sounds_->Play("sounds/alert.wav");
     RestoreWindow();
     const std::vector<MonitoredHost> hosts = monitor_->Hosts();
     QStringList lines;
     for (const std::size_t i : changed) {
-        if (i >= hosts.size()) continue;
-        lines << QString(hosts[i].state == HostState::Up ? "%1 è di nuovo attivo" : "%1 non risponde")
+        if (i >= hosts.size())
+            continue;
+        lines << QString(hosts[i].state == HostState::Up ? "%1 è di nuovo attivo"
+                                                         : "%1 non risponde")
                      .arg(ShownText(hosts[i]));
     }
     if (tray_ && QSystemTrayIcon::supportsMessages()) {
@@ -277,7 +305,6 @@ void TMainForm::Alert(const std::vector<std::size_t>& changed) {
 }
 
 void TMainForm::Animate(bool on) {
-    animating_ = on;
     frame_ = 0;
     if (on) {
         animTimer_.start();
@@ -303,25 +330,31 @@ void TMainForm::RestoreWindow() {
 void TMainForm::RestartAutoRefresh() {
     autoRefTimer_.stop();
     const int interval = AutoRefreshMs(settings_.autoRefreshMinutes);
-    if (interval > 0) autoRefTimer_.start(interval);  // 0: refreshing by hand only
+    if (interval > 0)
+        autoRefTimer_.start(interval);  // 0: refreshing by hand only
 }
 
 void TMainForm::HandOver(Ipv4 address) {
-    if (!monitor_ || monitor_->KeepWhileBusy(address)) return;
-    if (addHostOpen_) return;
+    if (!monitor_ || monitor_->KeepWhileBusy(address))
+        return;
+    if (addHostOpen_)
+        return;
     RestoreWindow();
     OpenAddHost(QString::fromStdString(FormatDotted(address)), {});
 }
 
 void TMainForm::OpenAddHost(const QString& preset, std::optional<std::size_t> modified) {
-    if (!monitor_ || monitor_->Busy() || addHostOpen_) return;
+    if (!monitor_ || monitor_->Busy() || addHostOpen_)
+        return;
     addHostOpen_ = true;
     autoRefTimer_.stop();
-    TAddHostWin window(*monitor_, preset, modified, [this](bool on) { Animate(on); }, this);
+    TAddHostWin window(
+        *monitor_, preset, modified, [this](bool on) { Animate(on); }, this);
     window.exec();
     addHostOpen_ = false;
     if (const auto& host = window.result()) {
-        const bool stored = modified ? monitor_->ReplaceHost(*modified, *host) : monitor_->AddHost(*host);
+        const bool stored =
+            modified ? monitor_->ReplaceHost(*modified, *host) : monitor_->AddHost(*host);
         if (stored) {
             RefreshList();
             list_->setCurrentRow(modified ? static_cast<int>(*modified) : list_->count() - 1);
@@ -349,36 +382,46 @@ void TMainForm::ShowHostMenu(const QPoint& at) {
     const MonitoredHost host = monitor_->Hosts().at(static_cast<std::size_t>(row));
     const QString dotted = QString::fromStdString(FormatDotted(host.record.address));
     const QString argument = HostArgument(ShownText(host), dotted);
-    QAction* analyse = menu.addAction("Analizza Host", this, [this, dotted] { AnalyseWithVantorix(this, dotted); });
+    QAction* analyse = menu.addAction("Analizza Host", this,
+                                      [this, dotted] { AnalyseWithVantorix(this, dotted); });
     menu.setDefaultAction(analyse);
-    menu.addAction("Copia IP negli Appunti", this, [dotted] { QGuiApplication::clipboard()->setText(dotted); });
-    menu.addAction("Modifica Proprietà", this, [this, row] { OpenAddHost({}, static_cast<std::size_t>(row)); })
+    menu.addAction("Copia IP negli Appunti", this,
+                   [dotted] { QGuiApplication::clipboard()->setText(dotted); });
+    menu.addAction("Modifica Proprietà", this,
+                   [this, row] { OpenAddHost({}, static_cast<std::size_t>(row)); })
         ->setEnabled(idle);
     menu.addAction("Elimina Host", this, &TMainForm::DeleteSelected)->setEnabled(idle);
     QMenu* actions = menu.addMenu("Azioni");
-    actions->addAction("Esegui Web-Browser", this, [this, argument] { OpenWebBrowser(this, argument); });
-    actions->addAction("Esegui Telnet", this, [this, argument] { RunInTerminal(this, "telnet", argument); });
-    actions->addAction("Esegui Ftp", this, [this, argument] { RunInTerminal(this, "ftp", argument); });
+    actions->addAction("Esegui Web-Browser", this,
+                       [this, argument] { OpenWebBrowser(this, argument); });
+    actions->addAction("Esegui Telnet", this,
+                       [this, argument] { RunInTerminal(this, "telnet", argument); });
+    actions->addAction("Esegui Ftp", this,
+                       [this, argument] { RunInTerminal(this, "ftp", argument); });
     menu.exec(list_->viewport()->mapToGlobal(at));
 }
 
 void TMainForm::DeleteSelected() {
     const int row = SelectedRow();
-    if (row < 0 || !monitor_->RemoveHost(static_cast<std::size_t>(row))) return;
+    if (row < 0 || !monitor_->RemoveHost(static_cast<std::size_t>(row)))
+        return;
     RefreshList();
     SaveHostList();
 }
 
 void TMainForm::MoveHost(int from, int to) {
-    if (from < 0 || to < 0) return;
-    if (!monitor_->MoveHost(static_cast<std::size_t>(from), static_cast<std::size_t>(to))) return;
+    if (from < 0 || to < 0)
+        return;
+    if (!monitor_->MoveHost(static_cast<std::size_t>(from), static_cast<std::size_t>(to)))
+        return;
     list_->MoveRow(from, to);
     SaveHostList();
 }
 
 void TMainForm::SettingsClick() {
     TConfWin window(settings_.autoRefreshMinutes, settings_.refreshTimeoutSeconds, this);
-    if (window.exec() != QDialog::Accepted) return;
+    if (window.exec() != QDialog::Accepted)
+        return;
     settings_.autoRefreshMinutes = window.autoRefreshMinutes();
     settings_.refreshTimeoutSeconds = window.refreshTimeoutSeconds();
     RestartAutoRefresh();
@@ -413,7 +456,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         SaveHostList();
         monitor_.reset();
     }
-    if (tray_) tray_->hide();
+    if (tray_)
+        tray_->hide();
     event->accept();
     emit Closed();
 }

@@ -83,11 +83,9 @@ private:
     std::unique_ptr<UpdateCheckRunner> updateCheck_;
     std::unique_ptr<SoundPlayer> sounds_;
     HostorixSettings settings_;
-    std::optional<Ipv4> startAddress_;
-    std::optional<Ipv4> pendingStart_;  // the command line's address, for a first cycle
+    std::optional<Ipv4> startAddress_;  // the command line's, until the first tick
     bool hostFileUnreadable_ = false;
     bool addHostOpen_ = false;
-    bool animating_ = false;
     int frame_ = 0;
 
     ReorderList* list_ = nullptr;

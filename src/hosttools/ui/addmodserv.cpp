@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "common/strings.h"
+#include "common/ui/dialog_buttons.h"
 #include "common/ui/message_box.h"
 
 namespace vtx {
@@ -29,17 +30,7 @@ TAddModServ::TAddModServ(QWidget* parent) : QDialog(parent) {
     form->addRow("Nome Servizio", name_);
     form->addRow("Descrizione Servizio", description_);
     layout->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    auto* cancel = new QPushButton("Annulla");
-    auto* ok = new QPushButton("OK");
-    ok->setObjectName("OK");
-    ok->setDefault(true);
-    buttons->addStretch();
-    buttons->addWidget(cancel);
-    buttons->addWidget(ok);
-    layout->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ok, &QPushButton::clicked, this, [this] { OkClick(); });
+    AddCancelAndAction(this, layout, "OK", [this] { OkClick(); }).action->setObjectName("OK");
     resize(420, sizeHint().height());
 }
 

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/ui/dialog_buttons.h"
+
 namespace vtx {
 
 TAnalIP::TAnalIP(QWidget* parent) : QDialog(parent) {
@@ -23,17 +25,7 @@ TAnalIP::TAnalIP(QWidget* parent) : QDialog(parent) {
     host_->setMinimumWidth(240);
     row->addWidget(host_, 1);
     layout->addLayout(row);
-    auto* buttons = new QHBoxLayout;
-    auto* cancel = new QPushButton("Annulla");
-    auto* analyse = new QPushButton("Analizza");
-    analyse->setObjectName("Analizza");
-    analyse->setDefault(true);
-    buttons->addStretch();
-    buttons->addWidget(cancel);
-    buttons->addWidget(analyse);
-    layout->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(analyse, &QPushButton::clicked, this, &QDialog::accept);
+    AddCancelAndAction(this, layout, "Analizza").action->setObjectName("Analizza");
     connect(host_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) { Typed(t); });
     setFixedSize(sizeHint());
 }

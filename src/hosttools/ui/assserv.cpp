@@ -10,6 +10,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "common/ui/dialog_buttons.h"
+
 namespace vtx {
 
 TAssServ::TAssServ(QWidget* parent) : QDialog(parent) {
@@ -62,17 +64,7 @@ TAssServ::TAssServ(QWidget* parent) : QDialog(parent) {
     ag->addWidget(arguments_);
     layout->addWidget(argGroup);
 
-    auto* buttons = new QHBoxLayout;
-    auto* cancel = new QPushButton("Annulla");
-    auto* ok = new QPushButton("OK");
-    ok->setObjectName("OK");
-    ok->setDefault(true);
-    buttons->addStretch();
-    buttons->addWidget(cancel);
-    buttons->addWidget(ok);
-    layout->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    AddCancelAndAction(this, layout, "OK").action->setObjectName("OK");
     resize(460, sizeHint().height());
 }
 

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "common/strings.h"
+#include "common/ui/dialog_buttons.h"
 #include "common/ui/message_box.h"
 #include "profile/ui/range_chooser.h"
 
@@ -18,18 +19,9 @@ TAddScanDlg::TAddScanDlg(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     chooser_ = new RangeChooser("Interfaccia", "Specifica manualmente il range di scan");
     layout->addWidget(chooser_);
-    auto* buttons = new QHBoxLayout;
-    auto* cancel = new QPushButton("Annulla");
-    cancel->setObjectName("BitBtn3");
-    auto* add = new QPushButton("Aggiungi");
-    add->setObjectName("BitBtn2");
-    buttons->addStretch();
-    buttons->addWidget(cancel);
-    buttons->addWidget(add);
-    layout->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(add, &QPushButton::clicked, this, [this] { AddClick(); });
-    add->setDefault(true);
+    const DialogButtons buttons = AddCancelAndAction(this, layout, "Aggiungi", [this] { AddClick(); });
+    buttons.cancel->setObjectName("BitBtn3");
+    buttons.action->setObjectName("BitBtn2");
 }
 
 void TAddScanDlg::SetInterfaces(const std::vector<NetInterface>& interfaces) {

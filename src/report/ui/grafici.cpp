@@ -172,7 +172,6 @@ void TGrafici::RestoreLayout() {
 void TGrafici::Fill(const NodeStatistics& statistics, const QString& caption) {
     RestoreLayout();
     setWindowTitle(caption);
-    shown_ = statistics;
     for (int i = 0; i < 4; ++i)
         FillChart(views_[static_cast<std::size_t>(i)]->chart(), statistics, i);
 }

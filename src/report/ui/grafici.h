@@ -62,7 +62,6 @@ private:
     QSplitter* top_ = nullptr;
     QSplitter* bottom_ = nullptr;
     QTimer autoClose_;
-    NodeStatistics shown_;
 };
 
 // The caption for the range chooser's choice: all ranges, or "Da ... a ...".
