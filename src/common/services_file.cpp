@@ -14,10 +14,14 @@ namespace {
 // Smallest possible entry: port, L1, one NUL, L2, one NUL.
 constexpr std::size_t kMinEntrySize = 4 + 4 + 1 + 4 + 1;
 
+// A field of L bytes holds at most L - 1 bytes of text and its NUL; a field whose NUL is missing
+// gives the text that fits, cut at a character's edge as the writer cuts it.
 std::optional<std::string> ReadLengthPrefixedText(ByteReader& reader, std::uint32_t maxLength) {
     const auto length = reader.U32();
     if (!length || *length < 1 || *length > maxLength) return std::nullopt;
-    return reader.FixedText(*length);
+    auto text = reader.FixedText(*length);
+    if (text && text->size() > *length - 1) *text = std::string(CutAtCharacter(*text, *length - 1));
+    return text;
 }
 
 std::string_view Cut(const std::string& text, std::size_t max) { return CutAtCharacter(text, max); }

@@ -106,6 +106,19 @@ TEST(ServicesFile, OverlongTextsAreCutToWhatTheFileCanHold) {
     EXPECT_EQ(read.entries[0].description.size(), kMaxServiceDescription);
 }
 
+TEST(ServicesFile, AFieldWithoutItsNulHoldsOneByteLess) {
+    // A name field of 100 bytes with no NUL in it: the text is the 99 bytes that a file can
+    // hold, so it writes back and reads again unchanged.
+    std::vector<std::uint8_t> bytes = {1, 0, 0, 0, 22, 0, 0, 0, 100, 0, 0, 0};
+    bytes.insert(bytes.end(), 100, 'n');
+    bytes.insert(bytes.end(), {2, 0, 0, 0, 'd', 0});
+    const auto read = ParseServices(bytes);
+    ASSERT_FALSE(read.error);
+    ASSERT_EQ(read.entries.size(), 1u);
+    EXPECT_EQ(read.entries[0].name, std::string(kMaxServiceName, 'n'));
+    EXPECT_EQ(ParseServices(SerializeServices(read.entries)).entries, read.entries);
+}
+
 TEST(ServicesFile, ShippedListIsReadableAndOrdered) {
     const auto read = ReadServicesFile(fs::path(VTX_SHIPPED_DIR) / kServicesFileName);
     EXPECT_FALSE(read.error);
