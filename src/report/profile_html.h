@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "report/report_html.h"
+
 namespace vtx {
 
 struct ProfilePageData {
@@ -19,8 +21,8 @@ struct ProfilePageData {
     // Per node, in list order: the address and the columns Stato, Distanza, Sist. Op.,
     // HostName, NetBIOS Name, NetBIOS User, SNMP as the list shows them.
     std::vector<std::array<std::string, 8>> rows;
-    std::string webAddress = "https://vantorix.example";
-    std::string credit = "il gruppo di sviluppo di Vantorix e Hostorix";
+    std::string webAddress = kProductWebAddress;
+    std::string credit = kMakerCredit;
 };
 
 // "Rete01_05-03-2006_09-07" for the profile "Rete01.vtx" saved on 5 March 2006 at 09:07.

@@ -56,4 +56,12 @@ const std::vector<std::string>& InstalledPictures() {
     return pictures;
 }
 
+const std::vector<std::string>& ReportInstalledPictures() {
+    static const std::vector<std::string> pictures = {
+        "logo.jpg",    "off.gif",      "on.gif",      "offline.gif", "online.gif",   "minip.gif",
+        "home.gif",    "miniature.gif", "stats.gif",  "report.gif",  "thingON.gif",  "thingOFF.gif",
+        "windows.gif", "notwin.gif",   "lan.gif",     "hop.gif"};
+    return pictures;
+}
+
 }  // namespace vtx

@@ -22,7 +22,13 @@ std::string PageFooter(const std::string& webAddress, const std::string& credit)
 // "%02d/%02d/%04d %02d:%02d" of a local time.
 std::string DayTimeText(int day, int month, int year, int hour, int minute);
 
-// The pictures installed in the work folder's "images" that the pages use.
+// The pictures installed in the work folder's "images" that the profile page uses.
 const std::vector<std::string>& InstalledPictures();
+// Those the report pages use (the navigation icons and the grid's marks besides).
+const std::vector<std::string>& ReportInstalledPictures();
+
+// The product's page that every footer links to, and the maker's credit.
+inline constexpr const char* kProductWebAddress = "https://vantorix.example";
+inline constexpr const char* kMakerCredit = "il gruppo di sviluppo di Vantorix e Hostorix";
 
 }  // namespace vtx

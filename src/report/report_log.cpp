@@ -1,6 +1,7 @@
 #include "report/report_log.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -78,6 +79,84 @@ std::optional<ReportHeader> ReadReportHeader(const std::filesystem::path& path) 
     return ReadHeader(r);
 }
 
+ReportLogReader::~ReportLogReader() {
+    if (file_) std::fclose(file_);
+}
+
+ReportLogReader::OpenError ReportLogReader::Open(const std::filesystem::path& path) {
+    if (file_) std::fclose(file_);
+    size_ = position_ = 0;
+    header_ = {};
+    entriesRead_ = 0;
+    recordsLeft_ = 0;
+    endOfEntries_ = kReportHeaderSize;
+    damaged_ = false;
+    file_ = std::fopen(path.c_str(), "rbe");
+    if (!file_) return OpenError::NotFound;
+    struct stat st {};
+    if (::fstat(::fileno(file_), &st) != 0 || !S_ISREG(st.st_mode)) return OpenError::NotFound;
+    size_ = static_cast<std::uint64_t>(st.st_size);
+    std::uint8_t bytes[kReportHeaderSize];
+    if (!ReadExactly(bytes, sizeof bytes)) return OpenError::NotALog;
+    ByteReader r(bytes);
+    const auto header = ReadHeader(r);
+    if (!header) return OpenError::NotALog;
+    header_ = *header;
+    return OpenError::None;
+}
+
+bool ReportLogReader::ReadExactly(void* into, std::size_t size) {
+    if (std::fread(into, 1, size, file_) != size) return false;
+    position_ += size;
+    return true;
+}
+
+bool ReportLogReader::NextEntry(std::int32_t& stepTime, std::uint32_t& count) {
+    if (!file_ || entriesRead_ >= header_.stepsDone || damaged_) return false;
+    if (recordsLeft_ > 0) {
+        const std::uint64_t skip = std::uint64_t{recordsLeft_} * kNodeSnapshotSize;
+        if (::fseeko(file_, static_cast<off_t>(skip), SEEK_CUR) != 0) {
+            damaged_ = true;
+            return false;
+        }
+        position_ += skip;
+        recordsLeft_ = 0;
+    }
+    std::uint8_t head[8];
+    if (size_ - position_ < sizeof head || !ReadExactly(head, sizeof head)) {
+        damaged_ = true;
+        return false;
+    }
+    ByteReader r(head);
+    stepTime = *r.I32();
+    const std::int32_t records = *r.I32();
+    // A count the rest of the file cannot hold is a damaged (or cut) entry.
+    if (records < 0 ||
+        std::uint64_t(records) * kNodeSnapshotSize > size_ - position_) {
+        damaged_ = true;
+        return false;
+    }
+    count = static_cast<std::uint32_t>(records);
+    recordsLeft_ = count;
+    ++entriesRead_;
+    endOfEntries_ = position_ + std::uint64_t{count} * kNodeSnapshotSize;
+    return true;
+}
+
+bool ReportLogReader::NextRecord(NodeSnapshot& record) {
+    if (recordsLeft_ == 0) return false;
+    std::uint8_t bytes[kNodeSnapshotSize];
+    if (!ReadExactly(bytes, sizeof bytes)) {
+        damaged_ = true;
+        recordsLeft_ = 0;
+        return false;
+    }
+    --recordsLeft_;
+    ByteReader r(bytes);
+    record = *ReadNodeSnapshot(r);
+    return true;
+}
+
 std::optional<ReportLog> ParseReportLog(std::span<const std::uint8_t> bytes) {
     ByteReader r(bytes);
     auto header = ReadHeader(r);
@@ -108,34 +187,42 @@ Result<ReportHeader, FileError> ReportStep(ScanEngine& engine, const std::filesy
     if (fd < 0) return Errno(path, "cannot open the report log");
     // The step goes right after the last whole entry: bytes a failed step left behind it (a
     // full disk) are cut off first, so that they never stand between two entries.
-    const auto bytes = ReadWholeFile(path);
-    const auto log = bytes ? ParseReportLog(bytes.value()) : std::nullopt;
-    if (!log) {
+    // The walk reads only the entries' heads, so a long report costs no memory here.
+    ReportLogReader reader;
+    if (reader.Open(path) != ReportLogReader::OpenError::None) {
         ::close(fd);
         return FileError{path.string() + ": not a report log"};
     }
-    auto header = std::optional<ReportHeader>(log->header);
-    header->stepsDone = static_cast<std::int32_t>(log->entries.size());
+    std::int32_t stepTime = 0;
+    std::uint32_t count = 0;
+    while (reader.NextEntry(stepTime, count)) {
+    }
+    auto header = std::optional<ReportHeader>(reader.header());
+    header->stepsDone = reader.entriesRead();
     header->stepsDone += 1;
     header->stepsLeft = std::max(header->stepsLeft - 1, 0);  // a step past the end keeps 0
     header->lastStepTime = now;
     // The entry goes first, the header after it, so that a failure half-way leaves a header
     // that still counts only complete entries.
     ByteWriter entry;
-    std::int32_t online = 0;
-    ByteWriter nodes;
+    // In ascending address order, whatever column the list is sorted by: the pages walk the
+    // records alongside the sorted node list.
+    std::vector<NodeSnapshot> snapshots;
     for (std::size_t i = 0; i < engine.nodes.size(); ++i) {
         const NodeRow& row = engine.nodes.row(i);
-        if (row.texts[kColStato] == text::kOffline) continue;
-        WriteNodeSnapshot(nodes, SnapshotOf(row));
-        ++online;
+        if (row.texts[kColStato] != text::kOffline) snapshots.push_back(SnapshotOf(row));
     }
+    std::stable_sort(snapshots.begin(), snapshots.end(),
+                     [](const NodeSnapshot& a, const NodeSnapshot& b) { return a.ip < b.ip; });
+    const auto online = static_cast<std::int32_t>(snapshots.size());
+    ByteWriter nodes;
+    for (const NodeSnapshot& snapshot : snapshots) WriteNodeSnapshot(nodes, snapshot);
     entry.I32(now);
     entry.I32(online);
     entry.Bytes(nodes.bytes());
     ByteWriter head;
     WriteHeader(head, *header);
-    const auto end = static_cast<off_t>(log->endOfEntries);
+    const auto end = static_cast<off_t>(reader.endOfEntries());
     const bool ok = ::ftruncate(fd, end) == 0 && WriteAt(fd, entry.bytes(), end) && ::fsync(fd) == 0 &&
                     WriteAt(fd, head.bytes(), 0) && ::fsync(fd) == 0;
     ::close(fd);

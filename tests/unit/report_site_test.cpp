@@ -1,0 +1,286 @@
+#include "report/report_site.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+
+#include "common/file_io.h"
+#include "engine_fixtures.h"
+#include "report/report_log.h"
+#include "temp_folder.h"
+
+namespace vtx {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// Every href and src of every page names a file of the site, and every "#name" an anchor of it.
+std::vector<std::string> BrokenLinks(const fs::path& site) {
+    std::vector<std::string> broken;
+    std::map<fs::path, std::string> pages;
+    for (const auto& entry : fs::directory_iterator(site)) {
+        if (entry.path().extension() == ".html") pages[entry.path().filename()] = ReadText(entry.path());
+    }
+    const std::regex link(R"((href|src)=\"([^\"]*)\")");
+    for (const auto& [name, text] : pages) {
+        for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it) {
+            const std::string target = (*it)[2];
+            if (target.starts_with("http")) continue;
+            const auto hash = target.find('#');
+            const fs::path file = target.substr(0, hash);
+            if (target.find('\\') != std::string::npos || !fs::exists(site / file)) {
+                broken.push_back(name.string() + " -> " + target);
+                continue;
+            }
+            if (hash == std::string::npos) continue;
+            const std::string anchor = "name=\"" + target.substr(hash + 1) + "\"";
+            if (pages[file].find(anchor) == std::string::npos) broken.push_back(name.string() + " -> " + target);
+        }
+    }
+    return broken;
+}
+
+struct Progress : ReportProgress {
+    std::vector<std::string> phases;
+    std::uint64_t overall = 0, overallMax = 0;
+    void Phase(const std::string& text) override { phases.push_back(text); }
+    void Operation(std::uint64_t, std::uint64_t) override {}
+    void Overall(std::uint64_t value, std::uint64_t maximum) override {
+        overall = value;
+        overallMax = maximum;
+    }
+};
+
+// A work folder with the installed files, an engine and its report log.
+struct ReportFixture {
+    test::TempFolder temp;
+    fs::path work = temp.path / "Report";
+    fs::path log = temp.path / "lab.vtx-report";
+    test::RecordingView view;
+    ScanEngine engine{view, 1};
+    Progress progress;
+    ReportCharts charts;
+    int chartCalls = 0;
+
+    ReportFixture() {
+        fs::copy(fs::path(VTX_SHIPPED_DIR) / "Report", work, fs::copy_options::recursive);
+        test::AddRange(engine, "10.0.0.0", 256);
+    }
+    NodeRow& Add(const char* dotted) {
+        engine.nodes.Insert(test::LoadedRow(dotted), engine.nodes.size());
+        return engine.nodes.row(engine.nodes.size() - 1);
+    }
+    void SetOnline(const std::set<std::string>& online) {
+        for (std::size_t i = 0; i < engine.nodes.size(); ++i) {
+            NodeRow& row = engine.nodes.row(i);
+            row.texts[kColStato] = online.count(row.caption) ? "ONLINE" : "OFFLINE";
+        }
+    }
+    ReportSiteOutcome Generate(std::size_t buffer = 64u << 20) {
+        ReportSiteOptions options{"https://vantorix.example", "test", buffer};
+        return GenerateReport(
+            engine, log, work, progress,
+            [this](const ReportCharts& c, const fs::path& images) {
+                charts = c;
+                ++chartCalls;
+                for (const auto& name : ReportChartPictures()) std::ofstream(images / name) << "BM";
+                return true;
+            },
+            options);
+    }
+};
+
+// Three steps over three addresses: .2 goes offline after the first step, .9 is found after
+// it, the last two steps have the same online set. A hostile host name comes out escaped.
+TEST(ReportSite, GridAddressPagesMiniatureAndLinks) {
+    ReportFixture f;
+    f.Add("10.0.0.2").texts[kColHostName] = "<script>alert(1)</script>";
+    f.Add("10.0.0.1");
+    ASSERT_TRUE(CreateReportLog(f.log, 1, 30, 1000));
+    f.SetOnline({"10.0.0.1", "10.0.0.2"});
+    ASSERT_TRUE(ReportStep(f.engine, f.log, 1060));
+    f.Add("10.0.0.9").record.nbtAnswered = 1;
+    std::strcpy(f.engine.nodes.row(2).record.nbtName, "\"><img src=x>");
+    f.SetOnline({"10.0.0.1", "10.0.0.9"});
+    ASSERT_TRUE(ReportStep(f.engine, f.log, 2860));
+    ASSERT_TRUE(ReportStep(f.engine, f.log, 4660));
+
+    const ReportSiteOutcome outcome = f.Generate();
+    ASSERT_EQ(outcome.error, ReportSiteError::None) << outcome.detail;
+    EXPECT_EQ(outcome.stepsRead, 3);
+    EXPECT_FALSE(outcome.damaged);
+    EXPECT_TRUE(BrokenLinks(f.work).empty()) << BrokenLinks(f.work).front();
+
+    const std::string grid = ReadText(f.work / "Report.html");
+    // The columns are in address order whatever the list's order.
+    EXPECT_LT(grid.find(">10.0.0.1</font>"), grid.find(">10.0.0.2</font>"));
+    EXPECT_LT(grid.find(">10.0.0.2</font>"), grid.find(">10.0.0.9</font>"));
+    // Step rows, each cell anchored by step and node index.
+    const auto cell = [&](int step, int node, const char* picture) {
+        return grid.find("<a name=\"" + std::to_string(step) + "-" + std::to_string(node) +
+                         "\"><a href=\"10.0.0." + (node == 0 ? "1" : node == 1 ? "2" : "9") +
+                         ".html#") != std::string::npos &&
+               grid.find("name=\"" + std::to_string(step) + "-" + std::to_string(node) + "\"><a href") <
+                   grid.find(picture, grid.find("name=\"" + std::to_string(step) + "-" +
+                                                std::to_string(node) + "\""));
+    };
+    EXPECT_TRUE(cell(0, 1, "images/online.gif"));
+    EXPECT_TRUE(cell(1, 1, "images/offline.gif"));
+    EXPECT_TRUE(cell(0, 2, "images/offline.gif")) << "found after the first step";
+    EXPECT_EQ(Count(grid, "images/online.gif"), 6u);
+    EXPECT_EQ(Count(grid, "images/offline.gif"), 3u);
+    // The same online set gives the same cells apart from the date and the step's colour.
+    const auto row = [&](int step) {
+        const auto from = grid.find("<a name=\"" + std::to_string(step) + "-0\"");
+        std::string cells = grid.substr(from, grid.find("</tr>", from) - from);
+        cells.resize(cells.rfind("</a></td>"));  // the closing date cell
+        cells = std::regex_replace(cells, std::regex(R"(\d+-(\d))"), "S-$1");
+        return std::regex_replace(cells, std::regex(R"(#\d+\"|Date: [^\"]*)"), "");
+    };
+    EXPECT_EQ(row(1), row(2));
+    EXPECT_NE(row(0), row(1));
+    EXPECT_NE(grid.find("bgcolor=\"#66FF99\""), std::string::npos);
+    EXPECT_NE(grid.find("bgcolor=\"#99FF66\""), std::string::npos);
+    // Mean (2 + 2 + 2) / 3 = 2 of 3; .2 was online in 1 of 3 steps: 33% and 66%.
+    EXPECT_NE(grid.find("99CCFF\"><center><font size=\"1\">2/1</font>"), std::string::npos);
+    EXPECT_NE(grid.find("#FFCC66\"><center><font size=\"1\">1/2</font></center><center><table border=0 "
+                        "cellspacing=1 cellpadding=1 bgcolor=\"#000000\" width=\"51\" height=\"12\"><tr>"
+                        "<td bgcolor=\"#00FF00\" width=\"33%\"> </td><td bgcolor=\"#FF0000\" "
+                        "width=\"66%\"> </td>"),
+              std::string::npos);
+
+    const std::string two = ReadText(f.work / "10.0.0.2.html");
+    EXPECT_EQ(Count(two, "images/on.gif"), 1u);
+    EXPECT_EQ(Count(two, "images/off.gif"), 2u);
+    EXPECT_NE(two.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
+    EXPECT_EQ(two.find("<script>"), std::string::npos);
+    EXPECT_TRUE(two.ends_with("</html></body>"));
+    const std::string nine = ReadText(f.work / "10.0.0.9.html");
+    EXPECT_NE(nine.find("<center>&quot;&gt;&lt;img src=x&gt;</td>"), std::string::npos);
+    EXPECT_EQ(nine.find("<img src=x>"), std::string::npos);
+
+    const std::string mini = ReadText(f.work / "miniature.html");
+    EXPECT_EQ(Count(mini, "<td bgcolor=\"#00FF00\"><a href=\"Report.html#"), 6u);
+    EXPECT_NE(mini.find("<td bgcolor=\"#FF0000\"><a href=\"Report.html#1-1\"><img alt=\"10.0.0.2\""),
+              std::string::npos);
+
+    ASSERT_EQ(f.chartCalls, 1);
+    EXPECT_EQ(f.charts.onlinePerStep, (std::vector<std::uint32_t>{2, 2, 2}));
+    EXPECT_EQ(f.charts.pies.online, 66);
+    EXPECT_EQ(f.charts.pies.offline, 34);
+    EXPECT_EQ(f.charts.pies.netbiosActive, 2);
+    EXPECT_EQ(f.charts.pies.netbiosInactive, 4);
+    EXPECT_EQ(f.progress.phases.back(), "Generazione Report Completata");
+    EXPECT_NE(std::find(f.progress.phases.begin(), f.progress.phases.end(), "Analizzo la log-entry 3/3"),
+              f.progress.phases.end());
+
+    // The address pages come out the same when their rows are appended in many small batches.
+    std::map<std::string, std::string> pages;
+    for (const char* page : {"10.0.0.1.html", "10.0.0.2.html", "10.0.0.9.html"}) pages[page] = ReadText(f.work / page);
+    ASSERT_EQ(f.Generate(200).error, ReportSiteError::None);
+    for (const auto& [page, text] : pages) EXPECT_EQ(ReadText(f.work / page), text) << page;
+
+    // Exported: a browsable copy with every picture under "images".
+    const fs::path copy = f.temp.path / "EsportaReport";
+    fs::create_directory(copy);
+    ASSERT_EQ(ExportReportSite(f.work, copy, f.progress).error, ReportSiteError::None);
+    EXPECT_TRUE(BrokenLinks(copy).empty()) << BrokenLinks(copy).front();
+    EXPECT_TRUE(fs::exists(copy / "images" / "statsonoffperref.bmp"));
+    EXPECT_TRUE(fs::exists(copy / "vtx.css"));
+
+    DeleteReportSite(f.work);
+    EXPECT_FALSE(fs::exists(f.work / "index.html"));
+    EXPECT_FALSE(fs::exists(f.work / "images" / "statsos.bmp"));
+    EXPECT_TRUE(fs::exists(f.work / "images" / "logo.jpg")) << "installed pictures stay";
+}
+
+// A report just started: only the address rows, a mean of 0, totals 0 and 0 with no bar,
+// and an "Online" share of 0.
+TEST(ReportSite, NoStepsYet) {
+    ReportFixture f;
+    f.Add("10.0.0.1");
+    ASSERT_TRUE(CreateReportLog(f.log, 24, 60, 1000));
+    ASSERT_EQ(f.Generate().error, ReportSiteError::None);
+    const std::string grid = ReadText(f.work / "Report.html");
+    EXPECT_EQ(grid.find("online.gif"), std::string::npos);
+    EXPECT_EQ(grid.find("#00FF00\" width="), std::string::npos);
+    EXPECT_NE(grid.find("#FFCC66\"><center><font size=\"1\">0/0</font></center><center><table border=0 "
+                        "cellspacing=1 cellpadding=1 bgcolor=\"#000000\" width=\"51\" height=\"12\"><tr>"
+                        "</tr>"),
+              std::string::npos);
+    EXPECT_NE(grid.find("<center>Non completo</td>"), std::string::npos);
+    EXPECT_EQ(f.charts.pies.online, 0);
+    EXPECT_EQ(f.charts.pies.offline, 100);
+    EXPECT_TRUE(BrokenLinks(f.work).empty());
+}
+
+// Damaged logs are read as far as they are whole and said to be; what is not a log, or a
+// folder that cannot be written, gives no site at all.
+TEST(ReportSite, DamagedLogsAndUnwritableFolders) {
+    ReportFixture f;
+    f.Add("10.0.0.1");
+    ASSERT_TRUE(CreateReportLog(f.log, 1, 30, 1000));
+    f.SetOnline({"10.0.0.1"});
+    ASSERT_TRUE(ReportStep(f.engine, f.log, 1060));
+    ASSERT_TRUE(ReportStep(f.engine, f.log, 2860));
+    auto bytes = ReadWholeFile(f.log).value();
+
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        ReportSiteError error;
+        std::int32_t stepsRead;
+    };
+    auto cut = bytes;
+    cut.resize(cut.size() - 100);
+    auto huge = bytes;
+    huge[20 + 8 + 180 + 4 + 3] = 0x10;  // the second entry's count: far more than the file holds
+    auto more = bytes;
+    more[0] = 9;  // the header promises nine entries
+    const Case cases[] = {
+        {"cut in the last entry", cut, ReportSiteError::None, 1},
+        {"count beyond the file", huge, ReportSiteError::None, 1},
+        {"header beyond the entries", more, ReportSiteError::None, 2},
+        {"not a log", {1, 2, 3}, ReportSiteError::NotALog, 0},
+    };
+    for (const Case& c : cases) {
+        WriteFileAtomically(f.log, c.bytes);
+        const ReportSiteOutcome outcome = f.Generate();
+        EXPECT_EQ(outcome.error, c.error) << c.what;
+        EXPECT_EQ(outcome.stepsRead, c.stepsRead) << c.what;
+        if (c.error != ReportSiteError::None) continue;
+        EXPECT_TRUE(outcome.damaged) << c.what;
+        const std::string grid = ReadText(f.work / "Report.html");
+        EXPECT_NE(grid.find("<center>Non completo</td>"), std::string::npos) << c.what;
+        EXPECT_EQ(Count(grid, "images/online.gif"), static_cast<std::size_t>(c.stepsRead)) << c.what;
+        EXPECT_TRUE(BrokenLinks(f.work).empty()) << c.what;
+    }
+    fs::remove(f.log);
+    EXPECT_EQ(f.Generate().error, ReportSiteError::NoLog);
+
+    // A work folder below a file cannot be made: nothing is left behind as a site.
+    WriteFileAtomically(f.log, bytes);
+    std::ofstream(f.temp.path / "plain") << "x";
+    f.work = f.temp.path / "plain" / "Report";
+    const ReportSiteOutcome outcome = f.Generate();
+    EXPECT_EQ(outcome.error, ReportSiteError::NotWritten);
+    EXPECT_NE(outcome.detail.find("index.html"), std::string::npos) << outcome.detail;
+}
+
+}  // namespace
+}  // namespace vtx
