@@ -96,6 +96,15 @@ tb -fill '#ffffff' -stroke '#606060' -draw 'rectangle 2,1 19,22' -fill '#3070d0'
    -draw 'line 9,11 17,11' -draw 'line 9,17 17,17' "$ico/tool-services.png"
 tb -fill '#ffffff' -stroke '#606060' -draw 'polygon 3,1 15,1 20,6 20,22 3,22' -stroke none -fill '#e08020' \
    -draw 'rectangle 6,14 8,19' -fill '#3070d0' -draw 'rectangle 10,9 12,19' -fill '#40b040' -draw 'rectangle 14,12 16,19' "$ico/tool-report.png"
+# The report's page, then seen through a lens, leaving as an arrow, crossed out.
+page=(-fill '#ffffff' -stroke '#606060' -draw 'polygon 3,1 15,1 20,6 20,22 3,22' -stroke none
+      -fill '#e08020' -draw 'rectangle 6,14 8,19' -fill '#3070d0' -draw 'rectangle 10,9 12,19')
+tb "${page[@]}" -fill '#ffffffc0' -stroke '#303030' -strokewidth 2.5 -draw 'circle 14,13 14,8' \
+   -draw 'line 17,17 22,22' "$ico/tool-report-view.png"
+tb "${page[@]}" -fill '#20a020' -stroke '#106010' -draw 'polygon 11,13 17,13 17,9 23,16 17,23 17,19 11,19' \
+   "$ico/tool-report-export.png"
+tb "${page[@]}" -stroke '#d02020' -strokewidth 3 -draw 'line 9,10 21,22' -draw 'line 21,10 9,22' \
+   "$ico/tool-report-delete.png"
 tb -fill '#202020' -stroke '#404040' -draw 'rectangle 1,2 22,21' -stroke '#40e040' -draw 'line 4,6 14,6' \
    -draw 'line 4,10 18,10' -draw 'line 4,14 11,14' -draw 'line 4,18 16,18' "$ico/tool-log.png"
 tb -fill '#505050' -stroke '#303030' -draw 'polygon 2,9 7,9 13,3 13,21 7,15 2,15' -fill none -stroke '#3070d0' \

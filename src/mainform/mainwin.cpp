@@ -192,11 +192,13 @@ void TMainWin::ProfileReady() {
         LoadSettings();
         settingsLoaded_ = true;
     }
+    ShowReportOfProfile();
     autoRefreshTimer_->start(1000);
     if (session_->runtime()) session_->cycle().StartDirect();
 }
 
 void TMainWin::ShowWizard() {
+    ResetReportPage();
     if (!wizard_) {
         wizard_ = new TStartupDialog(this);
         wizard_->SetQuickScan([this] { QuickAnalysisClick(); });
@@ -225,7 +227,7 @@ void TMainWin::ShowWizard() {
 
 void TMainWin::CloseProfile() {
     ScanEngine& engine = session_->engine();
-    if (engine.refreshRunning) return;
+    if (engine.refreshRunning || ReportGenerating()) return;
     if (engine.reportRunning) {
         ShowMessage(this, 196, kTitleError, QMessageBox::Warning);
         return;
@@ -793,9 +795,9 @@ void TMainWin::SetEstimateVisible(bool visible) { timeLeft_->setVisible(visible)
 
 void TMainWin::SetCycleControlsEnabled(bool enabled) {
     for (QWidget* w : std::initializer_list<QWidget*>{refreshButton_, addScan_, delScan_, chartsButton_, autoRef_, indIp_, quickGo_}) {
-        w->setEnabled(enabled && !unavailable_.contains(w));
+        w->setEnabled(enabled);
     }
-    for (QAction* a : cycleActions_) a->setEnabled(enabled && !unavailable_.contains(a));
+    for (QAction* a : cycleActions_) a->setEnabled(enabled);
     if (enabled) {
         autoRefreshTimer_->start(1000);
     } else {
@@ -892,7 +894,7 @@ void TMainWin::CycleEnded(bool completed) {
 }
 
 void TMainWin::closeEvent(QCloseEvent* event) {
-    if (session_->engine().refreshRunning) {
+    if (session_->engine().refreshRunning || ReportGenerating()) {
         ShowMessage(this, 191, kTitleMinorError, QMessageBox::Warning);
         event->ignore();
         return;

@@ -47,6 +47,9 @@ class TAutoExpWnd;
 class TPCDetails;
 class TSNMPDetails;
 class TGrafici;
+class TGenReport;
+class TNewRepDlg;
+struct ReportSiteOutcome;
 class TAnalIP;
 class TRicerca;
 class TVistaTree;
@@ -168,6 +171,28 @@ public:
     void GrBtnClick();
     // "Graphic HTML".
     void ExpHTMLClick();
+
+    // --- the report (mainwin_report.cpp) ---
+    // "Crea Nuovo Report" / "CreaRep": ignored during a refresh or a report; the dialog, then
+    // the report starts with its first step one second later.
+    void NewReportClick();
+    // "Visualizza" / "VisRep": 191 during a refresh, 192 without a report log.
+    void ViewReportClick();
+    // "Esporta" / "EspRep": 179 during a refresh, 192 without a report log, 194 when the folder
+    // cannot be made.
+    void ExportReportClick();
+    // "Elimina" / "DelRep": asks 193, then removes the log and the generated pages.
+    void DeleteReportClick();
+    TNewRepDlg& newReportDialog();
+    TGenReport& reportWindow();
+    // The report page for the open profile: with its log's dates and a full gauge, or empty.
+    void ShowReportOfProfile();
+    // The wizard's reset of the page: buttons off, gauge 0, values "n/a".
+    void ResetReportPage();
+    // The one-second ReportTimer's tick (tests call it to run a report's clock).
+    void ReportTick();
+    // True while the report window generates pages (the profile stays open until it ends).
+    bool ReportGenerating() const;
     TEditServices& editServices() { return *editServices_; }
     const QStringList& recentHosts() const { return recentHosts_; }
     // Opens the tab and makes it flash: its highlight toggles at each of eight ticks.
@@ -190,11 +215,9 @@ protected:
 
 private:
     void StartUpdateCheck();
-    // One command of the toolbar and the menus; without `run` it is shown disabled (its window
-    // is not part of the program yet).
+    // One command of the toolbar and the menus; `run` runs when it is triggered.
     QAction* Command(const char* name, const char* icon, const QString& text, std::function<void()> run,
                      bool duringCycle = false);
-    void MarkUnavailable(QAction* action);
     void BuildCommands();
     void BuildMenus();
     void BuildNodeMenu();
@@ -214,6 +237,38 @@ private:
     void SaveAutoExportSettings();
     void ScheduleAutoExport();
     void AutoExportTick();
+    void ExportProfileList();
+    // Report (mainwin_report.cpp).
+    enum class ReportMode { View, Export, AutoExport };
+    void BuildReportPage();
+    void FinishReport();
+    void SetReportButtons(bool create, bool view, bool exportOn, bool remove);
+    void ShowReportValues(bool visible);
+    void ShowReportRunning(bool running);
+    void GenerateReportPages(ReportMode mode, const QString& folder);
+    void ReportPagesDone(ReportMode mode, const QString& folder, const ReportSiteOutcome& outcome);
+    struct ReportPage {
+        QLabel* captions[4] = {};
+        QLabel* start = nullptr;
+        QLabel* end = nullptr;
+        QLabel* countdown = nullptr;
+        QLabel* stepsLeft = nullptr;
+        QProgressBar* gauge = nullptr;
+        QPushButton* create = nullptr;
+        QPushButton* view = nullptr;
+        QPushButton* exportButton = nullptr;
+        QPushButton* remove = nullptr;
+        QAction* viewAction = nullptr;
+        QAction* exportAction = nullptr;
+        QAction* removeAction = nullptr;
+        QLabel* running = nullptr;  // "Report in corso..." in the refresh panel
+        QTimer* timer = nullptr;    // ReportTimer
+        bool autoExport = false;
+        QString autoExportFolder;
+        QList<QPair<ReportMode, QString>> pending;  // generations asked for while one runs
+    } report_;
+    TNewRepDlg* newReportDialog_ = nullptr;
+    TGenReport* reportWindow_ = nullptr;
     AutoExportSettings autoExport_;
     QTimer* autoExportTimer_ = nullptr;
     TAutoExpWnd* autoExportWindow_ = nullptr;
@@ -295,7 +350,6 @@ private:
         QAction* about = nullptr;
         QAction* exit = nullptr;
     } commands_;
-    QSet<QObject*> unavailable_;  // stay disabled whatever the cycle does
     QMenu* sortMenu_ = nullptr;
     QString selectedAddress_;  // the node the user selected, followed across refreshes
     QAction* gridAction_ = nullptr;

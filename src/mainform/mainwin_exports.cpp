@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMenu>
+#include <QPushButton>
 #include <QTimer>
 
 #include <ctime>
@@ -88,11 +89,27 @@ void TMainWin::SaveAutoExportSettings() {
 
 // A refresh ended: the export follows two seconds later, when the cycle's last changes are in
 // the list.
+// While a report with automatic export runs, its pages are exported then too; "Esporta" and
+// "Visualizza" wait for it.
 void TMainWin::ScheduleAutoExport() {
-    if (autoExport_.enabled) autoExportTimer_->start();
+    const bool reportExport = session_->engine().reportRunning && report_.autoExport;
+    if (!autoExport_.enabled && !reportExport) return;
+    for (QWidget* w : std::initializer_list<QWidget*>{report_.exportButton, report_.view}) w->setEnabled(false);
+    for (QAction* a : {report_.exportAction, report_.viewAction}) a->setEnabled(false);
+    autoExportTimer_->start();
 }
 
 void TMainWin::AutoExportTick() {
+    autoExportTimer_->stop();
+    ExportProfileList();
+    if (session_->engine().reportRunning && report_.autoExport) {
+        GenerateReportPages(ReportMode::AutoExport, report_.autoExportFolder);
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{report_.exportButton, report_.view}) w->setEnabled(true);
+    for (QAction* a : {report_.exportAction, report_.viewAction}) a->setEnabled(true);
+}
+
+void TMainWin::ExportProfileList() {
     if (!autoExport_.enabled) return;
     static const ListFormat kMethods[] = {ListFormat::Text, ListFormat::Csv, ListFormat::Xml, ListFormat::Html,
                                           ListFormat::Mhtml};

@@ -65,20 +65,9 @@ QAction* TMainWin::Command(const char* name, const char* icon, const QString& te
     QString tip = text;
     tip.remove('&').remove("...");
     action->setToolTip(tip);
-    if (run) {
-        connect(action, &QAction::triggered, this, std::move(run));
-    } else {
-        MarkUnavailable(action);
-    }
+    if (run) connect(action, &QAction::triggered, this, std::move(run));
     if (!duringCycle) cycleActions_ << action;
     return action;
-}
-
-// A command whose window is not part of the program yet: shown, but disabled and saying so.
-void TMainWin::MarkUnavailable(QAction* action) {
-    unavailable_.insert(action);
-    action->setEnabled(false);
-    action->setToolTip(action->toolTip() + " (non ancora disponibile)");
 }
 
 void TMainWin::BuildCommands() {
@@ -92,13 +81,13 @@ void TMainWin::BuildCommands() {
     commands_.trap = Command("ConfTrap", "trap", "Configurazione &Trapping...", [this] { TrapConfClick(); });
     commands_.services = Command("EditPorts", "services", "Modifica Servizi per &PortScan...",
                                  [this] { EditServicesClick(); });
-    commands_.report = Command("CreaRep", "report", "Crea Nuovo Report...", {});
+    commands_.report = Command("CreaRep", "report", "Crea Nuovo Report...", [this] { NewReportClick(); }, true);
+    report_.viewAction = Command("VisRep", "report-view", "Visualizza Report", [this] { ViewReportClick(); }, true);
+    report_.exportAction = Command("EspRep", "report-export", "Esporta Report...", [this] { ExportReportClick(); }, true);
+    report_.removeAction = Command("DelRep", "report-delete", "Elimina Report", [this] { DeleteReportClick(); }, true);
     commands_.log = Command("Log", "log", "&Log", [this] { logWindow_->setVisible(!logWindow_->isVisible()); },
                             true);
     commands_.sounds = Command("Sounds", "sounds", "&Effetti Sonori", {}, true);
-    unavailable_.remove(commands_.sounds);
-    commands_.sounds->setEnabled(true);
-    commands_.sounds->setToolTip("Effetti Sonori");
     commands_.sounds->setCheckable(true);
     commands_.sounds->setChecked(soundsOn_);
     connect(commands_.sounds, &QAction::toggled, this, [this](bool on) { soundsOn_ = on; });
@@ -253,6 +242,14 @@ void TMainWin::BuildRefreshPanel() {
     grid->addWidget(spectrum_, 2, 1, 2, 1);
     grid->addWidget(refreshButton_, 0, 2, 2, 1);
     grid->addWidget(stopButton_, 2, 2, 2, 1);
+    report_.running = new QLabel("Report in corso...");
+    report_.running->setWordWrap(true);
+    report_.running->setObjectName("ReportRunning");
+    report_.running->setAlignment(Qt::AlignCenter);
+    report_.running->setStyleSheet("color: maroon; font-weight: bold;");
+    report_.running->setFixedWidth(66);
+    report_.running->hide();
+    grid->addWidget(report_.running, 0, 2, 4, 1);
     auto* bar = addToolBar("RefreshBar");
     bar->setObjectName("RefreshToolBar");
     bar->setMovable(false);
@@ -317,16 +314,7 @@ void TMainWin::BuildOptionPanel() {
     rl->addWidget(delScan_, 1, 1);
     options_->addTab(ranges, "Range di Scan");
 
-    auto* report = new QWidget;
-    report->setEnabled(false);
-    auto* rg = new QGridLayout(report);
-    rg->addWidget(new QLabel("Inizio Report"), 0, 0);
-    rg->addWidget(new QLabel("n/a"), 0, 1);
-    rg->addWidget(new QLabel("Fine Report"), 1, 0);
-    rg->addWidget(new QLabel("n/a"), 1, 1);
-    const char* buttons[] = {"Crea Nuovo Report", "Visualizza", "Esporta", "Elimina"};
-    for (int i = 0; i < 4; ++i) rg->addWidget(new QPushButton(buttons[i]), i, 2);
-    options_->addTab(report, "Report");
+    BuildReportPage();
 
     auto* bar = addToolBar("OptionBar");
     bar->setObjectName("OptionToolBar");
@@ -360,7 +348,11 @@ void TMainWin::BuildToolBar() {
     bar->addSeparator();
     for (QAction* a : {commands_.netConf, commands_.trap, commands_.snmpTool, commands_.services}) bar->addAction(a);
     bar->addSeparator();
-    for (QAction* a : {commands_.report, commands_.log, commands_.sounds}) bar->addAction(a);
+    for (QAction* a : {commands_.report, report_.viewAction, report_.exportAction, report_.removeAction}) {
+        bar->addAction(a);
+    }
+    bar->addSeparator();
+    for (QAction* a : {commands_.log, commands_.sounds}) bar->addAction(a);
     bar->addSeparator();
     for (QAction* a : {commands_.about, commands_.exit}) bar->addAction(a);
 }

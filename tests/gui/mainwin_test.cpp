@@ -308,14 +308,11 @@ private slots:
         QVERIFY(nodes->selectionModel()->selectedRows().isEmpty());
     }
 
-    // Commands whose windows are not there yet stay disabled, also after a cycle enables the
-    // others; every toolbar item has its icon and tooltip.
-    void unavailableCommandsStayDisabled() {
+    // A cycle's end enables the commands again; every toolbar item has its icon and tooltip.
+    void commandsAfterACycleAndToolbarLooks() {
         win_->SetCycleControlsEnabled(false);
+        QVERIFY(!win_->findChild<QAction*>("Salva")->isEnabled());
         win_->SetCycleControlsEnabled(true);
-        auto* tree = win_->findChild<QAction*>("CreaRep");
-        QVERIFY(tree && !tree->isEnabled());
-        QVERIFY(tree->toolTip().contains("non ancora disponibile"));
         QVERIFY(win_->findChild<QAction*>("Salva")->isEnabled());
         QVERIFY(win_->findChild<QPushButton*>("GrFBtn")->isEnabled());  // the statistics are there
         const auto items = win_->findChild<QToolBar*>("ToolBar")->actions();

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "common/file_io.h"
+#include "report/new_report.h"
 #include "report/report_ticker.h"
 #include "engine_fixtures.h"
 
@@ -121,6 +122,36 @@ TEST(ReportTicker, FinishesAfterTheLastStepIsWritten) {
     EXPECT_EQ(ticker.Tick(), ReportTicker::Action::Finish);
     EXPECT_FALSE(ticker.running());
     EXPECT_EQ(ticker.Tick(), ReportTicker::Action::None);
+}
+
+// "Inizia": fields that hold no number count as 24 hours and 60 minutes; the refusals in order.
+TEST(NewReport, FieldsAndRefusals) {
+    struct Case {
+        const char *hours, *minutes;
+        bool autoExport, folder;
+        std::int64_t refreshMs;
+        NewReportVerdict verdict;
+        std::int32_t steps;
+    };
+    const Case cases[] = {
+        {"24", "60", false, false, 0, NewReportVerdict::Start, 25},
+        {"1", "7", false, false, 0, NewReportVerdict::Start, 9},
+        {"abc", "", false, false, 0, NewReportVerdict::Start, 25},
+        {"0", "60", false, false, 0, NewReportVerdict::NotPositive, 1},
+        {"24", "-5", false, false, 0, NewReportVerdict::NotPositive, 0},
+        {"-2", "0", true, false, 0, NewReportVerdict::WaitForFolder, 0},
+        {"24", "1", false, false, 90000, NewReportVerdict::ShorterThanRefresh, 1441},
+        {"24", "1", false, false, 60000, NewReportVerdict::Start, 1441},
+        {"999", "1", true, true, 0, NewReportVerdict::Start, 59941},
+    };
+    for (const Case& c : cases) {
+        const NewReportPlan plan = ReadNewReportPlan(c.hours, c.minutes);
+        EXPECT_EQ(CheckNewReport(plan, c.autoExport, c.folder, c.refreshMs), c.verdict) << c.hours << "/" << c.minutes;
+        if (plan.minutes > 0) {
+            EXPECT_EQ(ReportSteps(plan.hours, plan.minutes), c.steps) << c.hours << "/" << c.minutes;
+        }
+    }
+    EXPECT_EQ(PlannedReportEnd(1000, 24), 1000 + 86400);
 }
 
 }  // namespace

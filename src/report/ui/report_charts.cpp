@@ -1,0 +1,80 @@
+#include "report/ui/report_charts.h"
+
+#include "common/strings.h"
+#include "report/ui/grafici.h"
+
+#include <QAreaSeries>
+#include <QChart>
+#include <QCoreApplication>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QLegend>
+#include <QLineSeries>
+#include <QPainter>
+#include <QValueAxis>
+
+namespace vtx {
+
+QImage RenderStepsChart(const std::vector<std::uint32_t>& onlinePerStep, QSize size) {
+    QGraphicsScene scene;
+    auto* chart = new QChart;
+    scene.addItem(chart);
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->setBackgroundBrush(Qt::white);
+    chart->legend()->hide();
+    QFont title("Arial");
+    title.setPointSize(16);
+    title.setBold(true);
+    chart->setTitleFont(title);
+    chart->setTitleBrush(Qt::black);
+    chart->setTitle(QString::fromUtf8(Str(632)));
+
+    auto* upper = new QLineSeries;
+    std::uint32_t highest = 0;
+    QList<QPointF> points;
+    points.reserve(static_cast<qsizetype>(onlinePerStep.size()));
+    for (std::size_t i = 0; i < onlinePerStep.size(); ++i) {
+        points.append(QPointF(static_cast<double>(i + 1), onlinePerStep[i]));
+        highest = std::max(highest, onlinePerStep[i]);
+    }
+    upper->replace(points);
+    auto* area = new QAreaSeries(upper);
+    area->setColor(Qt::red);
+    area->setBorderColor(QColor(Qt::red).darker(140));
+    area->setPointsVisible(false);
+    area->setPointLabelsVisible(false);
+    chart->addSeries(area);
+
+    auto* x = new QValueAxis;
+    x->setLabelFormat("%d");
+    x->setRange(1, std::max<double>(2, static_cast<double>(onlinePerStep.size())));
+    auto* y = new QValueAxis;
+    y->setLabelFormat("%d");
+    y->setRange(0, std::max<std::uint32_t>(highest, 1));
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    area->attachAxis(x);
+    area->attachAxis(y);
+
+    chart->setGeometry(QRectF(QPointF(0, 0), QSizeF(size)));
+    if (chart->layout()) chart->layout()->activate();
+    QCoreApplication::sendPostedEvents();
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    scene.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)), QRectF(QPointF(0, 0), QSizeF(size)));
+    return image;
+}
+
+bool WriteReportCharts(const ReportCharts& charts, const std::filesystem::path& images) {
+    const auto& names = ReportChartPictures();
+    const auto path = [&](std::size_t i) { return QString::fromStdString((images / names[i]).string()); };
+    bool saved = true;
+    for (int chart = 0; chart < 4; ++chart) {
+        saved = RenderPie(charts.pies, chart, kPiePictureSize).save(path(static_cast<std::size_t>(chart)), "BMP") && saved;
+    }
+    return RenderStepsChart(charts.onlinePerStep, kStepsPictureSize).save(path(4), "BMP") && saved;
+}
+
+}  // namespace vtx

@@ -1,0 +1,23 @@
+#pragma once
+// The report's five chart pictures: the four statistics pies and the area chart of the nodes
+// online at each step, drawn off-screen and saved as Windows bitmaps. User-interface thread.
+
+#include "report/report_site.h"
+
+#include <QImage>
+#include <QSize>
+
+#include <filesystem>
+
+namespace vtx {
+
+inline constexpr QSize kPiePictureSize{289, 193};
+inline constexpr QSize kStepsPictureSize{697, 409};
+
+// "Totale Indirizzi IP Online ad ogni Refresh": one point per step, a red area, no legend.
+QImage RenderStepsChart(const std::vector<std::uint32_t>& onlinePerStep, QSize size);
+
+// Writes the five pictures into `images`; false when one could not be saved.
+bool WriteReportCharts(const ReportCharts& charts, const std::filesystem::path& images);
+
+}  // namespace vtx
