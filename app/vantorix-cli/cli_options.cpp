@@ -66,6 +66,20 @@ ParsedScan ParseScanOptions(const std::vector<std::string>& args) {
             const auto n = value(v) ? WholeNumber(v, 0, 86400) : std::nullopt;
             if (!n) return {std::nullopt, "--interval needs seconds from 0 to 86400"};
             o.intervalSeconds = *n;
+        } else if (a == "--report") {
+            // HOURS:MINUTES, each 1 to 999 as the new-report dialog takes them.
+            const auto colon = value(v) ? v.find(':') : std::string::npos;
+            const auto hours = colon == std::string::npos ? std::nullopt : WholeNumber(v.substr(0, colon), 1, 999);
+            const auto minutes = hours ? WholeNumber(v.substr(colon + 1), 1, 999) : std::nullopt;
+            if (!minutes) return {std::nullopt, "--report needs HOURS:MINUTES, each from 1 to 999"};
+            o.reportHours = *hours;
+            o.reportMinutes = *minutes;
+        } else if (a == "--report-out") {
+            if (!value(o.reportOut)) return {std::nullopt, "--report-out needs a folder"};
+        } else if (a == "--report-tick-ms") {
+            const auto n = value(v) ? WholeNumber(v, 1, 1000) : std::nullopt;
+            if (!n) return {std::nullopt, "--report-tick-ms needs milliseconds from 1 to 1000"};
+            o.reportTickMs = *n;
         } else if (a == "--export") {
             const auto colon = value(v) ? v.find(':') : std::string::npos;
             if (colon == std::string::npos || !ListFormatNamed(v.substr(0, colon)) || colon + 1 == v.size()) {
@@ -83,6 +97,9 @@ ParsedScan ParseScanOptions(const std::vector<std::string>& args) {
     }
     if (o.profile.empty() && o.ranges.empty()) {
         return {std::nullopt, "give --profile of an existing profile, or at least one --range"};
+    }
+    if (o.reportMinutes > 0 && o.profile.empty()) {
+        return {std::nullopt, "--report needs --profile: the report log is kept beside the profile"};
     }
     return {o, ""};
 }

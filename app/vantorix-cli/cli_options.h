@@ -32,6 +32,11 @@ struct ScanOptions {
     bool log = false;
     bool timing = false;
     std::vector<ExportArg> exports;
+    // --report HOURS:MINUTES: a report instead of --cycles; its pages are written at its end.
+    int reportHours = 0;
+    int reportMinutes = 0;
+    std::string reportOut;   // --report-out: the pages copied there too
+    int reportTickMs = 1000;  // the report clock's second (shorter only in tests)
 };
 
 // The options, or the reason they are wrong.

@@ -10,6 +10,7 @@
 #include "common/app_folder.h"
 #include "export_command.h"
 #include "host_command.h"
+#include "report_command.h"
 #include "scan_command.h"
 #include "snmp_command.h"
 #include "trace_command.h"
@@ -25,7 +26,9 @@ constexpr char kUsage[] =
     "  vantorix-cli scan [--home DIR] [--profile FILE.vtx] [--range FIRST-LAST]...\n"
     "                    [--template NAME] [--cycles N] [--interval SECONDS]\n"
     "                    [--format text|json] [--log] [--export FORMAT:PATTERN]...\n"
+    "                    [--report HOURS:MINUTES [--report-out DIR]]\n"
     "  vantorix-cli export --profile FILE.vtx --format FORMAT [--out FILE] [--home DIR]\n"
+    "  vantorix-cli report --profile FILE.vtx [--out DIR] [--format text|json] [--home DIR]\n"
     "  vantorix-cli host HOST [--format text|json] [--no-ports] [--no-trace] [--home DIR]\n"
     "  vantorix-cli ports HOST [--format text|json] [--home DIR]\n"
     "  vantorix-cli trace ADDRESS [--seconds N] [--format text|json]\n"
@@ -65,6 +68,12 @@ constexpr char kUsage[] =
     "                      $date the time as YYYYMMDDhhmm (FORMAT: txt csv xml html mhtml doc xls)\n"
     "  --timing            after each cycle, its duration, first estimate and phases on\n"
     "                      standard error\n"
+    "  --report HOURS:MINUTES  runs a report instead of --cycles, as \"Crea Nuovo Report\" does:\n"
+    "                      the report log FILE.vtx-report is made anew beside the profile, a\n"
+    "                      refresh runs 1 s later and then every MINUTES, HOURS x 60 / MINUTES + 1\n"
+    "                      in all, each writing a step; at the end the pages are written as\n"
+    "                      \"report\" writes them (and copied into --report-out DIR)\n"
+    "  --report-tick-ms N  the report clock's second in ms (default 1000; for tests)\n"
     "\n"
     "Watching: the first cycle after a profile is opened reports no change for the nodes it\n"
     "loaded and sends no trap mail, so one run per cron call never reports anything. Keep one\n"
@@ -83,6 +92,14 @@ constexpr char kUsage[] =
     "export Writes a profile's node list: txt (columns), csv, xml, html, mhtml (one file with\n"
     "       its icons), doc (RTF) or xls (XML Spreadsheet 2003); UTF-8, CR LF line ends; to\n"
     "       standard output without --out.\n"
+    "\n"
+    "report Writes the HTML report of the profile's report log (FILE.vtx-report) into the\n"
+    "       application folder's Report: index.html, the grid Report.html, a page per address,\n"
+    "       miniature.html and stats.html with its charts (drawn by vantorix-charts, installed\n"
+    "       beside this program). --out DIR: copied there too (DIR is made when missing). A\n"
+    "       damaged log gives the pages of its whole steps and a warning. json: {profile, steps,\n"
+    "       stepsPromised, damaged, nodes, index, exported, charts}. Exit status 4 when the\n"
+    "       profile has no readable report log.\n"
     "\n"
     "trace  The advanced traceroute: the route to ADDRESS hop by hop, then every hop probed\n"
     "       every 5 s for N seconds (default 15); per hop the last, minimum, maximum and\n"
@@ -170,6 +187,7 @@ int main(int argc, char* argv[]) {
     if (command == "home") return Home(args);
     if (command == "host") return RunHostCommand(args, false);
     if (command == "export") return RunExportCommand(args);
+    if (command == "report") return RunReportCommand(args);
     if (command == "trace") return RunTraceCommand(args);
     if (command == "tree") return RunTreeCommand(args);
     if (command == "watch") return RunWatchCommand(args);

@@ -19,6 +19,7 @@
 #include "cli_output.h"
 #include "cli_signals.h"
 #include "cli_view.h"
+#include "report_command.h"
 #include "common/app_folder.h"
 #include "common/file_io.h"
 #include "common/utf8_text.h"
@@ -26,6 +27,7 @@
 #include "common/strings.h"
 #include "common/ticks.h"
 #include "engine/engine_runtime.h"
+#include "report/report_log.h"
 #include "session/monitor_session.h"
 
 namespace vtx::cli {
@@ -46,9 +48,10 @@ public:
 
     bool interrupted() const { return interrupted_; }
     // Sleeps the seconds unless an interrupt comes first.
-    void Pause(int seconds) {
+    void Pause(int seconds) { PauseUntil(std::chrono::steady_clock::now() + std::chrono::seconds(seconds)); }
+    void PauseUntil(std::chrono::steady_clock::time_point until) {
         std::unique_lock lock(mutex_);
-        wake_.wait_for(lock, std::chrono::seconds(seconds), [this] { return interrupted_.load(); });
+        wake_.wait_until(lock, until, [this] { return interrupted_.load(); });
     }
 
 private:
@@ -177,6 +180,7 @@ ScanOptions WithAbsolutePaths(ScanOptions o) {
     if (!o.profile.empty()) o.profile = std::filesystem::absolute(o.profile, ec).string();
     if (!o.home.empty()) o.home = std::filesystem::absolute(o.home, ec).string();
     for (auto& e : o.exports) e.pattern = std::filesystem::absolute(e.pattern, ec).string();
+    if (!o.reportOut.empty()) o.reportOut = std::filesystem::absolute(o.reportOut, ec).string();
     return o;
 }
 
@@ -196,6 +200,60 @@ void ExportNodes(MonitorSession& session, const ScanOptions& o) {
                          PrintableText(written.error().message).c_str());
         }
     }
+}
+
+// What a cycle that ended shows: its timing, the export files and the changes.
+void AfterCycle(MonitorSession& session, const ScanOptions& o, int cycle) {
+    if (o.timing) PrintTiming(session.cycle(), cycle);
+    ExportNodes(session, o);
+    if (!o.json) {
+        PrintTrapListsText(stdout, session.engine(), cycle);
+        std::fflush(stdout);  // a script reading the lists sees each cycle as it ends
+    }
+}
+
+// --report: the one-second report clock starts the refreshes as the window's does, every
+// cycle's end writes a reporting step, and after the last one the pages are written.
+int RunReport(MonitorSession& session, const ScanOptions& o, InterruptWatcher& interrupts) {
+    const auto now = static_cast<std::int32_t>(std::time(nullptr));
+    const auto created = CreateReportLog(session.reportLogPath(), o.reportHours, o.reportMinutes, now);
+    if (!created) {
+        std::fprintf(stderr, "vantorix-cli: %s\n", PrintableText(created.error().message).c_str());
+        return kExitFailure;
+    }
+    ScanEngine& engine = session.engine();
+    ReportTicker& ticker = session.reportTicker();
+    ticker.Begin(created.value().stepsLeft, o.reportMinutes);
+    engine.reportRunning = true;
+    int cycles = 0;
+    bool cycleRunning = false;
+    auto tick = std::chrono::steady_clock::now();
+    ReportTicker::Action action = ReportTicker::Action::None;
+    while (action != ReportTicker::Action::Finish && !interrupts.interrupted()) {
+        tick += std::chrono::milliseconds(o.reportTickMs);
+        interrupts.PauseUntil(tick);
+        if (interrupts.interrupted()) break;
+        if (cycleRunning && !engine.refreshRunning) {
+            cycleRunning = false;
+            if (!session.cycle().lastCycleCompleted()) break;
+            AfterCycle(session, o, cycles);
+        }
+        action = ticker.Tick();
+        if (action != ReportTicker::Action::StartRefresh) continue;
+        // A cycle still running refuses to start; its reporting step stands for this one.
+        if (cycles == 0 ? session.cycle().StartDirect() : session.cycle().StartRefresh()) {
+            cycleRunning = true;
+            ++cycles;
+        }
+    }
+    engine.reportRunning = false;
+    session.cycle().Wait();
+    if (interrupts.interrupted()) {
+        std::fprintf(stderr, "vantorix-cli: the report was stopped; its log keeps the steps taken\n");
+        return kExitInterrupted;
+    }
+    if (cycleRunning) AfterCycle(session, o, cycles);
+    return WriteReportPages(session, std::filesystem::current_path(), o.reportOut, o.json);
 }
 
 }  // namespace
@@ -218,6 +276,7 @@ int RunScan(const ScanOptions& given) {
     WarnAboutQuietMail(session, o);
 
     InterruptWatcher interrupts(session);
+    if (o.reportMinutes > 0) return RunReport(session, o, interrupts);
     bool stopped = false;  // a signal stopped a running cycle, which saved nothing
     for (int cycle = 1; cycle <= o.cycles && !interrupts.interrupted(); ++cycle) {
         if (cycle == 1) {
@@ -230,12 +289,7 @@ int RunScan(const ScanOptions& given) {
             stopped = true;
             break;
         }
-        if (o.timing) PrintTiming(session.cycle(), cycle);
-        ExportNodes(session, o);
-        if (!o.json) {
-            PrintTrapListsText(stdout, session.engine(), cycle);
-            std::fflush(stdout);  // a script reading the lists sees each cycle as it ends
-        }
+        AfterCycle(session, o, cycle);
         if (cycle < o.cycles) interrupts.Pause(o.intervalSeconds);
     }
     if (stopped) {

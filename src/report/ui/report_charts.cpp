@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QValueAxis>
 
+#include <cmath>
+
 namespace vtx {
 
 QImage RenderStepsChart(const std::vector<std::uint32_t>& onlinePerStep, QSize size) {
@@ -45,12 +47,20 @@ QImage RenderStepsChart(const std::vector<std::uint32_t>& onlinePerStep, QSize s
     area->setPointLabelsVisible(false);
     chart->addSeries(area);
 
-    auto* x = new QValueAxis;
-    x->setLabelFormat("%d");
-    x->setRange(1, std::max<double>(2, static_cast<double>(onlinePerStep.size())));
-    auto* y = new QValueAxis;
-    y->setLabelFormat("%d");
-    y->setRange(0, std::max<std::uint32_t>(highest, 1));
+    // Whole numbers on both axes, a tick every few steps or nodes.
+    const auto wholeAxis = [](double from, double to, int ticks) {
+        auto* axis = new QValueAxis;
+        axis->setLabelFormat("%d");
+        const double interval = std::max(1.0, std::ceil((to - from) / ticks));
+        axis->setTickType(QValueAxis::TicksDynamic);
+        axis->setTickAnchor(from);
+        axis->setTickInterval(interval);
+        axis->setRange(from, from + interval * std::ceil((to - from) / interval));
+        return axis;
+    };
+    auto* x = wholeAxis(1, std::max<double>(2, static_cast<double>(onlinePerStep.size())), 10);
+    // Some room above the highest count, so that a steady network is not one red block.
+    auto* y = wholeAxis(0, std::max<double>(1, std::ceil(highest * 1.2)), 5);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     area->attachAxis(x);

@@ -1,0 +1,36 @@
+// vantorix-charts REQUEST IMAGES: draws the report's five chart pictures into the folder IMAGES
+// from the counters in the file REQUEST. vantorix-cli, which has no toolkit, runs it; it draws
+// off-screen and needs no display.
+
+#include <QApplication>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "report/chart_request.h"
+#include "report/ui/report_charts.h"
+
+int main(int argc, char* argv[]) {
+    if (argc != 3) {
+        std::fputs("usage: vantorix-charts REQUEST IMAGES\n", stderr);
+        return 2;
+    }
+    std::ifstream in(argv[1], std::ios::binary);
+    std::string text;
+    text.assign(std::istreambuf_iterator<char>(in), {});
+    constexpr std::size_t kMostBytes = 1 << 20;  // 59,941 steps of 6 digits fit well
+    const auto charts = text.size() <= kMostBytes ? vtx::ReadChartRequest(text) : std::nullopt;
+    if (!charts) {
+        std::fprintf(stderr, "vantorix-charts: %s is not a chart request\n", argv[1]);
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (!vtx::WriteReportCharts(*charts, argv[2])) {
+        std::fprintf(stderr, "vantorix-charts: cannot write the pictures into %s\n", argv[2]);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,139 @@
+#include "report_command.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "chart_helper.h"
+#include "cli_view.h"
+#include "common/app_folder.h"
+#include "common/strings.h"
+#include "common/utf8_text.h"
+#include "report/report_html.h"
+#include "report/report_site.h"
+#include "scan_command.h"
+#include "session/monitor_session.h"
+
+namespace vtx::cli {
+
+namespace {
+
+struct ReportOptions {
+    std::string profile;
+    std::string out;
+    std::string home;
+    bool json = false;
+};
+
+int Bad(const std::string& why) {
+    std::fprintf(stderr, "vantorix-cli: %s (see vantorix-cli --help)\n", why.c_str());
+    return kExitBadArguments;
+}
+
+struct SilentProgress : ReportProgress {
+    void Phase(const std::string&) override {}
+    void Operation(std::uint64_t, std::uint64_t) override {}
+    void Overall(std::uint64_t, std::uint64_t) override {}
+};
+
+void Say(const char* what, const std::string& detail) {
+    std::fprintf(stderr, "vantorix-cli: %s%s\n", what, PrintableText(detail).c_str());
+}
+
+}  // namespace
+
+int WriteReportPages(MonitorSession& session, const std::filesystem::path& home, const std::string& out,
+                     bool json) {
+    const std::filesystem::path work = home / "Report";
+    SilentProgress progress;
+    const ReportSiteOptions options{kProductWebAddress, kMakerCredit};
+    ReportSiteOutcome outcome =
+        GenerateReport(session.engine(), session.reportLogPath(), work, progress, HelperChartWriter(), options);
+    switch (outcome.error) {
+        case ReportSiteError::NoLog:
+            Say("the profile has no report log: ", outcome.detail);
+            return kExitBadProfile;
+        case ReportSiteError::NotALog:
+            Say("not a report log: ", outcome.detail);
+            return kExitBadProfile;
+        case ReportSiteError::NotWritten:
+            Say("the pages cannot be written (none are left): ", outcome.detail);
+            return kExitFailure;
+        default:
+            break;
+    }
+    if (outcome.damaged) {
+        std::fprintf(stderr,
+                     "vantorix-cli: the report log is damaged: %d of its %d steps are whole; the pages "
+                     "show those, and the file is left as it is\n",
+                     outcome.stepsRead, outcome.stepsPromised);
+    }
+    const bool charts = outcome.error != ReportSiteError::ChartsNotWritten;
+    std::string exported;
+    if (!out.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(out, ec);
+        const ReportSiteOutcome copied = ExportReportSite(work, out, progress);
+        if (copied.error != ReportSiteError::None) {
+            Say("the report cannot be copied: ", copied.detail);
+            return kExitFailure;
+        }
+        exported = std::filesystem::absolute(out, ec).string();
+    }
+    const std::string index = (work / "index.html").string();
+    const std::size_t nodes = session.engine().nodes.size();
+    if (json) {
+        std::printf("{\"profile\":%s,\"steps\":%d,\"stepsPromised\":%d,\"damaged\":%s,\"nodes\":%zu,"
+                    "\"index\":%s,\"exported\":%s,\"charts\":%s}\n",
+                    JsonString(session.profileName()).c_str(), outcome.stepsRead, outcome.stepsPromised,
+                    outcome.damaged ? "true" : "false", nodes, JsonString(index).c_str(),
+                    exported.empty() ? "null" : JsonString(exported).c_str(), charts ? "true" : "false");
+    } else {
+        std::printf("report: %s, %d steps, %zu addresses\npages: %s\n", PrintableText(session.profileName()).c_str(),
+                    outcome.stepsRead, nodes, PrintableText(index).c_str());
+        if (!exported.empty()) std::printf("copied to: %s\n", PrintableText(exported).c_str());
+    }
+    std::fflush(stdout);
+    return charts ? kExitDone : kExitFailure;
+}
+
+int RunReportCommand(const std::vector<std::string>& args) {
+    ReportOptions o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const bool hasValue = i + 1 < args.size();
+        if (args[i] == "--profile" && hasValue) {
+            o.profile = args[++i];
+        } else if (args[i] == "--out" && hasValue) {
+            o.out = args[++i];
+        } else if (args[i] == "--home" && hasValue) {
+            o.home = args[++i];
+        } else if (args[i] == "--format" && hasValue && (args[i + 1] == "text" || args[i + 1] == "json")) {
+            o.json = args[++i] == "json";
+        } else {
+            return Bad("unexpected argument '" + args[i] + "'");
+        }
+    }
+    if (o.profile.empty()) return Bad("report needs --profile FILE.vtx");
+    if (!o.home.empty()) ::setenv("VANTORIX_HOME", o.home.c_str(), 1);
+    const auto folder = PrepareApplicationFolder();
+    if (!folder) {
+        std::fprintf(stderr, "vantorix-cli: %s\n", folder.error().c_str());
+        return kExitFailure;
+    }
+    CliView view(false);
+    MonitorSession session(view, 0);
+    ProfileLoadReport report;
+    switch (session.Open(o.profile, &report)) {
+        case ProfileError::None:
+            if (report.damaged) Say("", DescribeDamage(report, o.profile));
+            break;
+        case ProfileError::WrongVersion:
+            std::fprintf(stderr, "vantorix-cli: %s: %s\n", o.profile.c_str(), Str(158));
+            return kExitBadProfile;
+        default:
+            std::fprintf(stderr, "vantorix-cli: %s: %s\n", o.profile.c_str(), Str(157));
+            return kExitBadProfile;
+    }
+    return WriteReportPages(session, folder.value(), o.out, o.json);
+}
+
+}  // namespace vtx::cli
