@@ -1,6 +1,7 @@
-// A report log as it may be found beside a profile: parsed, its header read, and one step
-// written after it. A log that parses takes the step after its last whole entry and then parses
-// with one more entry; one that does not is refused and left as it was.
+// A report log as it may be found beside a profile: parsed, its header read, its pages
+// generated, and one step written after it. The pages show exactly the whole entries the parser
+// finds; a log that parses takes the step after its last whole entry and then parses with one
+// more entry; one that does not is refused and left as it was.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -12,11 +13,17 @@
 #include "engine/engine_view.h"
 #include "profile/profile_store.h"
 #include "report/report_log.h"
+#include "report/report_site.h"
 
 namespace {
 
 using namespace vtx;
 
+struct NoProgress : ReportProgress {
+    void Phase(const std::string&) override {}
+    void Operation(std::uint64_t, std::uint64_t) override {}
+    void Overall(std::uint64_t, std::uint64_t) override {}
+};
 
 }  // namespace
 
@@ -33,6 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     node.hostName = "-";
     engine.nodes.Insert(RowFromSnapshot(node), kSortByAddress);
     engine.nodes.row(0).texts[kColStato] = text::kOnline;
+    NoProgress progress;
+    const ReportSiteOutcome site =
+        GenerateReport(engine, file, ScratchFolder() / "Report", progress, {}, ReportSiteOptions{"", "", 512});
+    REQUIRE((site.error == ReportSiteError::None) == log.has_value());
+    if (log) {
+        REQUIRE(site.stepsRead == static_cast<std::int32_t>(log->entries.size()));
+        REQUIRE(site.damaged == log->truncated);
+    }
     const bool stepped = ReportStep(engine, file, 1781526896).ok();
     REQUIRE(stepped == log.has_value());
     const auto after = ReadWholeFile(file);

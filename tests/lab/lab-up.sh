@@ -96,6 +96,10 @@ HOSTS
 # surrogate and an overlong form. The program must show it without obeying it.
 printf '%s evil\033]0;owned\007\033[2J\355\240\200\340\200\257.vtxlab\n' "$ODD_IP" \
   >> "/etc/netns/$MON/hosts"
+# A name that is markup: the report pages must show it as text. vtx-gone has it, the host the
+# tests switch off, so that its page shows both states under this name.
+printf '%s gone"><img/src=x/onerror=alert(1)><script>alert(2)</script>.vtxlab\n' "$GONE_IP" \
+  >> "/etc/netns/$MON/hosts"
 # No name server in the lab: lookups of names the hosts file lacks fail at once, inside it.
 echo "nameserver 127.0.0.1" > "/etc/netns/$MON/resolv.conf"
 
@@ -317,6 +321,7 @@ if ns "$MON" ping -c1 -W1 "$DEAD_IP" >/dev/null 2>&1; then fail "$DEAD_IP answer
 wait_for "the update server" says "$UPDATE_IP" 80 'VTXVersion=' $'GET /vtxcgis/checkupdate.cgi?language=IT HTTP/1.0\n\n'
 wait_for "the update server's name" sh -c "ip netns exec $MON getent hosts $UPDATE_IP | grep -q update.vtxlab"
 wait_for "the odd name" sh -c "ip netns exec $MON getent hosts $ODD_IP | grep -q evil"
+wait_for "the markup name" sh -c "ip netns exec $MON getent hosts $GONE_IP | grep -q '<script>'"
 wait_for "time-exceeded from r1" sh -c "ip netns exec $MON ping -c1 -W1 -t1 $HOP1_IP | grep -qi 'exceeded'"
 if ns "$MON" ping -c1 -W1 -t2 "$SILENT_IP" 2>&1 | grep -qi exceeded; then fail "r3 is not silent"; fi
 echo "lab is up ($(wc -l < "$LAB_DIR/namespaces") namespaces, $(wc -l < "$LAB_DIR/pids") peers)"

@@ -5,6 +5,7 @@ import unittest
 import labtest
 from labtest import LAB, LAN_RANGE, ROUTED_RANGES
 
+MARKUP_NAME = 'gone"><img/src=x/onerror=alert(1)><script>alert(2)</script>.vtxlab'
 ODD_NAME = "evil\x1b]0;owned\x07\x1b[2J" + "\ufffd" * 6 + ".vtxlab"
 
 
@@ -20,7 +21,7 @@ def expected_rows():
         LAB["NBT_IP"]: (lan, "NON WIN", "labpc1.vtxlab", LAB["NBT_NAME"], LAB["NBT_NAME"], "-"),
         LAB["WIN_IP"]: (lan, "WINDOWS", "-", "-", "-", "-"),
         LAB["SMTP_IP"]: (lan, "NON WIN", "mail.vtxlab", "-", "-", "-"),
-        LAB["GONE_IP"]: (lan, "NON WIN", "-", "-", "-", "-"),
+        LAB["GONE_IP"]: (lan, "NON WIN", MARKUP_NAME, "-", "-", "-"),
         LAB["SVC_IP"]: (lan, "NON WIN", "svc.vtxlab", "-", "-", "-"),
         LAB["MUTE_IP"]: (lan, "NON WIN", "-", "-", "-", "-"),
         LAB["FILTERED_IP"]: (lan, "NON WIN", "-", "-", "-", "-"),

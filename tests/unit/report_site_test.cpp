@@ -10,6 +10,7 @@
 
 #include "common/file_io.h"
 #include "engine_fixtures.h"
+#include "report/chart_request.h"
 #include "report/report_log.h"
 #include "temp_folder.h"
 
@@ -280,6 +281,27 @@ TEST(ReportSite, DamagedLogsAndUnwritableFolders) {
     const ReportSiteOutcome outcome = f.Generate();
     EXPECT_EQ(outcome.error, ReportSiteError::NotWritten);
     EXPECT_NE(outcome.detail.find("index.html"), std::string::npos) << outcome.detail;
+}
+
+// The counters handed to vantorix-charts come back as they were sent; anything else is refused.
+TEST(ChartRequest, RoundTripAndRefusals) {
+    ReportCharts charts;
+    charts.pies = {66, 34, 2, 4, 2, 4, 0, 6};
+    charts.onlinePerStep = {2, 0, 65536};
+    const std::string text = WriteChartRequest(charts);
+    EXPECT_EQ(text, "vantorix-charts 1\n66 34 2 4 2 4 0 6\n2 0 65536\n");
+    const auto back = ReadChartRequest(text);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->pies, charts.pies);
+    EXPECT_EQ(back->onlinePerStep, charts.onlinePerStep);
+    EXPECT_TRUE(ReadChartRequest("vantorix-charts 1\n0 100 0 0 0 0 0 0\n\n"));
+    std::string many = "vantorix-charts 1\n0 0 0 0 0 0 0 0\n1";
+    for (int i = 0; i < 59941; ++i) many += " 1";
+    for (const std::string& bad : std::vector<std::string>{"vantorix-charts 2\n0 0 0 0 0 0 0 0\n\n", "vantorix-charts 1\n0 0 0\n\n",
+                                  "vantorix-charts 1\n-1 0 0 0 0 0 0 0\n\n", "vantorix-charts 1\n0 0 0 0 0 0 0 0\n1 \n",
+                                  "vantorix-charts 1\n0 0 0 0 0 0 0 0\n1\nextra", many}) {
+        EXPECT_FALSE(ReadChartRequest(bad)) << bad.substr(0, 60);
+    }
 }
 
 }  // namespace
