@@ -3,6 +3,7 @@
 // host handed over by a second start (as Vantorix's "Aggiungi Host a Hostorix" does), and the
 // update check of both programs asks the lab's update server.
 
+#include "common/run_program.h"
 #include "common/services_file.h"
 #include "common/ui/registry.h"
 #include "common/ui/single_instance.h"
@@ -20,9 +21,6 @@
 #include <QtTest>
 
 #include <atomic>
-#include <cerrno>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
 
 using namespace vtx;
@@ -35,24 +33,8 @@ Ipv4 At(const char* dotted) {
     return *ParseDotted(dotted);
 }
 
-// Runs a program and waits for it; its exit status. posix_spawn, not fork: ThreadSanitizer cannot
-// follow a fork of a program with threads.
-int Run(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 void SetLink(const char* ns, bool up) {
-    Run({"ip", "netns", "exec", ns, "ip", "link", "set", "eth0", up ? "up" : "down"});
+    RunProgram({"ip", "netns", "exec", ns, "ip", "link", "set", "eth0", up ? "up" : "down"});
 }
 
 void WriteAnswer(const QByteArray& body) {
@@ -164,7 +146,7 @@ private slots:
         // thread of its own while this one serves the hand-over.
         std::atomic<int> secondStatus{-2};
         std::thread second([&secondStatus] {
-            secondStatus = Run({qEnvironmentVariable("VTX_HOSTORIX").toStdString(), "10.199.1.17"});
+            secondStatus = RunProgram({qEnvironmentVariable("VTX_HOSTORIX").toStdString(), "10.199.1.17"});
         });
         QTRY_VERIFY_WITH_TIMEOUT(secondStatus != -2, 10000);
         second.join();
