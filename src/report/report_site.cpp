@@ -30,10 +30,13 @@ constexpr const char* kNodeTexts[2] = {"#000000", "#0000FF"};
 constexpr const char* kOnlineRow = "#CCFFCC";
 constexpr const char* kOfflineRow = "#FFCC66";
 
+// printf into a string: one pass for the usual cell, a second only for a longer text.
 template <class... Values>
 std::string Fmt(const char* format, Values... values) {
-    const int size = std::snprintf(nullptr, 0, format, values...);
+    char cell[768];
+    const int size = std::snprintf(cell, sizeof cell, format, values...);
     if (size <= 0) return {};
+    if (static_cast<std::size_t>(size) < sizeof cell) return std::string(cell, static_cast<std::size_t>(size));
     std::string text(static_cast<std::size_t>(size), '\0');
     std::snprintf(text.data(), text.size() + 1, format, values...);
     return text;
@@ -328,8 +331,12 @@ std::string OfflineRow(const LocalTime& t, std::int32_t stepTime) {
     std::string row = RowDateCell(c, t);
     row += Fmt("<td bgcolor=\"%s\"><a name=\"%ld\"><img src=\"images/off.gif\"></td>", c,
                static_cast<long>(stepTime));
-    for (int i = 0; i < 8; ++i) row += TextCell(c, "-");
-    return row + "</tr>";
+    static const std::string kEmptyCells = [] {
+        std::string cells;
+        for (int i = 0; i < 8; ++i) cells += TextCell(kOfflineRow, "-");
+        return cells + "</tr>";
+    }();
+    return row + kEmptyCells;
 }
 
 std::string GridCell(std::size_t i, std::size_t k, const std::string& address,

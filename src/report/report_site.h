@@ -62,7 +62,7 @@ struct ReportSiteOutcome {
 struct ReportSiteOptions {
     std::string webAddress;  // the product's page, linked from every footer
     std::string credit;      // the maker's credit of the footer
-    std::size_t pageBufferBytes = 64u << 20;  // address-page text held before it is appended
+    std::size_t pageBufferBytes = 32u << 20;  // address-page text held before it is appended
 };
 
 // Builds the site in `workFolder` from the log and the engine's node list, replacing the

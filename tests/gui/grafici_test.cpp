@@ -8,6 +8,7 @@
 #include "engine/scan_engine.h"
 #include "profile/profile_store.h"
 #include "report/node_statistics.h"
+#include "report/ui/report_charts.h"
 
 #include <QChartView>
 #include <QPieSeries>
@@ -106,6 +107,28 @@ private slots:
         QVERIFY(window.isVisible());
         other.activateWindow();
         QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 2500);
+    }
+
+    // The steps chart: every step of a short report; a 999-hour report drawn from few points
+    // that keep its one dip and its one peak where they were.
+    void stepsChartPointsAndPicture() {
+        QCOMPARE(StepPoints({3, 5, 4}, 348), QList<QPointF>({{1, 3}, {2, 5}, {3, 4}}));
+        std::vector<std::uint32_t> steps(59941, 40);
+        steps[30000] = 0;
+        steps[45000] = 90;
+        const QList<QPointF> points = StepPoints(steps, 348);
+        QVERIFY(points.size() <= 348);
+        QCOMPARE(points.first().x(), 1.0);
+        QVERIFY(points.contains(QPointF(30001, 0)));
+        QVERIFY(points.contains(QPointF(45001, 90)));
+        for (qsizetype i = 1; i < points.size(); ++i) QVERIFY(points[i - 1].x() < points[i].x());
+        const QImage picture = RenderStepsChart(steps, kStepsPictureSize);
+        QCOMPARE(picture.size(), QSize(697, 409));
+        int red = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) red += picture.pixelColor(x, y) == QColor(Qt::red);
+        }
+        QVERIFY2(red > 697 * 409 / 5, qPrintable(QString::number(red)));
     }
 };
 

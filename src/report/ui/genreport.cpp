@@ -54,6 +54,8 @@ private:
 };
 
 struct TGenReport::ChartRequest {
+    ReportCharts charts;
+    std::filesystem::path images;
     std::mutex mutex;
     std::condition_variable answered;
     bool done = false;
@@ -121,21 +123,30 @@ bool TGenReport::Run(Job job, Done done) {
     return true;
 }
 
-// On the worker: the charts are drawn on the window's thread, and the worker waits for them.
+// On the worker: the charts are drawn on the window's thread, one picture per event, each
+// posting the next, so that the window's timers and input run in between; the worker waits.
 bool TGenReport::DrawChartsHere(const ReportCharts& charts, const std::filesystem::path& images) {
     auto request = std::make_shared<ChartRequest>();
-    PostTo(this, [request, charts, images](TGenReport*) {
-        const bool saved = WriteReportCharts(charts, images);
-        std::lock_guard lock(request->mutex);
-        request->saved = saved;
-        request->done = true;
-        request->answered.notify_all();
-    });
+    request->charts = charts;
+    request->images = images;
+    PostTo(this, [request](TGenReport* window) { window->DrawChart(request, 0); });
     std::unique_lock lock(request->mutex);
     while (!request->done && !abandoned_) {
         request->answered.wait_for(lock, std::chrono::milliseconds(kPollMs));
     }
     return request->done && request->saved;
+}
+
+void TGenReport::DrawChart(const std::shared_ptr<ChartRequest>& request, int index) {
+    const bool saved = WriteReportChart(request->charts, request->images, index);
+    std::lock_guard lock(request->mutex);
+    request->saved = (index == 0 || request->saved) && saved;
+    if (index + 1 < static_cast<int>(ReportChartPictures().size())) {
+        PostTo(this, [request, index](TGenReport* window) { window->DrawChart(request, index + 1); });
+        return;
+    }
+    request->done = true;
+    request->answered.notify_all();
 }
 
 void TGenReport::ShowProgress() {

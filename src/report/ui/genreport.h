@@ -46,6 +46,7 @@ private:
     class Progress;
     struct ChartRequest;
     bool DrawChartsHere(const ReportCharts& charts, const std::filesystem::path& images);
+    void DrawChart(const std::shared_ptr<ChartRequest>& request, int index);
     void ShowProgress();
     void Finish(const ReportSiteOutcome& outcome);
 

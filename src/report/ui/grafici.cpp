@@ -96,7 +96,7 @@ QImage RenderPie(const NodeStatistics& s, int chart, QSize size) {
     pie->setGeometry(QRectF(QPointF(0, 0), QSizeF(size)));
     if (pie->layout())
         pie->layout()->activate();
-    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(pie);  // its own layout only: never another window's events
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);

@@ -17,6 +17,31 @@
 
 namespace vtx {
 
+// One point per step (x from 1); a long report is drawn from the lowest and the highest count
+// of each run of steps that share a column of the picture, in their order, so that its peaks
+// and dips stay where they are and the chart costs no more to draw than the picture is wide.
+QList<QPointF> StepPoints(const std::vector<std::uint32_t>& onlinePerStep, int most) {
+    QList<QPointF> points;
+    const std::size_t n = onlinePerStep.size();
+    const std::size_t buckets = std::max<std::size_t>(1, static_cast<std::size_t>(most) / 2);
+    const auto point = [&](std::size_t i) { return QPointF(static_cast<double>(i + 1), onlinePerStep[i]); };
+    if (n <= static_cast<std::size_t>(most)) {
+        for (std::size_t i = 0; i < n; ++i) points.append(point(i));
+        return points;
+    }
+    for (std::size_t b = 0; b < buckets; ++b) {
+        const std::size_t from = b * n / buckets, to = (b + 1) * n / buckets;
+        std::size_t low = from, high = from;
+        for (std::size_t i = from; i < to; ++i) {
+            if (onlinePerStep[i] < onlinePerStep[low]) low = i;
+            if (onlinePerStep[i] > onlinePerStep[high]) high = i;
+        }
+        points.append(point(std::min(low, high)));
+        if (low != high) points.append(point(std::max(low, high)));
+    }
+    return points;
+}
+
 QImage RenderStepsChart(const std::vector<std::uint32_t>& onlinePerStep, QSize size) {
     QGraphicsScene scene;
     auto* chart = new QChart;
@@ -32,17 +57,12 @@ QImage RenderStepsChart(const std::vector<std::uint32_t>& onlinePerStep, QSize s
     chart->setTitle(QString::fromUtf8(Str(632)));
 
     auto* upper = new QLineSeries;
+    upper->replace(StepPoints(onlinePerStep, size.width() / 2));
     std::uint32_t highest = 0;
-    QList<QPointF> points;
-    points.reserve(static_cast<qsizetype>(onlinePerStep.size()));
-    for (std::size_t i = 0; i < onlinePerStep.size(); ++i) {
-        points.append(QPointF(static_cast<double>(i + 1), onlinePerStep[i]));
-        highest = std::max(highest, onlinePerStep[i]);
-    }
-    upper->replace(points);
+    for (std::uint32_t online : onlinePerStep) highest = std::max(highest, online);
     auto* area = new QAreaSeries(upper);
     area->setColor(Qt::red);
-    area->setBorderColor(QColor(Qt::red).darker(140));
+    area->setPen(Qt::NoPen);  // a filled area: its outline would cost more to draw than it shows
     area->setPointsVisible(false);
     area->setPointLabelsVisible(false);
     chart->addSeries(area);
@@ -68,23 +88,28 @@ QImage RenderStepsChart(const std::vector<std::uint32_t>& onlinePerStep, QSize s
 
     chart->setGeometry(QRectF(QPointF(0, 0), QSizeF(size)));
     if (chart->layout()) chart->layout()->activate();
-    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(chart);  // its own layout only: never another window's events
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
+    // A filled area of hundreds of points: drawn without antialiasing, it costs a fraction.
+    painter.setRenderHint(QPainter::TextAntialiasing);
     scene.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)), QRectF(QPointF(0, 0), QSizeF(size)));
     return image;
 }
 
+bool WriteReportChart(const ReportCharts& charts, const std::filesystem::path& images, int index) {
+    const auto i = static_cast<std::size_t>(index);
+    const QString path = QString::fromStdString((images / ReportChartPictures()[i]).string());
+    const QImage picture = index < 4 ? RenderPie(charts.pies, index, kPiePictureSize)
+                                     : RenderStepsChart(charts.onlinePerStep, kStepsPictureSize);
+    return picture.save(path, "BMP");
+}
+
 bool WriteReportCharts(const ReportCharts& charts, const std::filesystem::path& images) {
-    const auto& names = ReportChartPictures();
-    const auto path = [&](std::size_t i) { return QString::fromStdString((images / names[i]).string()); };
     bool saved = true;
-    for (int chart = 0; chart < 4; ++chart) {
-        saved = RenderPie(charts.pies, chart, kPiePictureSize).save(path(static_cast<std::size_t>(chart)), "BMP") && saved;
-    }
-    return RenderStepsChart(charts.onlinePerStep, kStepsPictureSize).save(path(4), "BMP") && saved;
+    for (int index = 0; index < 5; ++index) saved = WriteReportChart(charts, images, index) && saved;
+    return saved;
 }
 
 }  // namespace vtx

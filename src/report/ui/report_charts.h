@@ -5,6 +5,8 @@
 #include "report/report_site.h"
 
 #include <QImage>
+#include <QList>
+#include <QPointF>
 #include <QSize>
 
 #include <filesystem>
@@ -14,10 +16,16 @@ namespace vtx {
 inline constexpr QSize kPiePictureSize{289, 193};
 inline constexpr QSize kStepsPictureSize{697, 409};
 
+// The steps' points as drawn: all of them, or for a long report at most `most` points that keep
+// the lowest and highest count of each run of steps.
+QList<QPointF> StepPoints(const std::vector<std::uint32_t>& onlinePerStep, int most);
 // "Totale Indirizzi IP Online ad ogni Refresh": one point per step, a red area, no legend.
 QImage RenderStepsChart(const std::vector<std::uint32_t>& onlinePerStep, QSize size);
 
-// Writes the five pictures into `images`; false when one could not be saved.
+// Writes picture `index` (0..4, as ReportChartPictures names them) into `images`; false when
+// it could not be saved.
+bool WriteReportChart(const ReportCharts& charts, const std::filesystem::path& images, int index);
+// All five; false when one could not be saved.
 bool WriteReportCharts(const ReportCharts& charts, const std::filesystem::path& images);
 
 }  // namespace vtx
