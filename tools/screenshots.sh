@@ -53,6 +53,20 @@ if command -v chromium >/dev/null && [ -f "$out/profile-page/profile-page.html" 
   chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=1100,900 \
     --screenshot="$out/page-profile-html.png" "file://$out/profile-page/profile-page.html" >/dev/null 2>&1 || true
 fi
+# The report's pages as a browser shows them; in the lab the per-address page is vtx-gone's,
+# whose name is markup.
+site="$out/report-site"
+if command -v chromium >/dev/null && [ -f "$site/index.html" ]; then
+  address=$(ls "$site" | grep -E '^10\.199\.1\.21\.html$' || ls "$site" | grep -E '^[0-9.]+\.html$' | head -1)
+  for page in index Report miniature stats "${address%.html}"; do
+    name=$page
+    [ "$page.html" = "$address" ] && name=address
+    height=900
+    [ "$page" = stats ] && height=1320  # the steps chart below the pies
+    chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=1280,$height \
+      --screenshot="$out/page-report-$name.png" "file://$site/$page.html" >/dev/null 2>&1 || true
+  done
+fi
 if [ -n "$host" ]; then
   # Hostorix against the lab's four kinds of host and its update server.
   rm -rf "$work/home" "$work/config"

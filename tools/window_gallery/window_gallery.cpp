@@ -24,7 +24,13 @@
 #include "common/ui/app_start.h"
 #include "common/address.h"
 #include "mainform/mainwin.h"
+#include "common/run_program.h"
+#include "report/report_site.h"
+#include "report/ui/genreport.h"
 #include "report/ui/grafici.h"
+#include "report/ui/newrepdlg.h"
+#include <QDesktopServices>
+#include <filesystem>
 #include "snmp/ui/snmpdet.h"
 #include "mainform/trapreport.h"
 #include "profile/ui/startup_dialog.h"
@@ -42,6 +48,14 @@
 #include <QMenuBar>
 #include "export/ui/list_export.h"
 #include "session/monitor_session.h"
+
+// Takes the pages the program would open in the browser.
+class PageSink : public QObject {
+    Q_OBJECT
+
+public slots:
+    void Open(const QUrl& url) { std::cout << "would open " << url.toString().toStdString() << std::endl; }
+};
 
 namespace {
 
@@ -87,6 +101,50 @@ void ShootModal(const QString& name, const std::function<void()>& open,
     open();
 }
 
+// A report of three steps (1 hour, every 30 minutes) with its clock run fast: the dialog, the
+// page while it runs, the report window at its end; the site is copied to OUTPUT/report-site
+// for screenshots.sh to open in Chromium. In the lab vtx-gone is off from the second step on.
+void WalkReport(vtx::TMainWin& win) {
+    vtx::ScanEngine& engine = win.session().engine();
+    ShootModal("dialog-new-report", [&win] { win.NewReportClick(); });
+    QTimer::singleShot(0, [&win] {
+        vtx::TNewRepDlg& dialog = win.newReportDialog();
+        dialog.hoursEdit()->setText("1");
+        dialog.minutesEdit()->setText("30");
+        dialog.Start();
+    });
+    win.NewReportClick();
+    win.FlashTab(2);
+    for (int step = 0; step < 3; ++step) {
+        for (int tick = 0; tick < (step == 0 ? 1 : 30 * 60); ++tick) win.ReportTick();
+        Wait(300);
+        if (step == 0) Shoot("main-report-running");
+        for (int i = 0; i < 600 && engine.refreshRunning; ++i) Wait(100);
+        if (step == 0 && !g_host.isEmpty()) {
+            vtx::RunProgram({"ip", "netns", "exec", "vtx-gone", "ip", "link", "set", "eth0", "down"});
+        }
+    }
+    win.trapReport().hide();
+    // The last step is written: at the clock's next second the report ends, its pages are made.
+    for (int i = 0; i < 30 && engine.reportRunning; ++i) Wait(100);
+    Wait(100);
+    Shoot("window-report-generation");
+    for (int i = 0; i < 300 && win.ReportGenerating(); ++i) Wait(100);
+    if (!g_host.isEmpty()) {
+        vtx::RunProgram({"ip", "netns", "exec", "vtx-gone", "ip", "link", "set", "eth0", "up"});
+    }
+    struct Quiet : vtx::ReportProgress {
+        void Phase(const std::string&) override {}
+        void Operation(std::uint64_t, std::uint64_t) override {}
+        void Overall(std::uint64_t, std::uint64_t) override {}
+    } quiet;
+    const std::filesystem::path site = QDir(g_output).filePath("report-site").toStdString();
+    std::filesystem::remove_all(site);
+    const auto copied = vtx::ExportReportSite("Report", site, quiet);
+    if (copied.error != vtx::ReportSiteError::None) std::cerr << "report site not copied: " << copied.detail << std::endl;
+    for (int i = 0; i < 40 && win.reportWindow().isVisible(); ++i) Wait(100);
+}
+
 void WalkWizard(vtx::TMainWin& win) {
     QWidget& wizard = win.wizard();
     Shoot("wizard-start");
@@ -112,6 +170,7 @@ void WalkMainWindow(vtx::TMainWin& win) {
     Shoot("main-cycle");
     for (int i = 0; i < 600 && win.session().engine().refreshRunning; ++i) Wait(100);
     win.trapReport().hide();
+    WalkReport(win);  // over the profile's own range, before the large ones are added
     const QSize normal = win.size();
     win.resize(win.minimumSize());
     Shoot("main-minimum");
@@ -252,6 +311,9 @@ int main(int argc, char* argv[]) {
     QDir().mkpath(g_output);
     vtx::UseItalianForQtTexts();
     if (!vtx::EnterApplicationFolder()) return 1;
+    // The report's pages open in no browser here: screenshots.sh photographs them.
+    PageSink sink;
+    QDesktopServices::setUrlHandler("file", &sink, "Open");
     vtx::TMainWin win;
     win.SetSplashMilliseconds(0);
     if (!win.SetUpEngine()) return 1;
@@ -264,3 +326,5 @@ int main(int argc, char* argv[]) {
     });
     return QApplication::exec();
 }
+
+#include "window_gallery.moc"
