@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "cli_profile.h"
 #include "cli_view.h"
 #include "common/app_folder.h"
 #include "common/strings.h"
@@ -50,30 +51,13 @@ int RunExportCommand(const std::vector<std::string>& args) {
     if (o.profile.empty() || !format) {
         return Bad("export needs --profile FILE and --format txt|csv|xml|html|mhtml|doc|xls");
     }
-    if (!o.home.empty()) ::setenv("VANTORIX_HOME", o.home.c_str(), 1);
-    const auto folder = PrepareApplicationFolder();
-    if (!folder) {
-        std::fprintf(stderr, "vantorix-cli: %s\n", folder.error().c_str());
-        return kExitFailure;
-    }
+    const auto folder = ApplicationFolder(o.home);
+    if (!folder) return kExitFailure;
     CliView view(false);
     MonitorSession session(view, 0);
-    ProfileLoadReport report;
-    switch (session.Open(o.profile, &report)) {
-        case ProfileError::None:
-            if (report.damaged) {
-                std::fprintf(stderr, "vantorix-cli: %s\n", PrintableText(DescribeDamage(report, o.profile)).c_str());
-            }
-            break;
-        case ProfileError::WrongVersion:
-            std::fprintf(stderr, "vantorix-cli: %s: %s\n", o.profile.c_str(), Str(158));
-            return kExitBadProfile;
-        default:
-            std::fprintf(stderr, "vantorix-cli: %s: %s\n", o.profile.c_str(), Str(157));
-            return kExitBadProfile;
-    }
+    if (const int opened = OpenProfileOrSay(session, o.profile); opened != kExitDone) return opened;
     const ExportList list = NodeListForExport(session.engine(), NodeListCaptions());
-    const IconBitmaps icons = NodeIconBitmaps(folder.value());
+    const IconBitmaps icons = NodeIconBitmaps(*folder);
     if (o.out.empty()) {
         const auto text = RenderList(*format, list, NodeListXmlNames(), icons);
         if (text) std::fwrite(text->data(), 1, text->size(), stdout);

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "chart_helper.h"
+#include "cli_profile.h"
 #include "cli_view.h"
-#include "common/app_folder.h"
 #include "common/strings.h"
 #include "common/utf8_text.h"
 #include "report/report_html.h"
@@ -113,27 +113,12 @@ int RunReportCommand(const std::vector<std::string>& args) {
         }
     }
     if (o.profile.empty()) return Bad("report needs --profile FILE.vtx");
-    if (!o.home.empty()) ::setenv("VANTORIX_HOME", o.home.c_str(), 1);
-    const auto folder = PrepareApplicationFolder();
-    if (!folder) {
-        std::fprintf(stderr, "vantorix-cli: %s\n", folder.error().c_str());
-        return kExitFailure;
-    }
+    const auto folder = ApplicationFolder(o.home);
+    if (!folder) return kExitFailure;
     CliView view(false);
     MonitorSession session(view, 0);
-    ProfileLoadReport report;
-    switch (session.Open(o.profile, &report)) {
-        case ProfileError::None:
-            if (report.damaged) Say("", DescribeDamage(report, o.profile));
-            break;
-        case ProfileError::WrongVersion:
-            std::fprintf(stderr, "vantorix-cli: %s: %s\n", o.profile.c_str(), Str(158));
-            return kExitBadProfile;
-        default:
-            std::fprintf(stderr, "vantorix-cli: %s: %s\n", o.profile.c_str(), Str(157));
-            return kExitBadProfile;
-    }
-    return WriteReportPages(session, folder.value(), o.out, o.json);
+    if (const int opened = OpenProfileOrSay(session, o.profile); opened != kExitDone) return opened;
+    return WriteReportPages(session, *folder, o.out, o.json);
 }
 
 }  // namespace vtx::cli

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "cli_output.h"
+#include "cli_profile.h"
 #include "cli_view.h"
 #include "common/app_folder.h"
 #include "common/strings.h"
@@ -52,12 +53,7 @@ int RunTreeCommand(const std::vector<std::string>& args) {
     if (!home.empty()) ::setenv("VANTORIX_HOME", home.c_str(), 1);
     CliView view(false);
     MonitorSession session(view, 0);
-    ProfileLoadReport report;
-    if (const ProfileError error = session.Open(profile, &report); error != ProfileError::None) {
-        std::fprintf(stderr, "vantorix-cli: %s: %s\n", profile.c_str(),
-                     Str(error == ProfileError::WrongVersion ? 158 : 157));
-        return kExitBadProfile;
-    }
+    if (const int opened = OpenProfileOrSay(session, profile); opened != kExitDone) return opened;
     // A profile just opened holds its nodes as OFFLINE: every node is traced, and one that does
     // not answer adds nothing.
     std::vector<TreeTarget> targets;

@@ -28,11 +28,18 @@ set -e
 # writing, would end by SIGPIPE.
 help=$("$cli" --help)
 grep -q 'vantorix-cli scan' <<< "$help" || fail "--help shows no usage"
-for bad in "host" "host 10.0.0.1 --format xml" "ports 10.0.0.1 --no-trace"; do
+for bad in "host" "host 10.0.0.1 --format xml" "ports 10.0.0.1 --no-trace" "report" \
+           "scan --range 10.0.0.1-10.0.0.2 --report 1:7" "scan --profile x.vtx --report 0:60" \
+           "scan --profile x.vtx --report 24"; do
   set +e
   $cli $bad >/dev/null 2>&1
   status=$?
   set -e
   [ $status -eq 2 ] || fail "'$bad' exited $status, not 2"
 done
+set +e
+VANTORIX_HOME="$home/app" "$cli" report --profile "$home/missing.vtx" >/dev/null 2>&1
+status=$?
+set -e
+[ $status -eq 4 ] || fail "report of a missing profile exited $status, not 4"
 echo "cli checks passed"
