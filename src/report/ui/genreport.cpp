@@ -53,11 +53,11 @@ private:
     std::string phase_;
 };
 
+// Read and written only under the window's chartMutex_, which both threads know from before the
+// worker started: the request itself reaches the window's thread through Qt's event queue.
 struct TGenReport::ChartRequest {
     ReportCharts charts;
     std::filesystem::path images;
-    std::mutex mutex;
-    std::condition_variable answered;
     bool done = false;
     bool saved = false;
 };
@@ -127,26 +127,26 @@ bool TGenReport::Run(Job job, Done done) {
 // posting the next, so that the window's timers and input run in between; the worker waits.
 bool TGenReport::DrawChartsHere(const ReportCharts& charts, const std::filesystem::path& images) {
     auto request = std::make_shared<ChartRequest>();
+    std::unique_lock lock(chartMutex_);
     request->charts = charts;
     request->images = images;
     PostTo(this, [request](TGenReport* window) { window->DrawChart(request, 0); });
-    std::unique_lock lock(request->mutex);
     while (!request->done && !abandoned_) {
-        request->answered.wait_for(lock, std::chrono::milliseconds(kPollMs));
+        chartsDrawn_.wait_for(lock, std::chrono::milliseconds(kPollMs));
     }
     return request->done && request->saved;
 }
 
 void TGenReport::DrawChart(const std::shared_ptr<ChartRequest>& request, int index) {
+    std::lock_guard lock(chartMutex_);
     const bool saved = WriteReportChart(request->charts, request->images, index);
-    std::lock_guard lock(request->mutex);
     request->saved = (index == 0 || request->saved) && saved;
     if (index + 1 < static_cast<int>(ReportChartPictures().size())) {
         PostTo(this, [request, index](TGenReport* window) { window->DrawChart(request, index + 1); });
         return;
     }
     request->done = true;
-    request->answered.notify_all();
+    chartsDrawn_.notify_all();
 }
 
 void TGenReport::ShowProgress() {

@@ -59,6 +59,8 @@ private:
     std::thread worker_;
     Done done_;
     std::atomic<bool> abandoned_{false};
+    std::mutex chartMutex_;
+    std::condition_variable chartsDrawn_;
 };
 
 }  // namespace vtx
