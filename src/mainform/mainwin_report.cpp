@@ -178,6 +178,7 @@ void TMainWin::NewReportClick() {
     report_.gauge->setRange(0, steps);
     report_.gauge->setValue(0);
     ShowReportRunning(true);
+    panels_[5]->setText(QStr(177));  // the automatic refreshes wait while the report runs
     report_.autoExport = request->autoExport;
     report_.autoExportFolder = request->folder;
     report_.timer->start();

@@ -201,6 +201,7 @@ private slots:
         QVERIFY(engine().reportRunning);
         QCOMPARE(Text("ReportStepsLeft"), QString("9"));
         QCOMPARE(Text("ReportCountdown"), QString("00:01"));
+        QCOMPARE(Text("StatusPanel5"), QString("Report in corso"));
         QVERIFY(!win_->findChild<QLabel*>("ReportRunning")->isHidden());
         QVERIFY(Button("FRefresh")->isHidden());
         QVERIFY(!Button("CreaNuovoReport")->isEnabled());
