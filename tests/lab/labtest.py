@@ -35,8 +35,17 @@ def ns(name, *command, check=True):
                           capture_output=True, text=True)
 
 
+HOST_ADDRESSES = {"vtx-gone": LAB["GONE_IP"], "vtx-late": LAB["LATE_IP"]}
+
+
 def set_host(name, up):
+    """Switches a lab host's link; a host switched on is back when it answers the monitor, so
+    that the next test does not find it coming up half-way through a cycle."""
     ns(name, "ip", "link", "set", "eth0", "up" if up else "down")
+    if up and name in HOST_ADDRESSES:
+        for _ in range(20):
+            if ns(LAB["MON"], "ping", "-c1", "-W1", HOST_ADDRESSES[name], check=False).returncode == 0:
+                return
 
 
 class LabCase(unittest.TestCase):

@@ -56,6 +56,9 @@ private slots:
     void cleanupTestCase() {
         QDesktopServices::unsetUrlHandler("file");
         SetLink("vtx-gone", true);
+        // Back when it answers, so that the next test finds it as the lab brought it up.
+        for (int i = 0; i < 20 && RunProgram({"ping", "-c1", "-W1", kGone.toStdString()}) != 0; ++i) {
+        }
     }
 
     void threeStepsWithAHostSwitchedOff() {
