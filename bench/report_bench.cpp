@@ -178,12 +178,8 @@ void ProfileHtmlFigures(int nodes, const fs::path& home) {
     const fs::path folder = home / "profile_export";
     QElapsedTimer t;
     t.start();
-    const auto error = ExportProfileHtml(folder, data, home / "Report", [&statistics](const fs::path& images) {
-        for (int chart = 0; chart < 4; ++chart) {
-            RenderPie(statistics, chart, kPiePictureSize)
-                .save(QString::fromStdString((images / kStatsPictures[static_cast<std::size_t>(chart)]).string()), "BMP");
-        }
-    });
+    const auto error = ExportProfileHtml(folder, data, home / "Report",
+                                         [&statistics](const fs::path& images) { WriteStatisticsPies(statistics, images); });
     const double total = Ms(t);
     std::size_t files = 0;
     const auto bytes = FolderBytes(folder, files);

@@ -8,24 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "common/app_folder.h"
 #include "common/file_io.h"
 #include "common/run_program.h"
 #include "report/chart_request.h"
 
 namespace vtx::cli {
 
-namespace {
-
-std::filesystem::path BesideThisProgram(const char* name) {
-    std::error_code ec;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path(name) : self.parent_path() / name;
-}
-
-}  // namespace
-
 ReportChartWriter HelperChartWriter(std::filesystem::path helper) {
-    if (helper.empty()) helper = BesideThisProgram("vantorix-charts");
+    if (helper.empty()) helper = ProgramFolder() / "vantorix-charts";
     return [helper](const ReportCharts& charts, const std::filesystem::path& images) {
         std::error_code ec;
         if (!std::filesystem::exists(helper, ec)) {

@@ -29,12 +29,6 @@ int Bad(const std::string& why) {
     return kExitBadArguments;
 }
 
-struct SilentProgress : ReportProgress {
-    void Phase(const std::string&) override {}
-    void Operation(std::uint64_t, std::uint64_t) override {}
-    void Overall(std::uint64_t, std::uint64_t) override {}
-};
-
 void Say(const char* what, const std::string& detail) {
     std::fprintf(stderr, "vantorix-cli: %s%s\n", what, PrintableText(detail).c_str());
 }
@@ -44,7 +38,7 @@ void Say(const char* what, const std::string& detail) {
 int WriteReportPages(MonitorSession& session, const std::filesystem::path& home, const std::string& out,
                      bool json) {
     const std::filesystem::path work = home / "Report";
-    SilentProgress progress;
+    SilentReportProgress progress;
     const ReportSiteOptions options{kProductWebAddress, kMakerCredit};
     ReportSiteOutcome outcome =
         GenerateReport(session.engine(), session.reportLogPath(), work, progress, HelperChartWriter(), options);

@@ -94,11 +94,14 @@ fs::path ApplicationFolder() {
     return fs::path(Env("HOME")) / ".local" / "share" / "Vantorix";
 }
 
+fs::path ProgramFolder() {
+    std::error_code ec;
+    return fs::read_symlink("/proc/self/exe", ec).parent_path();
+}
+
 fs::path ShippedFilesFolder() {
     if (auto share = Env("VANTORIX_SHARE"); !share.empty()) return share;
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return exe.parent_path().parent_path() / "share" / "vantorix";
+    return ProgramFolder().parent_path() / "share" / "vantorix";
 }
 
 Result<InstallReport, std::string> InstallShippedFiles(const fs::path& shipped,

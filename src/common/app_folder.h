@@ -14,6 +14,9 @@ namespace vtx {
 // ~/.local/share/Vantorix.
 std::filesystem::path ApplicationFolder();
 
+// The folder of the running program (its siblings are installed there too).
+std::filesystem::path ProgramFolder();
+
 // Where the shipped files are: $VANTORIX_SHARE when set, else ../share/vantorix beside the
 // running program (the same in the build tree and after installation).
 std::filesystem::path ShippedFilesFolder();

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -243,6 +244,8 @@ private:
     void BuildReportPage();
     void FinishReport();
     void SetReportButtons(bool create, bool view, bool exportOn, bool remove);
+    // "Visualizza" and "Esporta" with their toolbar items (off while an automatic export waits).
+    void SetViewAndExportEnabled(bool enabled);
     void ShowReportValues(bool visible);
     void ShowReportRunning(bool running);
     void GenerateReportPages(ReportMode mode, const QString& folder);
@@ -266,6 +269,8 @@ private:
         bool autoExport = false;
         QString autoExportFolder;
         QList<QPair<ReportMode, QString>> pending;  // generations asked for while one runs
+        // The four value labels: start, end, countdown, steps left.
+        std::array<QLabel*, 4> values() const { return {start, end, countdown, stepsLeft}; }
     } report_;
     TNewRepDlg* newReportDialog_ = nullptr;
     TGenReport* reportWindow_ = nullptr;

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMenu>
-#include <QPushButton>
 #include <QTimer>
 
 #include <ctime>
@@ -18,6 +17,7 @@
 #include "report/node_statistics.h"
 #include "report/profile_html.h"
 #include "report/ui/grafici.h"
+#include "report/ui/report_charts.h"
 #include "export/node_export.h"
 #include "export/ui/autoexp.h"
 #include "export/ui/list_export.h"
@@ -94,8 +94,7 @@ void TMainWin::SaveAutoExportSettings() {
 void TMainWin::ScheduleAutoExport() {
     const bool reportExport = session_->engine().reportRunning && report_.autoExport;
     if (!autoExport_.enabled && !reportExport) return;
-    for (QWidget* w : std::initializer_list<QWidget*>{report_.exportButton, report_.view}) w->setEnabled(false);
-    for (QAction* a : {report_.exportAction, report_.viewAction}) a->setEnabled(false);
+    SetViewAndExportEnabled(false);
     autoExportTimer_->start();
 }
 
@@ -105,8 +104,7 @@ void TMainWin::AutoExportTick() {
     if (session_->engine().reportRunning && report_.autoExport) {
         GenerateReportPages(ReportMode::AutoExport, report_.autoExportFolder);
     }
-    for (QWidget* w : std::initializer_list<QWidget*>{report_.exportButton, report_.view}) w->setEnabled(true);
-    for (QAction* a : {report_.exportAction, report_.viewAction}) a->setEnabled(true);
+    SetViewAndExportEnabled(true);
 }
 
 void TMainWin::ExportProfileList() {
@@ -165,11 +163,7 @@ void TMainWin::ExpHTMLClick() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const ProfileExportError result =
         ExportProfileHtml(folder, data, "Report", [&statistics](const std::filesystem::path& images) {
-            for (int chart = 0; chart < 4; ++chart) {
-                RenderPie(statistics, chart, QSize(289, 193))
-                    .save(QString::fromStdString((images / kStatsPictures[static_cast<std::size_t>(chart)]).string()),
-                          "BMP");
-            }
+            WriteStatisticsPies(statistics, images);
         });
     QApplication::restoreOverrideCursor();
     if (result == ProfileExportError::FolderNotCreated) ShowMessage(this, 194, kTitleError, QMessageBox::Critical);

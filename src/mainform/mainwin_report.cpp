@@ -114,11 +114,16 @@ void TMainWin::SetReportButtons(bool create, bool view, bool exportOn, bool remo
     report_.removeAction->setEnabled(remove);
 }
 
+void TMainWin::SetViewAndExportEnabled(bool enabled) {
+    report_.view->setEnabled(enabled);
+    report_.viewAction->setEnabled(enabled);
+    report_.exportButton->setEnabled(enabled);
+    report_.exportAction->setEnabled(enabled);
+}
+
 void TMainWin::ShowReportValues(bool visible) {
     for (QLabel* label : report_.captions) label->setVisible(visible);
-    for (QLabel* label : {report_.start, report_.end, report_.countdown, report_.stepsLeft}) {
-        label->setVisible(visible);
-    }
+    for (QLabel* label : report_.values()) label->setVisible(visible);
     report_.gauge->setVisible(visible);
 }
 
@@ -150,9 +155,7 @@ void TMainWin::ShowReportOfProfile() {
 void TMainWin::ResetReportPage() {
     SetReportButtons(report_.create->isEnabled(), false, false, false);
     report_.gauge->setValue(0);
-    for (QLabel* label : {report_.start, report_.end, report_.countdown, report_.stepsLeft}) {
-        label->setText("n/a");
-    }
+    for (QLabel* label : report_.values()) label->setText("n/a");
 }
 
 void TMainWin::NewReportClick() {
@@ -256,10 +259,7 @@ void TMainWin::DeleteReportClick() {
     std::filesystem::remove(session_->reportLogPath(), ec);
     DeleteReportSite(kWorkFolder);
     SetReportButtons(true, false, false, false);
-    report_.gauge->setValue(0);
-    for (QLabel* label : {report_.start, report_.end, report_.countdown, report_.stepsLeft}) {
-        label->setText("n/a");
-    }
+    ResetReportPage();
 }
 
 // One generation at a time: one asked for while another runs follows it.

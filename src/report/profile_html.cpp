@@ -65,10 +65,7 @@ std::string ProfilePage(const ProfilePageData& d) {
     page += SummaryRow(Str(227), std::to_string(d.offline));
     page += LogoCell() + RangeBox(d.ranges) + "</table></td></tr></table><br>";
     page += "<center><table border=0 cellspacing=10 cellpadding=10 bgcolor=\"#FFFFFF\">";
-    page += "<tr><td><img src=\"images/" + std::string(kStatsPictures[0]) + "\"></td>";
-    page += "<td><img src=\"images/" + std::string(kStatsPictures[1]) + "\"></td></tr>";
-    page += "<tr><td><img src=\"images/" + std::string(kStatsPictures[2]) + "\"></td>";
-    page += "<td><img src=\"images/" + std::string(kStatsPictures[3]) + "\"></td></tr>";
+    page += StatsPictureRows();
     page += "</table></center><br><br>";
     page += "<center><table border=0 cellspacing=1 cellpadding=1 bgcolor=\"#000000\">";
     page += "<tr>" + TitleCell(205, true) + TitleCell(204, false) + TitleCell(206, true) +

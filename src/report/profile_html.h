@@ -30,10 +30,6 @@ std::string ProposedProfileFolderName(const std::string& profilePath, const std:
 
 std::string ProfilePage(const ProfilePageData& data);
 
-// The chart pictures' names in "images", in the order of the statistics charts.
-inline const std::array<const char*, 4> kStatsPictures = {"statsstatus.bmp", "statsos.bmp",
-                                                          "statsnetbios.bmp", "statssnmp.bmp"};
-
 enum class ProfileExportError { None, EmptyList, FolderNotCreated, PageNotWritten };
 
 // Creates the folder (it must not exist), copies vtx.css and the pictures from the work

@@ -49,6 +49,15 @@ std::string DayTimeText(int day, int month, int year, int hour, int minute) {
     return text;
 }
 
+std::string StatsPictureRows() {
+    std::string rows;
+    for (std::size_t i = 0; i < kStatsPictures.size(); ++i) {
+        rows += std::string(i % 2 == 0 ? "<tr>" : "") + "<td><img src=\"images/" + kStatsPictures[i] +
+                "\"></td>" + (i % 2 == 1 ? "</tr>" : "");
+    }
+    return rows;
+}
+
 const std::vector<std::string>& InstalledPictures() {
     static const std::vector<std::string> pictures = {"logo.jpg",    "off.gif",      "on.gif",
                                                       "thingON.gif", "thingOFF.gif", "windows.gif",

@@ -3,6 +3,7 @@
 // of the summary table, the logo cell, the box of scan ranges and the footer. Every outside text
 // put into a page goes through EscapeMarkup; picture paths use '/'.
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,14 @@ std::string RangeBox(const std::vector<std::pair<std::string, std::string>>& ran
 std::string PageFooter(const std::string& webAddress, const std::string& credit);
 // "%02d/%02d/%04d %02d:%02d" of a local time.
 std::string DayTimeText(int day, int month, int year, int hour, int minute);
+
+// The statistics charts' pictures in "images", in the order of the charts, and the steps chart
+// of the report.
+inline const std::array<const char*, 4> kStatsPictures = {"statsstatus.bmp", "statsos.bmp",
+                                                          "statsnetbios.bmp", "statssnmp.bmp"};
+inline constexpr const char* kStepsPicture = "statsonoffperref.bmp";
+// The four pies two by two: "<tr><td><img src=\"images/statsstatus.bmp\"></td>..." to "</tr>".
+std::string StatsPictureRows();
 
 // The pictures installed in the work folder's "images" that the profile page uses.
 const std::vector<std::string>& InstalledPictures();

@@ -350,15 +350,11 @@ std::string GridCell(std::size_t i, std::size_t k, const std::string& address,
 }
 
 std::string StatsPage(const SiteFacts& f) {
-    const auto& p = ReportChartPictures();
     return PageHeader(f, RangeBox(f.ranges)) + NavBar() +
            Fmt("<br><br><center><h2>%s</h2><br><br>", Str(615)) +
-           "<table border=0 cellspacing=10 cellpadding=10 bgcolor=\"#FFFFFF\">" +
-           "<tr><td><img src=\"images/" + p[0] + "\"></td>" + "<td><img src=\"images/" + p[1] +
-           "\"></td></tr>" + "<tr><td><img src=\"images/" + p[2] + "\"></td>" +
-           "<td><img src=\"images/" + p[3] + "\"></td></tr>" + "</table>" +
-           "<br><center><img src=\"images/" + p[4] + "\"></center><br><br>" + Footer(f) +
-           "</body></html>";
+           "<table border=0 cellspacing=10 cellpadding=10 bgcolor=\"#FFFFFF\">" + StatsPictureRows() +
+           "</table>" + "<br><center><img src=\"images/" + kStepsPicture + "\"></center><br><br>" +
+           Footer(f) + "</body></html>";
 }
 
 // Walks the entries' heads once: how many whole entries the log holds.
@@ -523,9 +519,11 @@ SiteFacts TakeFacts(ScanEngine& engine, const ReportSiteOptions& options) {
 }  // namespace
 
 const std::vector<std::string>& ReportChartPictures() {
-    static const std::vector<std::string> pictures = {"statsstatus.bmp", "statsos.bmp",
-                                                      "statsnetbios.bmp", "statssnmp.bmp",
-                                                      "statsonoffperref.bmp"};
+    static const std::vector<std::string> pictures = [] {
+        std::vector<std::string> names(kStatsPictures.begin(), kStatsPictures.end());
+        names.emplace_back(kStepsPicture);
+        return names;
+    }();
     return pictures;
 }
 

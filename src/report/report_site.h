@@ -29,6 +29,14 @@ public:
     virtual void Overall(std::uint64_t value, std::uint64_t maximum) = 0;    // the whole run
 };
 
+// For a caller with nothing to show the progress on (the command line).
+class SilentReportProgress : public ReportProgress {
+public:
+    void Phase(const std::string&) override {}
+    void Operation(std::uint64_t, std::uint64_t) override {}
+    void Overall(std::uint64_t, std::uint64_t) override {}
+};
+
 // The five charts: the four pies (online/offline as a percentage of the mean online count) and
 // the nodes online at each step.
 struct ReportCharts {

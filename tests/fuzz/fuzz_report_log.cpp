@@ -19,12 +19,6 @@ namespace {
 
 using namespace vtx;
 
-struct NoProgress : ReportProgress {
-    void Phase(const std::string&) override {}
-    void Operation(std::uint64_t, std::uint64_t) override {}
-    void Overall(std::uint64_t, std::uint64_t) override {}
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -40,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     node.hostName = "-";
     engine.nodes.Insert(RowFromSnapshot(node), kSortByAddress);
     engine.nodes.row(0).texts[kColStato] = text::kOnline;
-    NoProgress progress;
+    SilentReportProgress progress;
     const ReportSiteOutcome site =
         GenerateReport(engine, file, ScratchFolder() / "Report", progress, {}, ReportSiteOptions{"", "", 512});
     REQUIRE((site.error == ReportSiteError::None) == log.has_value());

@@ -133,11 +133,7 @@ void WalkReport(vtx::TMainWin& win) {
     if (!g_host.isEmpty()) {
         vtx::RunProgram({"ip", "netns", "exec", "vtx-gone", "ip", "link", "set", "eth0", "up"});
     }
-    struct Quiet : vtx::ReportProgress {
-        void Phase(const std::string&) override {}
-        void Operation(std::uint64_t, std::uint64_t) override {}
-        void Overall(std::uint64_t, std::uint64_t) override {}
-    } quiet;
+    vtx::SilentReportProgress quiet;
     const std::filesystem::path site = QDir(g_output).filePath("report-site").toStdString();
     std::filesystem::remove_all(site);
     const auto copied = vtx::ExportReportSite("Report", site, quiet);

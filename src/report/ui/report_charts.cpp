@@ -1,6 +1,7 @@
 #include "report/ui/report_charts.h"
 
 #include "common/strings.h"
+#include "report/report_html.h"
 #include "report/ui/grafici.h"
 
 #include <QAreaSeries>
@@ -104,6 +105,17 @@ bool WriteReportChart(const ReportCharts& charts, const std::filesystem::path& i
     const QImage picture = index < 4 ? RenderPie(charts.pies, index, kPiePictureSize)
                                      : RenderStepsChart(charts.onlinePerStep, kStepsPictureSize);
     return picture.save(path, "BMP");
+}
+
+bool WriteStatisticsPies(const NodeStatistics& statistics, const std::filesystem::path& images) {
+    bool saved = true;
+    for (int chart = 0; chart < 4; ++chart) {
+        const auto name = kStatsPictures[static_cast<std::size_t>(chart)];
+        saved = RenderPie(statistics, chart, kPiePictureSize)
+                    .save(QString::fromStdString((images / name).string()), "BMP") &&
+                saved;
+    }
+    return saved;
 }
 
 bool WriteReportCharts(const ReportCharts& charts, const std::filesystem::path& images) {

@@ -25,6 +25,8 @@ QImage RenderStepsChart(const std::vector<std::uint32_t>& onlinePerStep, QSize s
 // Writes picture `index` (0..4, as ReportChartPictures names them) into `images`; false when
 // it could not be saved.
 bool WriteReportChart(const ReportCharts& charts, const std::filesystem::path& images, int index);
+// The four pies of the statistics as kStatsPictures; false when one could not be saved.
+bool WriteStatisticsPies(const NodeStatistics& statistics, const std::filesystem::path& images);
 // All five; false when one could not be saved.
 bool WriteReportCharts(const ReportCharts& charts, const std::filesystem::path& images);
 
