@@ -4,13 +4,43 @@
 
 #include <QApplication>
 
+#include <stdlib.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "report/chart_request.h"
 #include "report/ui/report_charts.h"
+
+namespace {
+
+// Qt wants a private runtime folder and complains on standard error when the session has none
+// (a cron job, a service, root without a login). The helper then gets one of its own for its
+// short life, so that the user sees only our messages.
+class PrivateRuntimeFolder {
+public:
+    PrivateRuntimeFolder() {
+        const char* given = std::getenv("XDG_RUNTIME_DIR");
+        if (given && *given) return;
+        std::error_code ec;
+        std::string name = (std::filesystem::temp_directory_path(ec) / "vantorix-charts-XXXXXX").string();
+        if (::mkdtemp(name.data()) == nullptr) return;  // made with mode 0700, as Qt requires
+        folder_ = name;
+        ::setenv("XDG_RUNTIME_DIR", name.c_str(), 1);
+    }
+    ~PrivateRuntimeFolder() {
+        std::error_code ec;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
+    }
+
+private:
+    std::filesystem::path folder_;
+};
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     if (argc != 3) {
@@ -27,6 +57,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    const PrivateRuntimeFolder runtime;
     QApplication app(argc, argv);
     if (!vtx::WriteReportCharts(*charts, argv[2])) {
         std::fprintf(stderr, "vantorix-charts: cannot write the pictures into %s\n", argv[2]);

@@ -25,14 +25,27 @@ std::optional<std::filesystem::path> ApplicationFolder(const std::string& home) 
 int OpenProfileOrSay(MonitorSession& session, const std::string& profile) {
     ProfileLoadReport report;
     const ProfileError error = session.Open(profile, &report);
-    if (error == ProfileError::None) {
-        if (report.damaged) {
-            std::fprintf(stderr, "vantorix-cli: %s\n", PrintableText(DescribeDamage(report, profile)).c_str());
-        }
-        return kExitDone;
+    switch (error) {
+        case ProfileError::None:
+            if (report.damaged) {
+                std::fprintf(stderr, "vantorix-cli: %s\n", PrintableText(DescribeDamage(report, profile)).c_str());
+            }
+            if (report.duplicatesMerged) {
+                std::fprintf(stderr, "vantorix-cli: %s listed %zu addresses twice; the first row of each is kept\n",
+                             PrintableText(profile).c_str(), report.duplicatesMerged);
+            }
+            return kExitDone;
+        case ProfileError::HeaderCut:
+            std::fprintf(stderr, "vantorix-cli: %s\n", PrintableText(DescribeHeaderCut(report, profile)).c_str());
+            return kExitBadProfile;
+        case ProfileError::WrongVersion:
+            std::fprintf(stderr, "vantorix-cli: %s: %s\n", PrintableText(profile).c_str(), Str(158));
+            return kExitBadProfile;
+        case ProfileError::NotAProfile:
+        case ProfileError::CannotRead:
+            break;
     }
-    std::fprintf(stderr, "vantorix-cli: %s: %s\n", profile.c_str(),
-                 Str(error == ProfileError::WrongVersion ? 158 : 157));
+    std::fprintf(stderr, "vantorix-cli: %s: %s\n", PrintableText(profile).c_str(), Str(157));
     return kExitBadProfile;
 }
 

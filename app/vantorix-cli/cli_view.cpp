@@ -34,4 +34,12 @@ void CliView::ProfileSaveFailed(const std::string& why) {
     Print("vantorix-cli: the profile was not saved: " + why);
 }
 
+void CliView::ReportStepFailed(const std::string& why) {
+    {
+        std::lock_guard lock(mutex_);
+        reportStepLost_ = true;
+    }
+    Print("vantorix-cli: a reporting step was lost (the report lacks this cycle): " + why);
+}
+
 }  // namespace vtx::cli

@@ -22,7 +22,9 @@ public:
     void ShowError(const std::string& text, int titleId) override;
     void ProfileSaveFailed(const std::string& why) override;
 
+    void ReportStepFailed(const std::string& why) override;
     bool saveFailed() const { return saveFailed_; }
+    bool reportStepLost() const { return reportStepLost_; }
 
 private:
     void Print(const std::string& text);
@@ -30,6 +32,7 @@ private:
     const bool showLog_;
     std::mutex mutex_;
     bool saveFailed_ = false;
+    bool reportStepLost_ = false;
 };
 
 }  // namespace vtx::cli

@@ -72,24 +72,6 @@ std::optional<Ipv4> Resolve(const std::string& target) {
     return address;
 }
 
-// SIGINT / SIGTERM stop the analysis; what was found so far is printed.
-class StopOnSignal {
-public:
-    explicit StopOnSignal(HostAnalysis& analysis)
-        : thread_(WatchSignals([this, &analysis] {
-              interrupted_ = true;
-              analysis.RequestStop();
-              netbios_.request_stop();
-          })) {}
-    bool interrupted() const { return interrupted_; }
-    std::stop_token netbiosStop() const { return netbios_.get_token(); }
-
-private:
-    std::atomic<bool> interrupted_{false};
-    std::stop_source netbios_;
-    std::jthread thread_;
-};
-
 }  // namespace
 
 int RunHostCommand(const std::vector<std::string>& args, bool portsOnly) {
@@ -120,7 +102,7 @@ int RunHostCommand(const std::vector<std::string>& args, bool portsOnly) {
             return kExitFailure;
         }
         ServicesRead services = ReadServicesFile(folder.value() / kServicesFileName);
-        if (services.error) std::fprintf(stderr, "vantorix-cli: %s\n", services.error->c_str());
+        if (services.error) std::fprintf(stderr, "vantorix-cli: %s\n", services.Describe().c_str());
         settings.services = std::move(services.entries);
     }
 
@@ -128,14 +110,15 @@ int RunHostCommand(const std::vector<std::string>& args, bool portsOnly) {
     report.address = FormatDotted(*address);
     HostReportView view(report);
     HostAnalysis analysis(view);
-    StopOnSignal signals(analysis);
+    // A stop signal stops the analysis; what was found so far is printed.
+    const OnInterrupt stopAnalysis([&analysis] { analysis.RequestStop(); });
     if (portsOnly) {
         analysis.StartPortsOnly(*address, settings);
     } else {
         analysis.Start(*address, settings);
     }
     if (!portsOnly) {
-        report.netbios = QueryNetbiosStatus(*address, 2 * settings.pingTimeoutMs, signals.netbiosStop());
+        report.netbios = QueryNetbiosStatus(*address, 2 * settings.pingTimeoutMs, InterruptToken());
     }
     analysis.Wait();
 
@@ -148,7 +131,7 @@ int RunHostCommand(const std::vector<std::string>& args, bool portsOnly) {
     } else {
         PrintHostText(stdout, report, parts);
     }
-    if (signals.interrupted()) return kExitInterrupted;
+    if (Interrupted()) return kExitInterrupted;
     if (report.rawSocketsUnavailable && !portsOnly) return kExitNoRawSockets;
     return kExitDone;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli_options.h"
+#include "cli_signals.h"
 #include "common/app_folder.h"
 #include "export_command.h"
 #include "host_command.h"
@@ -133,10 +134,11 @@ constexpr char kUsage[] =
     "\n"
     "Exit status: 0 done; 1 failure (sockets, saving); 2 bad arguments; 3 no right to open raw\n"
     "sockets (grant it with: sudo setcap cap_net_raw+ep vantorix-cli); 4 not a profile, or a\n"
-    "profile version this program does not read; 130 a running cycle was stopped by SIGINT or\n"
-    "SIGTERM (it stops cleanly and is not saved; cycles completed before it were). A signal\n"
-    "between cycles ends the run after the last completed one, with status 0. A second signal\n"
-    "ends the program at once.\n"
+    "profile version this program does not read; 130 stopped by SIGINT, SIGTERM or SIGHUP.\n"
+    "Every command stops within a second of the first signal, prints what it has and ends\n"
+    "with 130: a running cycle stops cleanly and is not saved (cycles completed before it\n"
+    "were), a signal between cycles prints the list of the last completed one; watch prints\n"
+    "no half cycle. A second signal ends the program at once.\n"
     "\n"
     "Environment: VANTORIX_HOME, VANTORIX_COMMUNITY (SNMP community of new profiles, default\n"
     "vorpek), VANTORIX_MAIL_FROM (sender of trap mail, default vantorix@localhost),\n"
@@ -169,13 +171,8 @@ int Home(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    // Every thread inherits this mask; the scan's watcher thread takes the signals with
-    // sigtimedwait and stops the cycle in order.
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    // First of all: from here on a stop signal is seen by every command, whenever it comes.
+    const SignalWatch signalWatch;
 
     if (argc < 2) return BadArguments("no command");
     const std::string command = argv[1];

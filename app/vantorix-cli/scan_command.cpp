@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "cli_output.h"
+#include "cli_profile.h"
 #include "cli_signals.h"
 #include "cli_view.h"
 #include "report_command.h"
@@ -34,46 +35,22 @@ namespace vtx::cli {
 
 namespace {
 
-// Turns SIGINT / SIGTERM into a stop of the running cycle, on a thread of its own. The stop runs
-// on another thread, so that the watcher keeps listening: a second signal ends the program at
-// once, whatever the stop still waits for (a mail server that never answers, say).
+// Turns the first stop signal into a stop of the running cycle. The stop runs on a thread of its
+// own, so that the signal watcher keeps listening: a second signal ends the program at once,
+// whatever the stop still waits for (a mail server that never answers, say).
 class InterruptWatcher {
 public:
     explicit InterruptWatcher(MonitorSession& session)
-        : thread_(WatchSignals([this, &session] { Interrupted(session); })) {}
-    ~InterruptWatcher() {
-        thread_.request_stop();
-        thread_.join();  // before the stopper, which the watcher starts
-    }
+        : onInterrupt_([this, &session] { stopper_ = std::jthread([&session] { session.cycle().Stop(); }); }) {}
 
-    bool interrupted() const { return interrupted_; }
+    bool interrupted() const { return Interrupted(); }
     // Sleeps the seconds unless an interrupt comes first.
-    void Pause(int seconds) { PauseUntil(std::chrono::steady_clock::now() + std::chrono::seconds(seconds)); }
-    void PauseUntil(std::chrono::steady_clock::time_point until) {
-        std::unique_lock lock(mutex_);
-        wake_.wait_until(lock, until, [this] { return interrupted_.load(); });
-    }
+    void Pause(int seconds) { PauseFor(std::chrono::seconds(seconds)); }
+    void PauseUntil(std::chrono::steady_clock::time_point until) { cli::PauseUntil(until); }
 
 private:
-    void Interrupted(MonitorSession& session) {
-        if (interrupted_) {
-            static constexpr char kAtOnce[] = "vantorix-cli: stopped at once\n";
-            [[maybe_unused]] const auto n = ::write(STDERR_FILENO, kAtOnce, sizeof kAtOnce - 1);
-            std::_Exit(kExitInterrupted);
-        }
-        {
-            std::lock_guard lock(mutex_);
-            interrupted_ = true;
-        }
-        wake_.notify_all();
-        stopper_ = std::jthread([&session] { session.cycle().Stop(); });
-    }
-
-    std::atomic<bool> interrupted_{false};
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::jthread stopper_;
-    std::jthread thread_;
+    std::jthread stopper_;  // joined after the action is unregistered (members end in reverse)
+    OnInterrupt onInterrupt_;
 };
 
 // One line per cycle on standard error: how long it took, against its first estimate, and where
@@ -119,26 +96,7 @@ void AddRanges(MonitorSession& session, const ScanOptions& o) {
 int LoadProfile(MonitorSession& session, const ScanOptions& o) {
     std::error_code ec;
     if (!o.profile.empty() && std::filesystem::exists(o.profile, ec)) {
-        ProfileLoadReport report;
-        switch (session.Open(o.profile, &report)) {
-            case ProfileError::None:
-                if (report.damaged) {
-                    std::fprintf(stderr, "vantorix-cli: %s\n",
-                                 PrintableText(DescribeDamage(report, o.profile)).c_str());
-                }
-                if (report.duplicatesMerged) {
-                    std::fprintf(stderr, "vantorix-cli: %s listed %zu addresses twice; the first "
-                                 "row of each is kept\n", o.profile.c_str(), report.duplicatesMerged);
-                }
-                break;
-            case ProfileError::WrongVersion:
-                std::fprintf(stderr, "vantorix-cli: %s: %s\n", o.profile.c_str(), Str(158));
-                return kExitBadProfile;
-            case ProfileError::NotAProfile:
-            case ProfileError::CannotRead:
-                std::fprintf(stderr, "vantorix-cli: %s: %s\n", o.profile.c_str(), Str(157));
-                return kExitBadProfile;
-        }
+        if (const int opened = OpenProfileOrSay(session, o.profile); opened != kExitDone) return opened;
     } else {
         session.CreateNew(o.profile, *ApplySpeedTemplate(o.speedTemplate, NetworkSettings{}));
     }
@@ -214,7 +172,8 @@ void AfterCycle(MonitorSession& session, const ScanOptions& o, int cycle) {
 
 // --report: the one-second report clock starts the refreshes as the window's does, every
 // cycle's end writes a reporting step, and after the last one the pages are written.
-int RunReport(MonitorSession& session, const ScanOptions& o, InterruptWatcher& interrupts) {
+int RunReport(MonitorSession& session, const ScanOptions& o, InterruptWatcher& interrupts,
+              const CliView& view) {
     const auto now = static_cast<std::int32_t>(std::time(nullptr));
     const auto created = CreateReportLog(session.reportLogPath(), o.reportHours, o.reportMinutes, now);
     if (!created) {
@@ -253,7 +212,10 @@ int RunReport(MonitorSession& session, const ScanOptions& o, InterruptWatcher& i
         return kExitInterrupted;
     }
     if (cycleRunning) AfterCycle(session, o, cycles);
-    return WriteReportPages(session, std::filesystem::current_path(), o.reportOut, o.json);
+    const int pages = WriteReportPages(session, std::filesystem::current_path(), o.reportOut, o.json);
+    if (pages != kExitDone) return pages;
+    // The pages show what the log holds; a step or a save that was lost on the way is a failure.
+    return view.reportStepLost() || view.saveFailed() ? kExitFailure : kExitDone;
 }
 
 }  // namespace
@@ -276,7 +238,7 @@ int RunScan(const ScanOptions& given) {
     WarnAboutQuietMail(session, o);
 
     InterruptWatcher interrupts(session);
-    if (o.reportMinutes > 0) return RunReport(session, o, interrupts);
+    if (o.reportMinutes > 0) return RunReport(session, o, interrupts, view);
     bool stopped = false;  // a signal stopped a running cycle, which saved nothing
     for (int cycle = 1; cycle <= o.cycles && !interrupts.interrupted(); ++cycle) {
         if (cycle == 1) {
@@ -296,13 +258,15 @@ int RunScan(const ScanOptions& given) {
         std::fprintf(stderr, "vantorix-cli: stopped\n");
         return kExitInterrupted;
     }
-    // Every cycle that ran completed and was saved (a signal between cycles ends the run here).
+    // Every cycle that ran completed and was saved; a signal between cycles ends the run here,
+    // with the list of the last completed cycle.
     if (o.json) {
         PrintJson(stdout, session.engine(), session.profileName(), session.cycle().lastDurationMs());
     } else {
         PrintNodesText(stdout, session.engine());
     }
     std::fflush(stdout);
+    if (interrupts.interrupted()) return kExitInterrupted;
     return view.saveFailed() ? kExitFailure : kExitDone;
 }
 

@@ -103,12 +103,11 @@ int RunSnmpCommand(const std::vector<std::string>& args) {
     if (settings.communities.empty())
         settings.communities = {"public"};
 
-    std::stop_source stop;
-    const std::jthread signals = WatchSignals([&stop] { stop.request_stop(); });
+    const std::stop_token stop = InterruptToken();
     SnmpTree tree;
     StatusPrinter status(verbose);
     NetSnmpConnector connector(static_cast<std::uint16_t>(port));
-    const SnmpRun run = RunSnmpSession(settings, connector, tree, status, stop.get_token());
+    const SnmpRun run = RunSnmpSession(settings, connector, tree, status, stop);
     if (json) {
         std::printf(
             "{\"address\":%s,\"outcome\":\"%s\",\"community\":%s,\"elapsed_ms\":%u,\"requests\":%"

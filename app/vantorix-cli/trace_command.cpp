@@ -96,9 +96,8 @@ int RunTraceCommand(const std::vector<std::string>& args) {
         return kExitBadArguments;
     }
     const NetworkSettings network;
-    // SIGINT / SIGTERM end the watch early; what was measured is printed.
-    std::stop_source stop;
-    const std::jthread signals = WatchSignals([&stop] { stop.request_stop(); });
+    // A stop signal ends the watch early; what was measured is printed.
+    const std::stop_token stop = InterruptToken();
 
     std::vector<Hop> hops;
     TraceSettings trace;
@@ -106,7 +105,7 @@ int RunTraceCommand(const std::vector<std::string>& args) {
     trace.pingCount = network.pingCount;
     trace.startDelayMs = 0;
     const TraceOutcome outcome =
-        RunTraceRoute(*address, trace, [&hops](const TraceHop& hop) { hops.push_back(Hop{hop, hop.silent ? "..." : "-", HopStats{}}); }, stop.get_token());
+        RunTraceRoute(*address, trace, [&hops](const TraceHop& hop) { hops.push_back(Hop{hop, hop.silent ? "..." : "-", HopStats{}}); }, stop);
     if (!outcome.opened) {
         std::fprintf(stderr, "vantorix-cli: no raw ICMP socket (grant CAP_NET_RAW)\n");
         return kExitNoRawSockets;
@@ -131,22 +130,18 @@ int RunTraceCommand(const std::vector<std::string>& args) {
                               own);
             });
         }
-        std::stop_callback stopMonitors(stop.get_token(), [&monitors] {
+        std::stop_callback stopMonitors(stop, [&monitors] {
             for (auto& m : monitors) m.request_stop();
         });
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (!stop.stop_requested() && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        stop.request_stop();
-    }
+        PauseFor(std::chrono::seconds(seconds));
+    }  // the monitors are asked to stop and joined here
     std::lock_guard lock(mutex);
     if (json) {
         PrintJson(target, hops, outcome.reached);
     } else {
         PrintText(target, hops, outcome.reached);
     }
-    return kExitDone;
+    return Interrupted() ? kExitInterrupted : kExitDone;
 }
 
 }  // namespace vtx::cli

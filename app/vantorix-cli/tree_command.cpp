@@ -5,6 +5,7 @@
 
 #include "cli_output.h"
 #include "cli_profile.h"
+#include "cli_signals.h"
 #include "cli_view.h"
 #include "common/app_folder.h"
 #include "common/strings.h"
@@ -73,15 +74,16 @@ int RunTreeCommand(const std::vector<std::string>& args) {
     }
     RouteTree tree;
     std::mutex treeMutex;
+    // A stop signal ends the walk; the routes traced so far are printed.
     RunTreeWalk(targets, {network.pingCount, network.pingTimeoutMs, 10}, tree, treeMutex, [](Ipv4, int) {},
-                [](std::size_t) {}, {});
+                [](std::size_t) {}, InterruptToken());
     if (json) {
         std::puts(Json(tree.root()).c_str());
     } else {
         const std::string text = tree.ExportText();
         std::fwrite(text.data(), 1, text.size(), stdout);
     }
-    return kExitDone;
+    return Interrupted() ? kExitInterrupted : kExitDone;
 }
 
 }  // namespace vtx::cli

@@ -185,7 +185,7 @@ int RunWatchCommand(const std::vector<std::string>& args) {
         }
         const HostListRead read = ReadHostListFile(folder.value() / kHostListFileName);
         if (read.error)
-            std::fprintf(stderr, "vantorix-cli: %s\n", read.error->c_str());
+            std::fprintf(stderr, "vantorix-cli: %s\n", read.Describe().c_str());
         for (const auto& record : read.hosts)
             hosts.push_back({record, HostState::Down, std::nullopt});
     } else {
@@ -201,12 +201,17 @@ int RunWatchCommand(const std::vector<std::string>& args) {
                                                                          : kExitFailure;
     }
     monitor.value()->SetHosts(std::move(hosts));
-    std::stop_source stop;
-    const std::jthread signals = WatchSignals([&stop] { stop.request_stop(); });
+    const std::stop_token stop = InterruptToken();
+    // A stop signal ends the running cycle at once; a cycle cut short is not printed, as its
+    // hosts were not all checked.
+    HostMonitor& watch = *monitor.value();
+    const OnInterrupt haltCycle([&watch] { watch.Halt(); });
     for (int cycle = 1; cycle <= o.cycles && !stop.stop_requested(); ++cycle) {
         monitor.value()->StartCycle(std::chrono::seconds(o.timeoutSeconds));
         const std::vector<std::size_t> changed = waiter.Wait();
         monitor.value()->WaitForCycle();
+        if (stop.stop_requested())
+            break;
         const auto now = monitor.value()->Hosts();
         if (o.json) {
             std::puts(CycleJson(cycle, now, changed, monitor.value()->LastCycle()).c_str());
@@ -215,7 +220,11 @@ int RunWatchCommand(const std::vector<std::string>& args) {
             PrintCycle(cycle, now, changed, monitor.value()->LastCycle());
         }
         if (cycle < o.cycles)
-            SleepFor(std::chrono::seconds(o.intervalSeconds), stop.get_token());
+            SleepFor(std::chrono::seconds(o.intervalSeconds), stop);
+    }
+    if (stop.stop_requested()) {
+        std::fprintf(stderr, "vantorix-cli: stopped\n");
+        return kExitInterrupted;
     }
     return kExitDone;
 }
@@ -270,15 +279,15 @@ int RunCriteriaCommand(const std::vector<std::string>& args) {
         return kExitFailure;
     }
     const ServicesRead services = ReadServicesFile(folder.value() / kServicesFileName);
+    if (services.error) std::fprintf(stderr, "vantorix-cli: %s\n", services.Describe().c_str());
     auto udp = OpenUdpBound(static_cast<std::uint16_t>(udpPort), true);
     if (!udp) {
         std::fprintf(stderr, "vantorix-cli: %s\n", DescribeSocketError(udp.error()).c_str());
         return kExitFailure;
     }
-    std::stop_source stop;
-    const std::jthread signals = WatchSignals([&stop] { stop.request_stop(); });
+    const std::stop_token stop = InterruptToken();
     CriteriaPrinter printer;
-    RunCriteriaScan(*address, target, services.entries, udp.value(), {}, printer, stop.get_token());
+    RunCriteriaScan(*address, target, services.entries, udp.value(), {}, printer, stop);
     const std::vector<std::uint16_t> ports = PortsOfCriteria(printer.rows);
     if (json) {
         std::string out = "{\"address\":" + JsonString(FormatDotted(*address)) +

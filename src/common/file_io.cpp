@@ -28,12 +28,27 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
     return true;
 }
 
+// Opens a file of ours for reading. Our files are regular files: a device, a pipe or a socket
+// under a file's name would be read for as long as it gives bytes (or block the open itself,
+// which O_NONBLOCK prevents for a pipe with no writer).
+Result<int, FileError> OpenRegularFile(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return Failure(path, "cannot open", errno);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return FileError{path.string() + ": not a regular file"};
+    }
+    return fd;
+}
+
 }  // namespace
 
 Result<std::vector<std::uint8_t>, FileError> ReadWholeFile(const std::filesystem::path& path,
                                                            std::uintmax_t maxBytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return Failure(path, "cannot open", errno);
+    const auto opened = OpenRegularFile(path);
+    if (!opened) return opened.error();
+    const int fd = opened.value();
     std::vector<std::uint8_t> bytes;
     struct stat info {};
     if (::fstat(fd, &info) == 0 && info.st_size > 0 &&
@@ -62,8 +77,9 @@ Result<std::vector<std::uint8_t>, FileError> ReadWholeFile(const std::filesystem
 
 Result<std::vector<std::uint8_t>, FileError> ReadFilePrefix(const std::filesystem::path& path,
                                                             std::size_t count) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return Failure(path, "cannot open", errno);
+    const auto opened = OpenRegularFile(path);
+    if (!opened) return opened.error();
+    const int fd = opened.value();
     std::vector<std::uint8_t> bytes(count);
     std::size_t done = 0;
     while (done < count) {
@@ -97,12 +113,20 @@ std::filesystem::path ResolveLinks(const std::filesystem::path& path) {
     return current;
 }
 
+// Our temporary files are hidden and carry a tag of ours: ".name.vtxsave-XXXXXX". No file a
+// user keeps beside a profile or an export ("casa.vtx.backup", "casa.vtx.241216") has that form.
+constexpr char kTemporaryTag[] = ".vtxsave-";
+constexpr std::size_t kTemporaryRandomLength = 6;  // mkstemp's XXXXXX
+
+std::string TemporaryPrefixOf(const std::string& base) { return "." + base + kTemporaryTag; }
+
 bool IsTemporaryNameOf(const std::string& name, const std::string& base) {
-    if (name.size() != base.size() + 7 || name.compare(0, base.size(), base) != 0 ||
-        name[base.size()] != '.') {
+    const std::string prefix = TemporaryPrefixOf(base);
+    if (name.size() != prefix.size() + kTemporaryRandomLength ||
+        name.compare(0, prefix.size(), prefix) != 0) {
         return false;
     }
-    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(base.size()) + 1, name.end(),
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
@@ -157,7 +181,8 @@ Result<bool, FileError> WriteFileAtomically(const std::filesystem::path& path,
         if (auto refused = ReadOnlyRefusal(old, target)) return *refused;
     }
     RemoveStaleTemporaries(target);
-    std::string temp = target.string() + ".XXXXXX";
+    std::string temp =
+        (target.parent_path() / (TemporaryPrefixOf(target.filename().string()) + "XXXXXX")).string();
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return Failure(target, "cannot create a temporary file", errno);
     // The new file keeps what the old one had: its mode and, when we run as root, its owner.
@@ -178,6 +203,88 @@ Result<bool, FileError> WriteFileAtomically(const std::filesystem::path& path,
         return Failure(target, "cannot replace", e);
     }
     return true;
+}
+
+namespace {
+
+constexpr int kMaxKeptCopies = 999;
+
+std::filesystem::path KeptCopyName(const std::filesystem::path& path, int n) {
+    return path.string() + ".damaged" + (n == 1 ? std::string() : "-" + std::to_string(n));
+}
+
+bool HoldsExactly(const std::filesystem::path& file, std::span<const std::uint8_t> bytes) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec) || std::filesystem::file_size(file, ec) != bytes.size()) {
+        return false;
+    }
+    const auto held = ReadWholeFile(file, bytes.size());
+    return held && std::equal(held.value().begin(), held.value().end(), bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+Result<std::filesystem::path, FileError> KeepDamagedOriginal(const std::filesystem::path& path,
+                                                             std::span<const std::uint8_t> bytes) {
+    const std::filesystem::path target = ResolveLinks(path);
+    const std::filesystem::path folder = target.parent_path();
+    // The copy is written whole under a temporary name first, then linked to a free name: link()
+    // never replaces what is there, so two programs keeping copies at once cannot overwrite each
+    // other's, and a crash never leaves half a copy under a kept name.
+    std::string temp = (folder / (TemporaryPrefixOf(target.filename().string()) + "XXXXXX")).string();
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return Failure(target, "cannot keep the damaged original", errno);
+    // The copy is readable by whoever could read the original.
+    struct stat original {};
+    ::fchmod(fd, ::stat(target.c_str(), &original) == 0 ? (original.st_mode & 0777) : 0600);
+    const bool written = WriteAll(fd, bytes) && ::fdatasync(fd) == 0;
+    const int writeErrno = errno;
+    if (::close(fd) != 0 || !written) {
+        ::unlink(temp.c_str());
+        return Failure(target, "cannot keep the damaged original", written ? errno : writeErrno);
+    }
+    for (int n = 1; n <= kMaxKeptCopies; ++n) {
+        const std::filesystem::path kept = KeptCopyName(target, n);
+        if (HoldsExactly(kept, bytes)) {
+            ::unlink(temp.c_str());
+            return kept;
+        }
+        if (::link(temp.c_str(), kept.c_str()) == 0) {
+            ::unlink(temp.c_str());
+            return kept;
+        }
+        if (errno != EEXIST) {
+            const int e = errno;
+            ::unlink(temp.c_str());
+            return Failure(kept, "cannot keep the damaged original", e);
+        }
+    }
+    ::unlink(temp.c_str());
+    return FileError{target.string() + ": " + std::to_string(kMaxKeptCopies) +
+                     " damaged originals are kept already; move some away"};
+}
+
+void StoredFileRead::CouldNotRead(const FileError& why) {
+    error = why.message;
+    unreadable = true;
+}
+
+void StoredFileRead::KeepOriginalIfDamaged(const std::filesystem::path& path,
+                                           std::span<const std::uint8_t> bytes) {
+    if (!error) return;
+    auto kept = KeepDamagedOriginal(path, bytes);
+    if (kept) {
+        keptAs = kept.value();
+    } else {
+        keepError = kept.error().message;
+    }
+}
+
+std::string StoredFileRead::Describe() const {
+    if (!error) return {};
+    if (unreadable) return *error + "; the file is not saved over";
+    if (!keptAs.empty()) return *error + "; the original is kept as " + keptAs.string();
+    return *error + "; no copy of the original could be kept (" + keepError + "), so it is not saved over";
 }
 
 }  // namespace vtx

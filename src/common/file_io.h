@@ -16,11 +16,11 @@ struct FileError {
     std::string message;  // names the file and what went wrong
 };
 
-// Reads the file whole; refuses files larger than maxBytes.
+// Reads the file whole; refuses files larger than maxBytes and anything but a regular file.
 Result<std::vector<std::uint8_t>, FileError> ReadWholeFile(const std::filesystem::path& path,
                                                            std::uintmax_t maxBytes = 1u << 30);
 
-// The first bytes of the file (fewer when it is shorter).
+// The first bytes of the file (fewer when it is shorter); only a regular file.
 Result<std::vector<std::uint8_t>, FileError> ReadFilePrefix(const std::filesystem::path& path,
                                                             std::size_t count);
 
@@ -28,8 +28,9 @@ Result<std::vector<std::uint8_t>, FileError> ReadFilePrefix(const std::filesyste
 // to write: nothing when it can go ahead. Looks through a symbolic link at the file it names.
 std::optional<FileError> CheckCanReplace(const std::filesystem::path& path);
 
-// Removes "name.XXXXXX" files beside the target that a killed save left behind; only regular
-// files of exactly our pattern, and only those older than this process. Saves do it themselves.
+// Removes ".name.vtxsave-XXXXXX" files beside the target that a killed save left behind; only
+// regular files of exactly that hidden, tagged form (no user's file is named so), and only those
+// older than this process. Saves do it themselves.
 void RemoveStaleTemporaries(const std::filesystem::path& target);
 
 // Writes the bytes to a temporary file in the same folder, flushes it to disk and renames it
@@ -37,5 +38,32 @@ void RemoveStaleTemporaries(const std::filesystem::path& target);
 // the old one. On failure the old file is untouched and the temporary file removed.
 Result<bool, FileError> WriteFileAtomically(const std::filesystem::path& path,
                                             std::span<const std::uint8_t> bytes);
+
+// Keeps a copy of a damaged file's bytes before anything is saved over it, under the first of
+// "<path>.damaged", "<path>.damaged-2", "<path>.damaged-3", ... that is not taken; a copy already
+// kept with exactly these bytes is named instead of making another. A kept copy is never
+// replaced. Gives the name of the file that holds the bytes.
+Result<std::filesystem::path, FileError> KeepDamagedOriginal(const std::filesystem::path& path,
+                                                             std::span<const std::uint8_t> bytes);
+
+// What reading one of our stored lists found wrong, and where the original went. A reader of a
+// damaged file gives what was whole and keeps the original aside before anything can be saved
+// over it.
+struct StoredFileRead {
+    std::optional<std::string> error;  // set when the bytes were damaged or could not be read
+    std::filesystem::path keptAs;      // the damaged original's copy
+    std::string keepError;             // why no copy could be made (keptAs empty)
+    bool unreadable = false;           // the file is there but could not be read at all
+
+    // False when a save would lose what the file held: it could not be read, or it is damaged
+    // and no copy of it could be kept.
+    bool mayBeSaved() const { return !unreadable && (!error || !keptAs.empty()); }
+    // Marks the file unreadable for the reason given.
+    void CouldNotRead(const FileError& why);
+    // When an error was found, keeps the bytes aside with KeepDamagedOriginal.
+    void KeepOriginalIfDamaged(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+    // One English line: the error and where the original went (empty without an error).
+    std::string Describe() const;
+};
 
 }  // namespace vtx

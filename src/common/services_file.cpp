@@ -38,19 +38,24 @@ void InsertInPortOrder(std::vector<ServiceEntry>& list, ServiceEntry entry) {
 ServicesRead ParseServices(std::span<const std::uint8_t> bytes) {
     ServicesRead result;
     ByteReader reader(bytes);
-    const auto count = reader.Count(kMinEntrySize);
+    const auto count = reader.U32();
     if (!count) {
-        result.error = "services file damaged: bad entry count";
+        result.error = "services file damaged: no entry count";
         return result;
     }
-    result.entries.reserve(*count);
+    result.promised = *count;
+    // The entries that are whole are read; a count the bytes cannot hold is damage found at the
+    // first entry that is not there, not a reason to read nothing or to allocate.
+    result.entries.reserve(std::min<std::size_t>(*count, reader.remaining() / kMinEntrySize));
     for (std::uint32_t i = 0; i < *count; ++i) {
         const auto port = reader.I32();
         auto name = port ? ReadLengthPrefixedText(reader, kMaxServiceName + 1) : std::nullopt;
         auto description =
             name ? ReadLengthPrefixedText(reader, kMaxServiceDescription + 1) : std::nullopt;
         if (!description) {
-            result.error = "services file damaged at entry " + std::to_string(i + 1);
+            result.error = "services file damaged at entry " + std::to_string(i + 1) + ": " +
+                           std::to_string(result.entries.size()) + " of " + std::to_string(*count) +
+                           " entries read";
             return result;
         }
         InsertInPortOrder(result.entries, {*port, std::move(*name), std::move(*description)});
@@ -77,8 +82,14 @@ ServicesRead ReadServicesFile(const std::filesystem::path& path) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return {};
     auto bytes = ReadWholeFile(path);
-    if (!bytes) return {{}, bytes.error().message};
-    return ParseServices(bytes.value());
+    if (!bytes) {
+        ServicesRead failed;
+        failed.CouldNotRead(bytes.error());
+        return failed;
+    }
+    ServicesRead read = ParseServices(bytes.value());
+    read.KeepOriginalIfDamaged(path, bytes.value());
+    return read;
 }
 
 Result<bool, FileError> WriteServicesFile(const std::filesystem::path& path,

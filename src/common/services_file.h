@@ -46,9 +46,9 @@ struct Block {
 };
 std::vector<Block> Blocks(std::size_t entries);
 
-struct ServicesRead {
-    std::vector<ServiceEntry> entries;  // in ascending port order; what could be read
-    std::optional<std::string> error;   // set when the bytes were damaged
+struct ServicesRead : StoredFileRead {
+    std::vector<ServiceEntry> entries;  // in ascending port order; the entries that were whole
+    std::uint32_t promised = 0;         // the entry count the file gives
 };
 
 // Adds the entry after every entry whose port is not above its own, so the list stays in port

@@ -423,8 +423,12 @@ void RefreshCycle::FinalSteps(int rememberedSortKey, std::uint32_t startTick) {
             break;
     }
     if (engine_.reportRunning) {
-        finisher_.ReportStep();
-        view_.Log(" * Reporting-Step Completed");
+        if (finisher_.ReportStep(why)) {
+            view_.Log(" * Reporting-Step Completed");
+        } else {
+            view_.Log(" ! Reporting-Step Lost: " + why);
+            view_.ReportStepFailed(why);
+        }
     }
     const bool alertPlayed = finisher_.RunTrapping();
     view_.Log(" * Trapping Completed");

@@ -61,8 +61,9 @@ public:
     // Saves the profile; Failed (with the reason) when the file could not be written, NoFile
     // when the profile has no file to be written to.
     virtual SaveOutcome SaveProfile(std::string& why) = 0;
-    // Called only while a report runs.
-    virtual void ReportStep() = 0;
+    // Called only while a report runs; false (with the reason) when the step could not be
+    // written: the log stays as it was before the step.
+    virtual bool ReportStep(std::string& why) = 0;
     // Builds the trap lists and reports them; true when the alert sound was played.
     virtual bool RunTrapping() = 0;
     // True when an automatic export (report pages or profile) is due after this cycle.

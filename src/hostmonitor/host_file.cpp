@@ -12,44 +12,67 @@ namespace {
 constexpr std::size_t kMinRecordSize = 4 + 1 + 2;
 }  // namespace
 
+namespace {
+
+std::string FaultText(HostListFault fault) {
+    switch (fault) {
+        case HostListFault::NoCount: return "the file ends before its host count";
+        case HostListFault::EndsInside: return "the file ends inside it";
+        case HostListFault::NameTooLong: return "its name has no end within 400 bytes";
+        case HostListFault::None: break;
+    }
+    return {};
+}
+
+}  // namespace
+
 HostListRead ParseHostList(std::span<const std::uint8_t> bytes) {
     HostListRead result;
     ByteReader reader(bytes);
     const auto count = reader.U32();
+    auto fail = [&](HostListFault fault, std::size_t at) {
+        result.fault = fault;
+        result.faultAt = at;
+        result.error = fault == HostListFault::NoCount
+                           ? "host list damaged: " + FaultText(fault)
+                           : "host list damaged at host " + std::to_string(at) + ": " + FaultText(fault) +
+                                 "; " + std::to_string(result.hosts.size()) + " of " +
+                                 std::to_string(result.promised) + " hosts read";
+    };
     if (!count) {
-        result.error = "host list damaged: no host count";
+        fail(HostListFault::NoCount, 0);
         return result;
     }
+    result.promised = *count;
     for (std::uint32_t i = 0; i < *count; ++i) {
-        auto fail = [&](const char* what) {
-            result.error = "host list damaged at host " + std::to_string(i + 1) + ": " + what + "; " +
-                           std::to_string(result.hosts.size()) + " of " + std::to_string(*count) + " hosts read";
-        };
         if (reader.remaining() < kMinRecordSize) {
-            fail("the file ends inside it");
+            fail(HostListFault::EndsInside, i + 1);
             return result;
         }
         WatchedHostRecord host;
         const auto raw = reader.Bytes(4);
         host.address = static_cast<Ipv4>((*raw)[0]) << 24 | static_cast<Ipv4>((*raw)[1]) << 16 |
                        static_cast<Ipv4>((*raw)[2]) << 8 | (*raw)[3];
-        bool ended = false;
+        std::optional<HostListFault> nameFault = HostListFault::NameTooLong;
         for (std::size_t n = 0; n <= kMaxHostName; ++n) {
             const auto c = reader.U8();
-            if (!c) break;
+            if (!c) {
+                nameFault = HostListFault::EndsInside;
+                break;
+            }
             if (*c == 0) {
-                ended = true;
+                nameFault.reset();
                 break;
             }
             host.name += static_cast<char>(*c);
         }
-        if (!ended) {
-            fail("its name has no end within 400 bytes");
+        if (nameFault) {
+            fail(*nameFault, i + 1);
             return result;
         }
         const auto ports = reader.U16();
         if (!ports || reader.remaining() < 2u * *ports) {
-            fail("the file ends inside its ports");
+            fail(HostListFault::EndsInside, i + 1);
             return result;
         }
         for (std::uint16_t p = 0; p < *ports; ++p) host.ports.push_back(*reader.U16());
@@ -80,15 +103,11 @@ HostListRead ReadHostListFile(const std::filesystem::path& path) {
     auto bytes = ReadWholeFile(path);
     if (!bytes) {
         HostListRead failed;
-        failed.error = bytes.error().message;
-        failed.unreadable = true;
+        failed.CouldNotRead(bytes.error());
         return failed;
     }
     HostListRead read = ParseHostList(bytes.value());
-    if (read.error) {
-        const std::filesystem::path kept = path.string() + ".damaged";
-        if (std::filesystem::exists(kept, ec) || WriteFileAtomically(kept, bytes.value())) read.keptAs = kept;
-    }
+    read.KeepOriginalIfDamaged(path, bytes.value());
     return read;
 }
 

@@ -26,19 +26,26 @@ struct WatchedHostRecord {
     bool operator==(const WatchedHostRecord&) const = default;
 };
 
-struct HostListRead {
+// What ended the reading of a damaged host list.
+enum class HostListFault {
+    None,
+    NoCount,      // the file is shorter than its host count
+    EndsInside,   // the file ends inside host `faultAt`
+    NameTooLong,  // host `faultAt` has no end to its name within the 400 bytes a name may have
+};
+
+struct HostListRead : StoredFileRead {
     std::vector<WatchedHostRecord> hosts;  // the records that were whole, in file order
-    std::optional<std::string> error;      // what was damaged, when something was
-    std::filesystem::path keptAs;          // the damaged original, copied aside before any save
-    bool unreadable = false;               // the file is there but could not be read at all:
-                                           // it must not be replaced by an empty list
+    HostListFault fault = HostListFault::None;
+    std::size_t faultAt = 0;               // the host (from 1) where reading stopped
+    std::uint32_t promised = 0;            // the host count the file gives
 };
 
 HostListRead ParseHostList(std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> SerializeHostList(const std::vector<WatchedHostRecord>& hosts);
 // A missing file is an empty list without error. A damaged one gives its whole hosts and is
-// copied to "<path>.damaged" first (unless a copy is there already), so the next save loses
-// nothing the user could still recover.
+// copied to the first free "<path>.damaged[-N]" first, so the next save loses nothing the user
+// could still recover; when no copy could be made, the caller must not save over it.
 HostListRead ReadHostListFile(const std::filesystem::path& path);
 // Written through a temporary file and a rename: a crash never leaves half a list.
 Result<bool, FileError> WriteHostListFile(const std::filesystem::path& path,

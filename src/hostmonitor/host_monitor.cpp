@@ -193,7 +193,12 @@ void HostMonitor::WaitForCycle() {
         cycle_.join();
 }
 
-void HostMonitor::RunCycle(milliseconds budget, std::stop_token stop) {
+void HostMonitor::RunCycle(milliseconds budget, std::stop_token threadStop) {
+    // The cycle ends early when its thread is asked to (the monitor goes) or on Halt().
+    std::stop_source stopSource;
+    const std::stop_callback onThreadStop(threadStop, [&stopSource] { stopSource.request_stop(); });
+    const std::stop_callback onHalt(halt_.get_token(), [&stopSource] { stopSource.request_stop(); });
+    const std::stop_token stop = stopSource.get_token();
     std::vector<std::size_t> changed;
     if (busy_) {
         view_.CycleBusy();

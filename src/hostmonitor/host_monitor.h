@@ -77,6 +77,9 @@ public:
     bool StartCycle(std::chrono::seconds tcpBudget);
     // Waits for the running cycle, if any, to end (its view calls made).
     void WaitForCycle();
+    // Stops the running cycle (its sweep and TCP checks end within a wait slice) and every later
+    // one at once; for a program that is asked to end. Any thread.
+    void Halt() { halt_.request_stop(); }
     // An address handed over by a second start: while a cycle runs it is kept (a later one
     // replaces it) and delivered by CycleEnded; true when it was kept, false to handle it now.
     bool KeepWhileBusy(Ipv4 address);
@@ -121,6 +124,7 @@ private:
     std::atomic<bool> busy_{false};
     std::atomic<bool> cycleRunning_{false};
     std::atomic<std::uint32_t> cycleId_{0};  // 0 before the first sweep, else 0x10000 | identifier
+    std::stop_source halt_;
     std::jthread cycle_;
     std::jthread receiver_;
 };

@@ -34,6 +34,7 @@ AssociationsRead ParseAssociations(std::span<const std::uint8_t> bytes) {
         result.error = "associations file damaged: no record count";
         return result;
     }
+    result.promised = *count;
     // The records that are whole are read; a count the bytes cannot hold is damage, not a
     // reason to allocate.
     const std::size_t whole = reader.remaining() / kAssociationRecordSize;
@@ -77,8 +78,14 @@ AssociationsRead ReadAssociationsFile(const std::filesystem::path& path) {
         return {};
     }
     auto bytes = ReadWholeFile(path);
-    if (!bytes) return {{}, bytes.error().message};
-    return ParseAssociations(bytes.value());
+    if (!bytes) {
+        AssociationsRead failed;
+        failed.CouldNotRead(bytes.error());
+        return failed;
+    }
+    AssociationsRead read = ParseAssociations(bytes.value());
+    read.KeepOriginalIfDamaged(path, bytes.value());
+    return read;
 }
 
 Result<bool, FileError> WriteAssociationsFile(const std::filesystem::path& path, const AssociationList& list) {

@@ -42,14 +42,15 @@ private:
     std::vector<ProgramAssociation> items_;
 };
 
-struct AssociationsRead {
-    AssociationList list;                // the records that were whole
-    std::optional<std::string> error;    // set when the bytes were damaged
+struct AssociationsRead : StoredFileRead {
+    AssociationList list;          // the records that were whole
+    std::uint32_t promised = 0;    // the record count the file gives
 };
 
 AssociationsRead ParseAssociations(std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> SerializeAssociations(const AssociationList& list);
-// A missing file is created holding a count of 0 (an empty list).
+// A missing file is created holding a count of 0 (an empty list). A damaged one gives its whole
+// records and is copied to the first free "<path>.damaged[-N]" first.
 AssociationsRead ReadAssociationsFile(const std::filesystem::path& path);
 Result<bool, FileError> WriteAssociationsFile(const std::filesystem::path& path, const AssociationList& list);
 

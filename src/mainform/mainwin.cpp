@@ -145,6 +145,15 @@ bool TMainWin::OpenProfileAndStart(const QString& path) {
         case ProfileError::WrongVersion:
             ShowMessage(this, 158, kTitleSevereError, QMessageBox::Critical);
             return false;
+        case ProfileError::HeaderCut:
+            ShowMessage(this,
+                        QString("Il profilo %1 è danneggiato: il file finisce dentro l'intestazione, "
+                                "dopo %2 byte su %3. Non è stato possibile aprirlo; il file resta com'è.")
+                            .arg(path)
+                            .arg(report.headerBytes)
+                            .arg(kProfileHeaderSize),
+                        kTitleSevereError, QMessageBox::Critical);
+            return false;
         default:
             ShowMessage(this, 157, kTitleSevereError, QMessageBox::Critical);
             return false;
@@ -165,7 +174,8 @@ void TMainWin::ShowDamagedProfile(const QString& path, const ProfileLoadReport& 
         text += QString(" %1 range impossibili sono stati scartati.").arg(report.damage.rangesDropped);
     }
     text += report.keptAs.empty()
-                ? QString(" Non è stato possibile conservare l'originale.")
+                ? QString(" Non è stato possibile conservarne una copia: il profilo non verrà salvato "
+                          "sopra l'originale.")
                 : QString(" L'originale è conservato in %1.").arg(QString::fromStdString(report.keptAs));
     ShowMessage(this, text, kTitleWarning, QMessageBox::Warning);
 }
@@ -621,6 +631,15 @@ void TMainWin::ProfileSaveFailed(const QString& why) {
     if (saveFailuresTold_.contains(why)) return;
     saveFailuresTold_.insert(why);
     ShowMessage(this, QString("Il profilo non è stato salvato: %1").arg(why), kTitleError,
+                QMessageBox::Warning);
+}
+
+// A reporting step that could not be written: the report goes on without it. Each cause is told
+// once, as for the profile.
+void TMainWin::ReportStepFailed(const QString& why) {
+    if (saveFailuresTold_.contains(why)) return;
+    saveFailuresTold_.insert(why);
+    ShowMessage(this, QString("Un passo del report è andato perduto: %1").arg(why), kTitleError,
                 QMessageBox::Warning);
 }
 

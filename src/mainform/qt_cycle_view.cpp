@@ -106,6 +106,10 @@ std::optional<std::string> QtCycleView::AskSmtpUser(const std::string& current) 
     return answer;
 }
 
+void QtCycleView::ReportStepFailed(const std::string& why) {
+    Post([w = window_, t = QString::fromStdString(why)] { w->ReportStepFailed(t); });
+}
+
 void QtCycleView::ProfileSaveFailed(const std::string& why) {
     Post([w = window_, t = QString::fromStdString(why)] { w->ProfileSaveFailed(t); });
 }

@@ -205,22 +205,28 @@ std::vector<std::uint8_t> SerializeProfile(const ProfileData& p) {
 ProfileRead ParseProfile(std::span<const std::uint8_t> bytes) {
     ProfileRead result;
     ByteReader r(bytes);
-    const auto magic = r.Bytes(sizeof kMagic);
-    if (!magic || std::memcmp(magic->data(), kMagic, sizeof kMagic) != 0) {
+    // A file that starts as a profile and stops inside the header is a damaged profile, not
+    // some other file: the user is told where it ends.
+    auto headerCut = [&] {
+        result.error = ProfileError::HeaderCut;
+        result.headerBytes = std::min(bytes.size(), kProfileHeaderSize);
+        return result;
+    };
+    const std::size_t magicBytes = std::min(bytes.size(), sizeof kMagic);
+    if (magicBytes == 0 || std::memcmp(bytes.data(), kMagic, magicBytes) != 0) {
         result.error = ProfileError::NotAProfile;
         return result;
     }
+    if (bytes.size() < sizeof kMagic + 8) return headerCut();
+    r.Skip(sizeof kMagic);
     const auto version = r.F64();
-    if (!version || !VersionAccepted(*version)) {
+    if (!VersionAccepted(*version)) {
         result.error = ProfileError::WrongVersion;
         return result;
     }
     ProfileData& p = result.data;
     p.version = *version;
-    if (!ReadSettings(r, p)) {
-        result.error = ProfileError::NotAProfile;
-        return result;
-    }
+    if (!ReadSettings(r, p)) return headerCut();
     ReadRangesAndNodes(r, result);
     return result;
 }

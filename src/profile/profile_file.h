@@ -61,6 +61,7 @@ enum class ProfileError {
     NotAProfile,    // string 157
     WrongVersion,   // string 158
     CannotRead,
+    HeaderCut,      // it starts as a profile but ends inside its header: nothing can be loaded
 };
 
 // What a damaged profile lost on reading: everything whole was read, the rest is told.
@@ -78,6 +79,7 @@ struct ProfileRead {
     // Set when the file is damaged: counts it cannot hold, ranges that cannot be, a cut record.
     bool truncated = false;
     ProfileDamage damage;
+    std::size_t headerBytes = 0;  // with HeaderCut: how much of the header the file holds
 };
 
 // A loaded range's bound: at least one address, at most 2^31 - 1 (the int32 the file stores,

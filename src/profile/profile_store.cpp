@@ -112,23 +112,32 @@ std::size_t LoadProfile(ScanEngine& engine, const ProfileData& profile) {
 
 ProfileError OpenProfile(ScanEngine& engine, const std::filesystem::path& path,
                          ProfileLoadReport* report) {
-    auto bytes = ReadWholeFile(path);
-    if (!bytes) return ProfileError::CannotRead;
-    ProfileRead read = ParseProfile(bytes.value());
-    if (read.error != ProfileError::None) return read.error;
     ProfileLoadReport local;
     ProfileLoadReport& said = report ? *report : local;
     said = {};
+    // The first bytes decide before the rest is read: a large file of another kind is not read
+    // whole only to be refused (devices are refused by the read itself).
+    auto prefix = ReadFilePrefix(path, kProfileHeaderSize);
+    if (!prefix) return ProfileError::CannotRead;
+    if (const ProfileRead head = ParseProfile(prefix.value());
+        head.error == ProfileError::NotAProfile || head.error == ProfileError::WrongVersion) {
+        return head.error;
+    }
+    auto bytes = ReadWholeFile(path);
+    if (!bytes) return ProfileError::CannotRead;
+    ProfileRead read = ParseProfile(bytes.value());
+    said.headerBytes = read.headerBytes;
+    if (read.error != ProfileError::None) return read.error;
     if (read.truncated) {
         said.damaged = true;
         said.damage = read.damage;
-        said.keptAs = path.string() + ".damaged";
-        // Written only when no copy is there yet: a kept original is never replaced by a
-        // later, already shortened one.
-        std::error_code ec;
-        if (!std::filesystem::exists(said.keptAs, ec)) {
-            auto kept = WriteFileAtomically(said.keptAs, bytes.value());
-            if (!kept) said.keptAs.clear();
+        // Every damage keeps its own original: a profile damaged a second time is kept beside
+        // the first copy, never instead of it.
+        auto kept = KeepDamagedOriginal(path, bytes.value());
+        if (kept) {
+            said.keptAs = kept.value();
+        } else {
+            said.keepError = kept.error().message;
         }
     }
     said.duplicatesMerged = LoadProfile(engine, read.data);
@@ -143,9 +152,16 @@ std::string DescribeDamage(const ProfileLoadReport& report, const std::filesyste
         text += "; " + std::to_string(report.damage.rangesDropped) + " impossible ranges dropped";
     }
     if (report.damage.snmpUnreadable) text += "; its SNMP settings are unreadable";
-    text += report.keptAs.empty() ? "; the original could not be kept"
-                                  : "; the original is kept as " + report.keptAs.string();
+    text += report.keptAs.empty()
+                ? "; the original could not be kept (" + report.keepError + "), so the profile will not be saved over it"
+                : "; the original is kept as " + report.keptAs.string();
     return text;
+}
+
+std::string DescribeHeaderCut(const ProfileLoadReport& report, const std::filesystem::path& path) {
+    return path.string() + " is damaged: the file ends inside its header, after " +
+           std::to_string(report.headerBytes) + " of " + std::to_string(kProfileHeaderSize) +
+           " bytes; nothing could be loaded, and the file is left as it is";
 }
 
 }  // namespace vtx

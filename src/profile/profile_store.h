@@ -32,16 +32,23 @@ struct ProfileLoadReport {
     ProfileDamage damage;
     std::size_t duplicatesMerged = 0;  // rows listing an address a row before them had
     std::filesystem::path keptAs;      // the damaged original, copied before any save
+    std::string keepError;             // why it could not be copied (then keptAs is empty)
+    std::size_t headerBytes = 0;       // with HeaderCut: how much of the header the file holds
+    // A damaged file whose original could not be kept must not be saved over.
+    bool mayBeSaved() const { return !damaged || !keptAs.empty(); }
 };
 
 // Reads and loads the file; the error of the file when it is not a loadable profile. A damaged
-// file loads what is whole; it is copied to "<path>.damaged" first, so that the first save
-// (which writes only what was read) cannot take the rest away.
+// file loads what is whole; it is copied to the first free "<path>.damaged[-N]" first, so that
+// the first save (which writes only what was read) cannot take the rest away.
 ProfileError OpenProfile(ScanEngine& engine, const std::filesystem::path& path,
                          ProfileLoadReport* report = nullptr);
 
 // One line that names the file and says what was lost and where the original is.
 std::string DescribeDamage(const ProfileLoadReport& report, const std::filesystem::path& path);
+
+// One line for a profile refused with HeaderCut: where it ends and that it stays as it is.
+std::string DescribeHeaderCut(const ProfileLoadReport& report, const std::filesystem::path& path);
 
 // The row a snapshot becomes when a profile is opened.
 std::unique_ptr<NodeRow> RowFromSnapshot(const NodeSnapshot& node);

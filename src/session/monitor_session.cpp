@@ -31,8 +31,17 @@ void MonitorSession::SetPaths(const std::filesystem::path& path) {
 }
 
 ProfileError MonitorSession::Open(const std::filesystem::path& path, ProfileLoadReport* report) {
-    const ProfileError error = OpenProfile(engine_, path, report);
-    if (error == ProfileError::None) SetPaths(path);
+    ProfileLoadReport local;
+    ProfileLoadReport& said = report ? *report : local;
+    const ProfileError error = OpenProfile(engine_, path, &said);
+    if (error == ProfileError::None) {
+        SetPaths(path);
+        saveRefusal_.clear();
+        if (!said.mayBeSaved()) {
+            saveRefusal_ = path.string() + " is damaged and its original could not be kept (" +
+                           said.keepError + "); it is not saved over";
+        }
+    }
     return error;
 }
 
@@ -43,6 +52,7 @@ void MonitorSession::CreateNew(const std::filesystem::path& path,
     engine_.trap = TrapSettings{};
     engine_.mailQuietRefreshes = 2;
     SetPaths(path);
+    saveRefusal_.clear();
 }
 
 void MonitorSession::AddRange(Ipv4 first, std::uint32_t total) {
@@ -66,6 +76,10 @@ std::optional<ReportHeader> MonitorSession::reportHeader() const {
 
 SaveOutcome MonitorSession::SaveProfile(std::string& why) {
     if (profilePath_.empty()) return SaveOutcome::NoFile;
+    if (!saveRefusal_.empty()) {
+        why = saveRefusal_;
+        return SaveOutcome::Failed;
+    }
     auto saved = vtx::SaveProfile(engine_, profilePath_);
     if (!saved) {
         why = saved.error().message;
@@ -74,14 +88,15 @@ SaveOutcome MonitorSession::SaveProfile(std::string& why) {
     return SaveOutcome::Saved;
 }
 
-void MonitorSession::ReportStep() {
+bool MonitorSession::ReportStep(std::string& why) {
     auto written =
         vtx::ReportStep(engine_, reportLogPath_, static_cast<std::int32_t>(std::time(nullptr)));
     if (!written) {
-        view_.Log(" ! Reporting-Step failed: " + written.error().message);
-        return;
+        why = written.error().message;
+        return false;
     }
     ticker_.StepWritten();
+    return true;
 }
 
 bool MonitorSession::RunTrapping() {

@@ -59,7 +59,7 @@ public:
 
     // CycleFinisher
     SaveOutcome SaveProfile(std::string& why) override;
-    void ReportStep() override;
+    bool ReportStep(std::string& why) override;
     bool RunTrapping() override;
 
     // The mailer used by the trapping (tests put their own in).
@@ -79,6 +79,9 @@ private:
     std::unique_ptr<RefreshCycle> cycle_;
     std::filesystem::path profilePath_;
     std::filesystem::path reportLogPath_;
+    // Set when the open profile must not be written (a damaged file whose original could not
+    // be kept aside): every save fails with this reason.
+    std::string saveRefusal_;
 };
 
 }  // namespace vtx

@@ -218,7 +218,7 @@ private slots:
             QCOMPARE(Text("ReportStepsLeft"), QString::number(8 - step));
             SetOnline(step == 0 ? std::initializer_list<const char*>{"10.0.0.3", "10.0.0.9"}
                                 : std::initializer_list<const char*>{"10.0.0.3"});
-            win_->session().ReportStep();
+            { std::string why; QVERIFY(win_->session().ReportStep(why)); }
         }
         QCOMPARE(Text("ReportCountdown"), QString("00:00"));
         QCOMPARE(win_->findChild<QProgressBar*>("ReportBar")->value(), 9);
@@ -331,7 +331,7 @@ private slots:
         QVERIFY(engine().reportRunning);
         win_->ReportTick();
         SetOnline({"10.0.0.3"});
-        win_->session().ReportStep();
+        { std::string why; QVERIFY(win_->session().ReportStep(why)); }
         win_->CycleEnded(true);
         QVERIFY(!Button("BitBtn8")->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(target + "/Report.html"), 5000);

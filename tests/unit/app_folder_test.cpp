@@ -102,10 +102,10 @@ TEST(AppFolder, TheRecordIsWrittenOnlyWhenItChangesAndAFailureOnlyWarns) {
         << "nothing changed, nothing written";
 
     // What a killed write of the record left behind goes at the next start.
-    Write(folder / ".shipped.Ab12Cd", "half");
-    fs::last_write_time(folder / ".shipped.Ab12Cd", written - std::chrono::hours(2));
+    Write(folder / "..shipped.vtxsave-Ab12Cd", "half");
+    fs::last_write_time(folder / "..shipped.vtxsave-Ab12Cd", written - std::chrono::hours(2));
     ASSERT_TRUE(InstallShippedFiles(shipped.path, folder));
-    EXPECT_FALSE(fs::exists(folder / ".shipped.Ab12Cd"));
+    EXPECT_FALSE(fs::exists(folder / "..shipped.vtxsave-Ab12Cd"));
 
     // A record that cannot be replaced (here a folder stands in its place, which stops root too).
     fs::remove(folder / ".shipped");

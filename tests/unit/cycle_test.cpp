@@ -91,7 +91,10 @@ public:
 class RecordingFinisher : public CycleFinisher {
 public:
     SaveOutcome SaveProfile(std::string&) override { return ++saves, SaveOutcome::Saved; }
-    void ReportStep() override { ++reportSteps; }
+    bool ReportStep(std::string&) override {
+        ++reportSteps;
+        return true;
+    }
     bool RunTrapping() override { return ++trappings, false; }
     std::atomic<int> saves{0}, reportSteps{0}, trappings{0};
 };

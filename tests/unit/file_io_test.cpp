@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "temp_folder.h"
@@ -61,21 +62,40 @@ TEST(WriteFileAtomically, RefusesAReadOnlyFileAndAMissingFolder) {
     EXPECT_NE(missing->message.find("does not exist"), std::string::npos);
 }
 
-TEST(WriteFileAtomically, RemovesOnlyStaleTemporariesOfItsOwnPattern) {
+// A save clears what killed saves of the same file left, and nothing a user keeps beside it.
+TEST(WriteFileAtomically, RemovesOnlyStaleTemporariesOfItsOwnForm) {
+    struct Case {
+        const char* name;
+        bool removed;
+        const char* why;
+    };
+    const Case cases[] = {
+        {".home.vtx.vtxsave-a1B2c3", true, "a killed save of this file"},
+        {".home.vtx.vtxsave-zzzzzz", true, "a killed save of this file"},
+        {"home.vtx.backup", false, "the user's copy, six letters after a dot"},
+        {"home.vtx.241216", false, "the user's dated copy"},
+        {"home.vtx.a1B2c3", false, "a visible name is never ours"},
+        {"home.vtx.damaged", false, "a kept damaged original"},
+        {".home.vtx.vtxsave-abc", false, "too short to be mkstemp's"},
+        {".home.vtx.vtxsave-a1B2c3x", false, "too long to be mkstemp's"},
+        {".other.vtx.vtxsave-a1B2c3", false, "another file's save"},
+    };
     TempFolder folder;
     const fs::path target = folder.path / "home.vtx";
     const auto past = fs::file_time_type::clock::now() - std::chrono::hours(1);
-    for (const char* name : {"home.vtx.a1B2c3", "home.vtx.zzzzzz", "home.vtx.damaged",
-                             "home.vtx.abc", "other.vtx.a1B2c3"}) {
-        Write(folder.path / name, "x");
-        fs::last_write_time(folder.path / name, past);
+    for (const Case& c : cases) {
+        Write(folder.path / c.name, "x");
+        fs::last_write_time(folder.path / c.name, past);
     }
     ASSERT_TRUE(WriteFileAtomically(target, kNew));
-    EXPECT_FALSE(fs::exists(folder.path / "home.vtx.a1B2c3"));
-    EXPECT_FALSE(fs::exists(folder.path / "home.vtx.zzzzzz"));
-    for (const char* kept : {"home.vtx.damaged", "home.vtx.abc", "other.vtx.a1B2c3"}) {
-        EXPECT_TRUE(fs::exists(folder.path / kept)) << kept;
+    for (const Case& c : cases) {
+        EXPECT_EQ(!fs::exists(folder.path / c.name), c.removed) << c.name << ": " << c.why;
     }
+    // A save leaves nothing of its own behind.
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder.path)) ++files;
+    EXPECT_EQ(files, 1 + std::count_if(std::begin(cases), std::end(cases),
+                                       [](const Case& c) { return !c.removed; }));
 }
 
 }  // namespace

@@ -33,11 +33,14 @@ TEST(HostList, DamagedFilesGiveTheWholeHosts) {
         const HostListRead read = ParseHostList({bytes.data(), cut});
         ASSERT_TRUE(read.error) << cut;
         EXPECT_EQ(read.hosts.size(), cut >= 14 ? 1u : 0u) << cut;
+        // A file that simply stops says so, whether it stops in an address, a name or the ports.
+        EXPECT_EQ(read.fault, HostListFault::EndsInside) << cut;
+        EXPECT_EQ(read.faultAt, cut >= 14 ? 2u : 1u) << cut;
     }
     // A name without its zero byte within 400 bytes, and a count no file could hold.
     std::vector<std::uint8_t> endless = {1, 0, 0, 0, 10, 0, 0, 1};
     endless.insert(endless.end(), 500, 'x');
-    EXPECT_TRUE(ParseHostList(endless).error);
+    EXPECT_EQ(ParseHostList(endless).fault, HostListFault::NameTooLong);
     const std::vector<std::uint8_t> huge = {0xFF, 0xFF, 0xFF, 0xFF};
     const HostListRead none = ParseHostList(huge);
     EXPECT_TRUE(none.error);

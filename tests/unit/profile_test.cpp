@@ -86,12 +86,20 @@ TEST(ProfileFile, VersionRules) {
     auto wrongMagic = bytes;
     wrongMagic[0] = 'X';
     EXPECT_EQ(ParseProfile(wrongMagic).error, ProfileError::NotAProfile);
-    EXPECT_EQ(ParseProfile(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 12)).error,
-              ProfileError::WrongVersion)
-        << "version cut short";
-    EXPECT_EQ(ParseProfile(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 100)).error,
-              ProfileError::NotAProfile)
-        << "header cut short";
+    // A file that starts as a profile and ends in its header is a damaged profile, and says
+    // how much of the header is there; one that starts otherwise is not a profile.
+    struct Cut {
+        std::size_t length;
+        ProfileError error;
+        std::size_t headerBytes;
+    };
+    for (const Cut& c : {Cut{0, ProfileError::NotAProfile, 0}, Cut{5, ProfileError::HeaderCut, 5},
+                         Cut{12, ProfileError::HeaderCut, 12}, Cut{100, ProfileError::HeaderCut, 100},
+                         Cut{kProfileHeaderSize - 1, ProfileError::HeaderCut, kProfileHeaderSize - 1}}) {
+        const ProfileRead read = ParseProfile(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + c.length));
+        EXPECT_EQ(read.error, c.error) << c.length;
+        EXPECT_EQ(read.headerBytes, c.headerBytes) << c.length;
+    }
 }
 
 TEST(ProfileStore, LoadShowsTheNodesOfflineAndSavesTheSameBytes) {

@@ -1,5 +1,6 @@
 #include "hostmonitor/ui/mainwin.h"
 
+#include "common/ui/damaged_file_text.h"
 #include "common/ui/message_box.h"
 #include "common/ui/post.h"
 #include "common/ui/sound_player.h"
@@ -199,27 +200,44 @@ void TMainForm::FirstTick() {
     RefreshClick();
 }
 
+namespace {
+
+// Where reading a damaged host list stopped, as the window says it.
+QString HostListFaultText(const HostListRead& read) {
+    switch (read.fault) {
+        case HostListFault::NoCount:
+            return "il file finisce prima del numero degli host";
+        case HostListFault::EndsInside:
+            return QString("il file finisce dentro l'host %1").arg(read.faultAt);
+        case HostListFault::NameTooLong:
+            return QString("il nome dell'host %1 non termina entro 400 byte").arg(read.faultAt);
+        case HostListFault::None:
+            break;
+    }
+    return {};
+}
+
+}  // namespace
+
+QString HostListDamageText(const HostListRead& read, const QString& file) {
+    if (read.unreadable) return DamagedFileText(read, QString("l'elenco degli host \"%1\"").arg(file), 0, 0);
+    const QString text = QString("L'elenco degli host \"%1\" è danneggiato: %2. Host letti: %3 su %4.")
+                       .arg(file, HostListFaultText(read))
+                       .arg(read.hosts.size())
+                       .arg(read.promised);
+    return text + "\n" + KeptOriginalText(read);
+}
+
 void TMainForm::ReadHostList() {
     const HostListRead read = ReadHostListFile(kHostListFileName);
-    hostFileUnreadable_ = read.unreadable;
+    hostFileUnreadable_ = !read.mayBeSaved();
     std::vector<MonitoredHost> hosts;
     for (const WatchedHostRecord& record : read.hosts)
         hosts.push_back({record, HostState::Down, std::nullopt});
     monitor_->SetHosts(std::move(hosts));
     RefreshList();
-    if (read.error) {
-        QString text =
-            QString("L'elenco degli host \"%1\" è danneggiato: %2.\nSono stati letti %3 host.")
-                .arg(kHostListFileName, QString::fromStdString(*read.error))
-                .arg(read.hosts.size());
-        if (!read.keptAs.empty()) {
-            text += QString("\nIl file originale è stato conservato come \"%1\".")
-                        .arg(QString::fromStdString(read.keptAs.string()));
-        }
-        if (read.unreadable)
-            text += "\nIl file non verrà sovrascritto.";
-        ShowMessageTitled(this, kTitle, text, QMessageBox::Warning);
-    }
+    if (read.error)
+        ShowMessageTitled(this, kTitle, HostListDamageText(read, kHostListFileName), QMessageBox::Warning);
 }
 
 void TMainForm::SaveHostList() {

@@ -23,6 +23,10 @@ class ReorderList;
 class SoundPlayer;
 class UpdateCheckRunner;
 
+// What the window says about a host list that could not be read whole (Italian, with the true
+// reason and where the original went).
+QString HostListDamageText(const HostListRead& read, const QString& file);
+
 class TMainForm : public QMainWindow {
     Q_OBJECT
 
@@ -84,7 +88,7 @@ private:
     std::unique_ptr<SoundPlayer> sounds_;
     HostorixSettings settings_;
     std::optional<Ipv4> startAddress_;  // the command line's, until the first tick
-    bool hostFileUnreadable_ = false;
+    bool hostFileUnreadable_ = false;  // the list on disk must not be saved over
     bool addHostOpen_ = false;
     int frame_ = 0;
 

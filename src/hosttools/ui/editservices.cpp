@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 
 #include "common/strings.h"
+#include "common/ui/damaged_file_text.h"
 #include "common/ui/message_box.h"
 #include "hosttools/ui/addmodserv.h"
 
@@ -51,8 +52,10 @@ TEditServices::TEditServices(QWidget* parent) : QDialog(parent) {
 
     ServicesRead read = ReadServicesFile(kServicesFileName);
     services_ = std::move(read.entries);
+    mayBeSaved_ = read.mayBeSaved();
     if (read.error) {
-        readProblem_ = QString("%1: %2 servizi letti.").arg(QString::fromStdString(*read.error)).arg(services_.size());
+        readProblem_ = DamagedFileText(read, QString("il file dei servizi \"%1\"").arg(kServicesFileName),
+                                       services_.size(), read.promised);
     }
     Fill();
 }
@@ -117,6 +120,16 @@ void TEditServices::DeleteClick() {
 }
 
 void TEditServices::OkClick() {
+    // A file that could not be read whole and could not be kept aside is not saved over; the
+    // window still closes, as OK is its only way out.
+    if (!mayBeSaved_) {
+        ShowMessage(this, QString("Le modifiche non sono state salvate: il file dei servizi \"%1\" "
+                                  "non è stato letto per intero e non ne esiste una copia.")
+                              .arg(kServicesFileName),
+                    kTitleError, QMessageBox::Warning);
+        accept();
+        return;
+    }
     if (auto written = WriteServicesFile(kServicesFileName, services_); !written) {
         ShowMessage(this, QString::fromStdString(written.error().message), kTitleError, QMessageBox::Warning);
         return;

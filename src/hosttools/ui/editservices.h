@@ -29,7 +29,8 @@ public:
     void AddClick();
     void ChangeClick();
     void DeleteClick();
-    // "OK": writes the file (a failure is told and the window stays) and closes.
+    // "OK": writes the file (a failure is told and the window stays) and closes; a file that
+    // must not be saved over is left as it is.
     void OkClick();
     TAddModServ& entryDialog() { return *entryDialog_; }
     // The damage found when the file was read, or empty.
@@ -44,6 +45,7 @@ private:
 
     std::vector<ServiceEntry> services_;
     QString readProblem_;
+    bool mayBeSaved_ = true;  // false: the file on disk must not be saved over
     QLabel* total_ = nullptr;
     QTreeWidget* list_ = nullptr;
     TAddModServ* entryDialog_ = nullptr;

@@ -1,6 +1,7 @@
 #include "hosttools/ui/pcdetails.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QApplication>
 #include <QClipboard>
@@ -14,12 +15,15 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "common/app_folder.h"
 #include "common/strings.h"
 #include "common/utf8_text.h"
+#include "common/ui/damaged_file_text.h"
 #include "common/ui/message_box.h"
 #include "engine/classify.h"
 #include "engine/scan_engine.h"
@@ -139,10 +143,26 @@ TPCDetails::TPCDetails(HostDetailsContext context, QWidget* parent)
     assServ_ = new TAssServ(this);
     pingGraphWindow_ = new TGraphPing(context_.playSound, this);
     advTraceWindow_ = new TAdvTrace(context_.playSound, this);
-    associations_ = ReadAssociationsFile(kAssociationsFileName).list;
+    associationsFile_ = ApplicationFolder() / kAssociationsFileName;
+    const AssociationsRead read = ReadAssociationsFile(associationsFile_);
+    associations_ = read.list;
+    associationsSavable_ = read.mayBeSaved();
+    if (read.error) {
+        associationsProblem_ =
+            DamagedFileText(read, QString("il file delle associazioni \"%1\"").arg(kAssociationsFileName),
+                            read.list.items().size(), read.promised);
+    }
     setFixedWidth(689);
     setMinimumHeight(456);
     resize(689, 640);
+}
+
+// A damaged associations file is told once, when the window first opens.
+void TPCDetails::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (associationsProblem_.isEmpty()) return;
+    const QString text = std::exchange(associationsProblem_, QString());
+    QTimer::singleShot(0, this, [this, text] { ShowMessage(this, text, kTitleWarning, QMessageBox::Warning); });
 }
 
 TPCDetails::~TPCDetails() {
@@ -694,7 +714,13 @@ void TPCDetails::AssociateSelected() {
                               associations_.Find(selected.portText));
     if (!made) return;
     associations_.Set(std::move(*made));
-    if (auto written = WriteAssociationsFile(kAssociationsFileName, associations_); !written) {
+    if (!associationsSavable_) {
+        ShowMessage(this, QString("L'associazione vale fino alla chiusura del programma: il file delle "
+                                  "associazioni \"%1\" non è stato letto per intero e non ne esiste una copia, "
+                                  "quindi non viene sovrascritto.")
+                              .arg(kAssociationsFileName),
+                    kTitleWarning, QMessageBox::Warning);
+    } else if (auto written = WriteAssociationsFile(associationsFile_, associations_); !written) {
         ShowMessage(this, QString::fromStdString(written.error().message), kTitleError, QMessageBox::Warning);
     }
     for (int i = 0; i < ports_->topLevelItemCount(); ++i) {

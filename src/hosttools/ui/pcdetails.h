@@ -95,6 +95,7 @@ public:
 
 protected:
     void reject() override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -130,6 +131,9 @@ private:
     std::unique_ptr<class DetailsRelay> relay_;
     std::unique_ptr<HostAnalysis> analysis_;
     AssociationList associations_;
+    std::filesystem::path associationsFile_;  // in the application folder
+    bool associationsSavable_ = true;  // false: the file could not be read whole nor kept aside
+    QString associationsProblem_;      // told when the window is first shown
     QString address_;
     bool fromNode_ = false;
     bool sharesAvailable_ = false;
