@@ -4,6 +4,7 @@
 
 #include "common/ui/app_start.h"
 #include "common/ui/single_instance.h"
+#include "common/ui/stop_signals.h"
 #include "hostmonitor/host_watch.h"
 #include "hostmonitor/ui/mainwin.h"
 
@@ -38,6 +39,11 @@ int main(int argc, char* argv[]) {
                      [&mainForm](quint32 handed) { mainForm.HandOver(handed); });
     // The window may be hidden in the notification area: the program ends when it is closed.
     QObject::connect(&mainForm, &vtx::TMainForm::Closed, &app, &QApplication::quit, Qt::QueuedConnection);
+    // A stop signal ends the running cycle at once and closes in order: settings and host list
+    // are saved as on the user's own close.
+    vtx::CloseOnStopSignals(
+        mainForm, [&mainForm] { if (mainForm.monitor()) mainForm.monitor()->Halt(); },
+        [&mainForm] { return !mainForm.monitor() || !mainForm.monitor()->Busy(); });
     mainForm.show();
     return QApplication::exec();
 }

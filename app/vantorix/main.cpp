@@ -3,52 +3,17 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSocketNotifier>
 
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <thread>
 
 #include "common/address.h"
 #include "common/ui/app_start.h"
 #include "common/ui/single_instance.h"
+#include "common/ui/stop_signals.h"
 #include "mainform/mainwin.h"
 #include "session/monitor_session.h"
 
 namespace {
-
-int g_signalPipe[2] = {-1, -1};
-
-void OnSignal(int) {
-    const char byte = 1;
-    (void)!::write(g_signalPipe[1], &byte, 1);
-}
-
-// SIGTERM and SIGINT close the window in order: a running cycle is stopped first, then the
-// profile and the settings are saved as on any close.
-void CloseOnSignals(vtx::TMainWin& window) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) return;
-    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &window);
-    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
-        char byte;
-        (void)!::read(g_signalPipe[0], &byte, 1);
-        // The stop waits for the cycle and its IP checks: off the user-interface thread. The
-        // window lives until the event loop ends, which only its close brings about.
-        QPointer<vtx::TMainWin> target(&window);
-        std::thread([target] {
-            if (target) target->session().cycle().Stop();
-            if (target) QMetaObject::invokeMethod(target, [target] { if (target) target->close(); });
-        }).detach();
-    });
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
-}
 
 // The profile named after "/p", made absolute before the current folder changes; a bare name
 // is looked up in the application folder by the wizard.
@@ -78,7 +43,13 @@ int main(int argc, char* argv[]) {
     if (!vtx::EnterApplicationFolder()) return 1;
     vtx::TMainWin mainWin;
     if (!mainWin.SetUpEngine()) return 1;
-    CloseOnSignals(mainWin);
+    // A stop signal closes the window in order: a running cycle is stopped first (off the
+    // user-interface thread, as it waits for the IP checks), then the profile and the settings
+    // are saved as on any close.
+    QPointer<vtx::TMainWin> window(&mainWin);
+    vtx::CloseOnStopSignals(
+        mainWin, [window] { std::thread([window] { if (window) window->session().cycle().Stop(); }).detach(); },
+        [window] { return window && !window->session().engine().refreshRunning && !window->ReportGenerating(); });
     QObject::connect(&instance, &vtx::SingleInstance::AddressHandedOver, &mainWin,
                      [&mainWin](quint32 address) { mainWin.HandOver(address); });
     mainWin.SetCommandLineProfile(profile);

@@ -105,6 +105,10 @@ def write_profile(path, ranges, trap=None, network=(2, 1000, 2, 64, 50, 25, 20),
         a, b, c, d = (int(x) for x in first.split("."))
         out += struct.pack("<Ii", (a << 24) | (b << 16) | (c << 8) | d, total)
     out += struct.pack("<i", len(nodes))
+    for address in nodes:  # offline nodes known by address alone
+        a, b, c, d = (int(x) for x in address.split("."))
+        out += struct.pack("<I", (a << 24) | (b << 16) | (c << 8) | d) + text("-", 128)
+        out += b"\0\0" + text("", 16) + text("", 16) + b"\0\0" + struct.pack("<3i", 0, 1, 0)
     out += struct.pack("<3i", 1000, 2, len(communities))
     for community in communities:
         out += struct.pack("<i", len(community)) + community.encode()
@@ -139,6 +143,18 @@ class Running:
 
     def send_signal(self, sig):
         self.process.send_signal(sig)
+
+    def wait_until_running(self, program, timeout=10):
+        """Waits until the process is the program itself (past the namespace wrapper's exec)."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            try:
+                if os.readlink("/proc/%d/exe" % self.process.pid).endswith(program):
+                    return
+            except OSError:
+                pass
+            time.sleep(0.002)
+        raise AssertionError("%s did not start" % program)
 
     def finish(self, timeout=90):
         """Waits for the end; gives the exit status and the unread output and error text."""
