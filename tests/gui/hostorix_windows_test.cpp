@@ -121,6 +121,21 @@ private slots:
         QCOMPARE(ReadHostorixSettings().refreshTimeoutSeconds, 10);  // written at exit
         QVERIFY(Registry("SOFTWARE\\Vantorix\\Hostorix").Contains("WinWidth"));
     }
+
+    // What the window says of a damaged list: Italian only, with the true reason.
+    void aDamagedListIsToldInItalianWithItsTrueReason() {
+        auto bytes = SerializeHostList({{0x0A000001, "alpha", {22}}, {0x0A000002, "beta", {80}},
+                                        {0x0A000003, "c", {}}, {0x0A000004, "d", {}}});
+        bytes.resize(4 + 4 + 6 + 2 + 2 + 4 + 2);  // ends inside the name of host 2
+        const auto path = QDir(dir_.path()).filePath("cut.dat").toStdString();
+        QVERIFY(WriteFileAtomically(path, bytes));
+        const HostListRead read = ReadHostListFile(path);
+        QCOMPARE(HostListDamageText(read, "cut.dat"),
+                 QString("L'elenco degli host \"cut.dat\" è danneggiato: il file finisce dentro "
+                         "l'host 2. Host letti: 1 su 4.\nIl file originale è stato conservato come "
+                         "\"%1.damaged\".")
+                     .arg(QString::fromStdString(path)));
+    }
 };
 
 QTEST_MAIN(HostorixWindowsTest)

@@ -32,6 +32,12 @@ class Exports(labtest.LabCase):
         profile = str(self.home / "ufficio.vtx")
         pattern = str(self.home / "out" / "nodi-$profile-$date.xml")
         os.makedirs(self.home / "out")
+        # Files a user keeps beside a profile and an export, named as our temporary files once were.
+        users = [self.home / name for name in ("ufficio.vtx.backup", "ufficio.vtx.241216",
+                                               "nodes.csv.backup", "nodes.csv.a1B2c3")]
+        for kept in users:
+            kept.write_text("the user's own")
+            os.utime(kept, (1, 1))  # older than any run
         done = self.cli("scan", "--home", str(self.home), "--profile", profile, "--range", LAN_RANGE,
                         "--export", "xml:" + pattern, "--format", "json")
         self.assertEqual(done.returncode, 0, done.stderr)
@@ -53,6 +59,8 @@ class Exports(labtest.LabCase):
             done = self.cli("export", "--home", str(self.home), "--profile", profile, "--format", fmt,
                             "--out", str(out))
             self.assertEqual(done.returncode, 0, done.stderr)
+            for kept in users:
+                self.assertEqual(kept.read_text(), "the user's own", kept)
             data = out.read_bytes()
             self.assertIn(LAB["SVC_IP"].encode(), data, fmt)
             data.decode("utf-8")  # every export is UTF-8

@@ -108,6 +108,7 @@ class Report(labtest.LabCase):
         done = self.cli("report", "--home", str(self.home), "--profile", str(profile),
                         "--out", str(copy), "--format", "json")
         self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(done.stderr, "", "only our messages, and none when all is well")
         result = json.loads(done.stdout)
         self.assertEqual((result["steps"], result["stepsPromised"], result["damaged"]), (3, 3, False))
         self.assertTrue(result["charts"])

@@ -84,10 +84,10 @@ class StopAndRights(labtest.LabCase):
 
     def test_a_signal_at_once_and_a_second_signal(self):
         # From the moment the program runs, a signal is its own: it ends in order with 130. (The
-        # dynamic loader's first ~15 ms after exec, before any code of the program, are not.)
+        # dynamic loader's first ~20 ms after exec, before any code of the program, are not.)
         run = self.start_cli("scan", "--home", str(self.home), "--range", LAN_RANGE)
         run.wait_until_running("vantorix-cli")
-        time.sleep(0.05)
+        time.sleep(0.1)
         run.send_signal(signal.SIGINT)
         status, _, err = run.finish(timeout=30)
         self.assertEqual(status, 130, err)

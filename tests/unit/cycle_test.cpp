@@ -91,10 +91,12 @@ public:
 class RecordingFinisher : public CycleFinisher {
 public:
     SaveOutcome SaveProfile(std::string&) override { return ++saves, SaveOutcome::Saved; }
-    bool ReportStep(std::string&) override {
+    bool ReportStep(std::string& why) override {
         ++reportSteps;
-        return true;
+        if (stepLost) why = "no space left on device";
+        return !stepLost;
     }
+    bool stepLost = false;
     bool RunTrapping() override { return ++trappings, false; }
     std::atomic<int> saves{0}, reportSteps{0}, trappings{0};
 };
@@ -112,7 +114,9 @@ public:
     void PlaySound(std::string_view file) override { sounds.emplace_back(file); }
     void CycleEnded(bool completed) override { ended.push_back(completed); }
     void SortKeyChanged(int, int key) override { sortKeys.push_back(key); }
+    void ReportStepFailed(const std::string& why) override { stepsLost.push_back(why); }
     std::vector<std::string> sounds;
+    std::vector<std::string> stepsLost;
     std::vector<bool> ended;
     std::vector<int> sortKeys;
 };
@@ -193,6 +197,15 @@ TEST_F(CycleTest, StartRefreshResetsStatesAndTheSortKeyComesBack) {
     EXPECT_EQ(view.sortKeys, (std::vector<int>{0, 4})) << "by address while it runs, then back";
     EXPECT_EQ(engine.sortKey, 4);
     EXPECT_EQ(finisher.reportSteps.load(), 1);
+    EXPECT_TRUE(view.Logged(" * Reporting-Step Completed"));
+    EXPECT_TRUE(view.stepsLost.empty());
+
+    // A step that cannot be written is said to be lost, never claimed as completed.
+    finisher.stepLost = true;
+    ASSERT_TRUE(cycle.StartRefresh());
+    cycle.Wait();
+    EXPECT_EQ(view.stepsLost, std::vector<std::string>{"no space left on device"});
+    EXPECT_TRUE(view.Logged(" ! Reporting-Step Lost: no space left on device"));
 }
 
 TEST_F(CycleTest, StopMidDiscoveryEndsCleanlyWithoutSaving) {
