@@ -134,8 +134,37 @@ std::string JsonString(const std::string& text) {
     return out + "\"";
 }
 
+namespace {
+
+// U+FFFE and U+FFFF (EF BF BE, EF BF BF) in valid UTF-8, where EF always starts a character.
+bool IsXmlNoncharacterAt(std::string_view valid, std::size_t i) {
+    return i + 2 < valid.size() && At(valid, i) == 0xEF && At(valid, i + 1) == 0xBF &&
+           (At(valid, i + 2) == 0xBE || At(valid, i + 2) == 0xBF);
+}
+
+// The text with U+FFFE and U+FFFF as '?'.
+std::string WithoutXmlNoncharacters(std::string valid) {
+    if (valid.find("\xEF\xBF") == std::string::npos) return valid;
+    std::string out;
+    out.reserve(valid.size());
+    for (std::size_t i = 0; i < valid.size(); ++i) {
+        if (IsXmlNoncharacterAt(valid, i)) {
+            out += '?';
+            i += 2;
+        } else {
+            out += valid[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string CellText(std::string_view text) { return WithoutXmlNoncharacters(PrintableText(text)); }
+
 std::string EscapeMarkup(std::string_view text) {
-    const std::string valid = ValidUtf8(text);
+    // Only characters XML 1.0 allows: markup readers refuse a whole page for one that it forbids.
+    const std::string valid = WithoutXmlNoncharacters(ValidUtf8(text));
     std::string out;
     out.reserve(valid.size());
     for (unsigned char c : valid) {

@@ -45,4 +45,9 @@ std::string JsonString(const std::string& text);
 // control characters XML 1.0 does not allow shown as '?'.
 std::string EscapeMarkup(std::string_view text);
 
+// One cell of an exported list: PrintableText (valid UTF-8, every control character, line breaks
+// and tabs included, as '?': a cell is one line and never steers a terminal) without the two
+// characters XML 1.0 forbids that valid UTF-8 can hold (U+FFFE, U+FFFF), also as '?'.
+std::string CellText(std::string_view text);
+
 }  // namespace vtx

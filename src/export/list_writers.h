@@ -3,8 +3,11 @@
 // and Excel files of the interactive exports, rendered as bytes and written to a file.
 //
 // Every file is UTF-8 with CR LF line ends. Cell texts come from outside (host names, NetBIOS
-// names, banners): XML and HTML escape them, MHTML escapes them and encodes them as
-// quoted-printable, CSV quotes a field that holds a comma, a quote or a line end (RFC 4180).
+// names, banners), and any host may choose them: every cell is one line of valid UTF-8 without
+// control characters (shown as '?') nor the characters XML 1.0 forbids; XML and HTML escape
+// them, MHTML escapes them and encodes them as quoted-printable, CSV quotes a field that holds a
+// comma or a quote (RFC 4180) and writes a cell a spreadsheet would take for a formula ('=',
+// '+', '-', '@' first, not a plain number) with a leading apostrophe.
 
 #include <cstdint>
 #include <filesystem>

@@ -36,6 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     static_cast<std::size_t>(preview->nodeCount) * 180 <= size);
         }
     }
+    // A header cut short is told with how much of it there is, and only for a short file.
+    REQUIRE((read.error == ProfileError::HeaderCut) == (read.headerBytes > 0 && size < kProfileHeaderSize));
     if (read.error != ProfileError::None) return 0;
     CheckRanges(read.data);
 

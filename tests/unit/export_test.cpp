@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "export/auto_export.h"
+#include "common/utf8_text.h"
 #include "export/list_writers.h"
 #include "temp_folder.h"
 
@@ -55,7 +56,7 @@ TEST(ListCsv, QuotesOnlyWhatNeedsIt) {
     list.columns = {{"A", ColumnAlign::Left}, {"B", ColumnAlign::Left}, {"C", ColumnAlign::Left}};
     list.rows = {{"10.0.0.1", {"a,b", "say \"hi\""}}, {"10.0.0.2", {"plain"}}, {"10.0.0.3", {"two\nlines", "<&="}}};
     EXPECT_EQ(*RenderListCsv(list),
-              "10.0.0.1,\"a,b\",\"say \"\"hi\"\"\"\r\n10.0.0.2,plain\r\n10.0.0.3,\"two\nlines\",<&=\r\n");
+              "10.0.0.1,\"a,b\",\"say \"\"hi\"\"\"\r\n10.0.0.2,plain\r\n10.0.0.3,two?lines,<&=\r\n");
 }
 
 TEST(ListXml, NamesInColumnOrderAndOutsideTextEscaped) {
@@ -93,9 +94,11 @@ TEST(ListMhtml, OneBmpPartPerUsedIconAndTheFirstCellsAlignment) {
     });
     EXPECT_EQ(asked, 1);
     std::size_t images = 0;
-    for (auto at = mhtml.find("<IMG SRC=3Di5>"); at != std::string::npos; at = mhtml.find("<IMG SRC=3Di5>", at + 1)) ++images;
+    const std::string image = "<IMG SRC=3D\"cid:i5@vantorix\">";
+    for (auto at = mhtml.find(image); at != std::string::npos; at = mhtml.find(image, at + 1)) ++images;
     EXPECT_EQ(images, 2u);
-    EXPECT_EQ(mhtml.find("Content-Location: file:///i5"), mhtml.rfind("Content-Location: file:///i5"));
+    EXPECT_EQ(mhtml.find("Content-ID: <i5@vantorix>"), mhtml.rfind("Content-ID: <i5@vantorix>"));
+    EXPECT_NE(mhtml.find("Content-ID: <i5@vantorix>"), std::string::npos);
     EXPECT_NE(mhtml.find("<tr><td bgcolor=3D\"#FFFFFF\"><p align=3D\"right\"><table><tr><td></td><td>10.0.0.3"),
               std::string::npos);
     EXPECT_NE(mhtml.find(">a=3Db</p>"), std::string::npos);  // '=' in a cell is quoted-printable
@@ -160,4 +163,91 @@ TEST(AutoExport, FileNames) {
     EXPECT_EQ(AutoExportPath(s, "a$date", when), "/home/u/a200601151514.txt");  // the name's own "$date"
     EXPECT_EQ(WithoutTrailingSlash("/srv/export/"), "/srv/export");
     EXPECT_EQ(WithoutTrailingSlash("/"), "/");
+}
+
+namespace {
+
+// Names any host on the LAN can give itself (NetBIOS answers, reverse DNS).
+const std::vector<std::string>& HostileNames() {
+    static const std::vector<std::string> names = {
+        "=HYPERLINK(\"http://a.invalid/\";\"clic\")", "=1+2", "+1+2", "-1+2", "@SUM(A1)",
+        "=cmd|' /C calc'!A0", "\tlead tab", "\rlead cr", "\x1b]0;titolo\x07\x1b[2J", "\xEF\xBF\xBF\xEF\xBF\xBE",
+        "due\r\nrighe", "solo\nlf", "<script>alert(1)</script>&\"'", "bad\xff\xfe utf8", "\xC2\x9B" "c1",
+    };
+    return names;
+}
+
+// The bytes XML 1.0 never allows, found in valid UTF-8 output: C0 controls but TAB, CR, LF; and
+// U+FFFE / U+FFFF.
+bool HasXmlForbidden(const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 && c != '\t' && c != '\r' && c != '\n') return true;
+        if (c == 0xEF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
+            (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// Every writer, every hostile name: no control byte but the line ends, only LF after CR (a cell
+// is one line), valid UTF-8 where the layout is UTF-8, nothing XML forbids, no live markup, and
+// no CSV cell a spreadsheet would take for a formula.
+TEST(ListWriters, HostileNamesReachNoReaderAsTheyCame) {
+    ExportList list;
+    list.columns = {{"IP", ColumnAlign::Left}, {"Nome", ColumnAlign::Left}, {"NetBIOS", ColumnAlign::Left}};
+    for (const std::string& name : HostileNames()) list.rows.push_back({"10.0.0.1", {name, name}, 0});
+    for (ListFormat format : {ListFormat::Text, ListFormat::Csv, ListFormat::Xml, ListFormat::Html,
+                              ListFormat::Mhtml, ListFormat::Doc, ListFormat::Xls}) {
+        const std::string out = *RenderList(format, list, NodeListXmlNames(), {});
+        SCOPED_TRACE(static_cast<int>(format));
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            const auto c = static_cast<unsigned char>(out[i]);
+            ASSERT_FALSE(c < 0x20 && c != '\r' && c != '\n' && c != '\t') << "control byte at " << i;
+            if (c == '\r') {
+                ASSERT_TRUE(i + 1 < out.size() && out[i + 1] == '\n') << "lone CR at " << i;
+            }
+            if (c == '\n') {
+                ASSERT_TRUE(i > 0 && out[i - 1] == '\r') << "lone LF at " << i;
+            }
+        }
+        EXPECT_TRUE(IsValidUtf8(out));
+        EXPECT_FALSE(HasXmlForbidden(out));
+        EXPECT_EQ(out.find("\xC2\x9B"), std::string::npos) << "no C1 control";
+        const bool markup = format == ListFormat::Xml || format == ListFormat::Html ||
+                            format == ListFormat::Mhtml || format == ListFormat::Xls;
+        if (markup) {
+            EXPECT_EQ(out.find("<script>"), std::string::npos);
+        }
+        if (format != ListFormat::Mhtml) {
+            EXPECT_EQ(out.find("\t"), std::string::npos) << "only MIME headers fold with a tab";
+        }
+    }
+    const std::string csv = *RenderListCsv(list);
+    std::size_t at = 0;
+    for (std::size_t row = 0; row < list.rows.size(); ++row) {
+        const std::size_t end = csv.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos) << "one line per row";
+        const std::string line = csv.substr(at, end - at);
+        at = end + 2;
+        // Each field after the address: quoted or not, its text never starts a formula.
+        for (std::size_t comma = line.find(','); comma != std::string::npos; comma = line.find(',', comma + 1)) {
+            std::size_t first = comma + 1;
+            if (first < line.size() && line[first] == '"') ++first;
+            if (first < line.size()) {
+                EXPECT_EQ(std::string("=+-@").find(line[first]), std::string::npos) << line;
+            }
+        }
+    }
+    EXPECT_EQ(at, csv.size());
+}
+
+TEST(ListCsv, NumbersAndEmptyValuesStayAsTheyAre) {
+    ExportList list;
+    list.columns = {{"A", ColumnAlign::Left}, {"B", ColumnAlign::Left}, {"C", ColumnAlign::Left}, {"D", ColumnAlign::Left}};
+    list.rows = {{"-", {"-5", "+3.5", "-1+2"}}};
+    EXPECT_EQ(*RenderListCsv(list), "-,-5,+3.5,'-1+2\r\n");
 }
