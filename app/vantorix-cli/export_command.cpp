@@ -56,12 +56,14 @@ int RunExportCommand(const std::vector<std::string>& args) {
     CliView view(false);
     MonitorSession session(view, 0);
     if (const int opened = OpenProfileOrSay(session, o.profile); opened != kExitDone) return opened;
-    const ExportList list = NodeListForExport(session.engine(), NodeListCaptions());
+    const NodeListSource list(session.engine(), NodeListCaptions());
     const IconBitmaps icons = NodeIconBitmaps(*folder);
     if (o.out.empty()) {
-        const auto text = RenderList(*format, list, NodeListXmlNames(), icons);
-        if (text) std::fwrite(text->data(), 1, text->size(), stdout);
-        return kExitDone;
+        ExportSink out([](std::span<const std::uint8_t> block) {
+            return std::fwrite(block.data(), 1, block.size(), stdout) == block.size();
+        });
+        StreamList(*format, list, NodeListXmlNames(), icons, out);
+        return out.Flush() && std::fflush(stdout) == 0 ? kExitDone : kExitFailure;
     }
     const auto written = WriteList(o.out, *format, list, NodeListXmlNames(), icons);
     if (!written) {

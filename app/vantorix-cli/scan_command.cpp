@@ -148,7 +148,7 @@ void ExportNodes(MonitorSession& session, const ScanOptions& o) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    const ExportList list = NodeListForExport(session.engine(), NodeListCaptions());
+    const NodeListSource list(session.engine(), NodeListCaptions());
     for (const auto& e : o.exports) {
         const std::string path = ExpandExportName(e.pattern, session.profileName(), local);
         const auto written = WriteList(path, *ListFormatNamed(e.format), list, NodeListXmlNames(),

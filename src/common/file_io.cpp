@@ -172,8 +172,7 @@ std::optional<FileError> CheckCanReplace(const std::filesystem::path& path) {
     return ReadOnlyRefusal(info, target);
 }
 
-Result<bool, FileError> WriteFileAtomically(const std::filesystem::path& path,
-                                            std::span<const std::uint8_t> bytes) {
+Result<std::unique_ptr<AtomicFileWriter>, FileError> AtomicFileWriter::Open(const std::filesystem::path& path) {
     const std::filesystem::path target = ResolveLinks(path);
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
@@ -190,19 +189,45 @@ Result<bool, FileError> WriteFileAtomically(const std::filesystem::path& path,
     ::fchmod(fd, exists ? (old.st_mode & 07777) : 0644);
     // A failed chown leaves root as the owner; the file is written all the same.
     if (exists && ::geteuid() == 0 && ::fchown(fd, old.st_uid, old.st_gid) != 0) errno = 0;
-    const bool written = WriteAll(fd, bytes) && ::fdatasync(fd) == 0;
-    const int writeErrno = errno;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed) {
-        ::unlink(temp.c_str());
-        return Failure(target, "cannot write", written ? errno : writeErrno);
+    return std::unique_ptr<AtomicFileWriter>(new AtomicFileWriter(target, std::move(temp), fd));
+}
+
+AtomicFileWriter::AtomicFileWriter(std::filesystem::path target, std::string temp, int fd)
+    : target_(std::move(target)), temp_(std::move(temp)), fd_(fd) {}
+
+AtomicFileWriter::~AtomicFileWriter() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!committed_) ::unlink(temp_.c_str());
+}
+
+bool AtomicFileWriter::Write(std::span<const std::uint8_t> bytes) {
+    if (failed_ || fd_ < 0) return false;
+    if (!WriteAll(fd_, bytes)) {
+        failed_ = true;
+        error_ = errno;
     }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        const int e = errno;
-        ::unlink(temp.c_str());
-        return Failure(target, "cannot replace", e);
-    }
+    return !failed_;
+}
+
+Result<bool, FileError> AtomicFileWriter::Commit() {
+    if (fd_ < 0) return FileError{target_.string() + ": already written"};
+    const bool synced = !failed_ && ::fdatasync(fd_) == 0;
+    if (!failed_ && !synced) error_ = errno;
+    const bool closed = ::close(fd_) == 0;
+    if (synced && !closed) error_ = errno;
+    fd_ = -1;
+    if (!synced || !closed) return Failure(target_, "cannot write", error_);
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) return Failure(target_, "cannot replace", errno);
+    committed_ = true;
     return true;
+}
+
+Result<bool, FileError> WriteFileAtomically(const std::filesystem::path& path,
+                                            std::span<const std::uint8_t> bytes) {
+    auto writer = AtomicFileWriter::Open(path);
+    if (!writer) return writer.error();
+    writer.value()->Write(bytes);
+    return writer.value()->Commit();
 }
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,6 +33,33 @@ std::optional<FileError> CheckCanReplace(const std::filesystem::path& path);
 // regular files of exactly that hidden, tagged form (no user's file is named so), and only those
 // older than this process. Saves do it themselves.
 void RemoveStaleTemporaries(const std::filesystem::path& target);
+
+// A file written piece by piece and put in place whole: the pieces go to a hidden temporary file
+// beside the target (with the old file's mode and owner); Commit() flushes it to disk and renames
+// it over the target. Without a successful Commit() the target is untouched and the temporary
+// file is removed when the writer goes. One thread at a time.
+class AtomicFileWriter {
+public:
+    // Refuses a read-only target and a folder where no file can be made.
+    static Result<std::unique_ptr<AtomicFileWriter>, FileError> Open(const std::filesystem::path& path);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // False once a write failed (a full disk): later writes do nothing and Commit() fails.
+    bool Write(std::span<const std::uint8_t> bytes);
+    Result<bool, FileError> Commit();
+
+private:
+    AtomicFileWriter(std::filesystem::path target, std::string temp, int fd);
+
+    std::filesystem::path target_;
+    std::string temp_;
+    int fd_ = -1;
+    bool failed_ = false;
+    int error_ = 0;
+    bool committed_ = false;
+};
 
 // Writes the bytes to a temporary file in the same folder, flushes it to disk and renames it
 // over the target, so that a crash or a full disk never leaves a half-written file in place of

@@ -22,9 +22,25 @@ struct ListRow {
     int indent = 0;
 };
 
-struct ExportList {
+// What the writers read: the columns, and the rows one at a time (a writer may read them twice,
+// the fixed-width layouts measure first), so that a long list never has to be copied whole.
+class ListSource {
+public:
+    virtual ~ListSource() = default;
+    virtual const std::vector<ListColumn>& Columns() const = 0;
+    virtual std::size_t RowCount() const = 0;
+    // Row i into `row`, whose storage is reused; i below RowCount().
+    virtual void ReadRow(std::size_t i, ListRow& row) const = 0;
+};
+
+// A list held whole: the windows' lists, and tests.
+struct ExportList : ListSource {
     std::vector<ListColumn> columns;
     std::vector<ListRow> rows;
+
+    const std::vector<ListColumn>& Columns() const override { return columns; }
+    std::size_t RowCount() const override { return rows.size(); }
+    void ReadRow(std::size_t i, ListRow& row) const override { row = rows[i]; }
 };
 
 // Column c's text of the row: the caption for 0, else sub-item c - 1, else empty.

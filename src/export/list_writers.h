@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/file_io.h"
+#include "export/export_sink.h"
 #include "export/list_model.h"
 
 namespace vtx {
@@ -28,23 +29,38 @@ std::optional<ListFormat> ListFormatNamed(std::string_view name);
 // The BMP file form of icon i of the list's small icons, or nothing when there is no such icon.
 using IconBitmaps = std::function<std::optional<std::vector<std::uint8_t>>(int icon)>;
 
-// Each gives nothing when the layout writes nothing (no columns; for XML no element names).
-std::optional<std::string> RenderListText(const ExportList& list);
-std::optional<std::string> RenderListCsv(const ExportList& list);
-std::optional<std::string> RenderListXml(const ExportList& list, const XmlNames& names);
-std::optional<std::string> RenderListHtml(const ExportList& list);
-std::optional<std::string> RenderListMhtml(const ExportList& list, const IconBitmaps& icons);
-// Word: an RTF document with the list as a table (headings first). Excel: an XML Spreadsheet
-// 2003 workbook with one sheet. Both open in Word, Excel and LibreOffice.
-std::optional<std::string> RenderListDoc(const ExportList& list);
-std::optional<std::string> RenderListXls(const ExportList& list);
+inline constexpr std::size_t kMaxExportColumns = 128;
+// The columns a writer exports: at most kMaxExportColumns.
+std::size_t ExportedColumns(const ListSource& list);
 
-std::optional<std::string> RenderList(ListFormat format, const ExportList& list, const XmlNames& names,
+// Each writes its layout into the sink, reading the rows one at a time; false (nothing written)
+// when the layout writes nothing (no columns; for XML no element names).
+bool StreamListText(const ListSource& list, ExportSink& out);
+bool StreamListCsv(const ListSource& list, ExportSink& out);
+bool StreamListXml(const ListSource& list, const XmlNames& names, ExportSink& out);
+bool StreamListHtml(const ListSource& list, ExportSink& out);
+bool StreamListMhtml(const ListSource& list, const IconBitmaps& icons, ExportSink& out);
+// Word: an RTF document, the rows as lines on tab stops under a bold heading line. Excel: an XML
+// Spreadsheet 2003 workbook with one sheet. Both open in Word, Excel and LibreOffice.
+bool StreamListDoc(const ListSource& list, ExportSink& out);
+bool StreamListXls(const ListSource& list, ExportSink& out);
+bool StreamList(ListFormat format, const ListSource& list, const XmlNames& names, const IconBitmaps& icons,
+                ExportSink& out);
+
+// The same, whole in a string; nothing when the layout writes nothing.
+std::optional<std::string> RenderListText(const ListSource& list);
+std::optional<std::string> RenderListCsv(const ListSource& list);
+std::optional<std::string> RenderListXml(const ListSource& list, const XmlNames& names);
+std::optional<std::string> RenderListHtml(const ListSource& list);
+std::optional<std::string> RenderListMhtml(const ListSource& list, const IconBitmaps& icons);
+std::optional<std::string> RenderListDoc(const ListSource& list);
+std::optional<std::string> RenderListXls(const ListSource& list);
+std::optional<std::string> RenderList(ListFormat format, const ListSource& list, const XmlNames& names,
                                       const IconBitmaps& icons);
 
-// Writes the list in the format; the file is replaced only by a complete export (temporary file
-// and rename). False, without touching the file, when the layout writes nothing.
-Result<bool, FileError> WriteList(const std::filesystem::path& path, ListFormat format, const ExportList& list,
+// Writes the list in the format, streamed into a temporary file that replaces the file only when
+// it is complete. False, without touching the file, when the layout writes nothing.
+Result<bool, FileError> WriteList(const std::filesystem::path& path, ListFormat format, const ListSource& list,
                                   const XmlNames& names, const IconBitmaps& icons);
 
 // RFC 2045 base64 with a line end after every 72 characters and after a final padded group.

@@ -18,19 +18,47 @@ std::vector<std::string> NodeListCaptions() {
     return captions;
 }
 
+namespace {
+
+std::vector<ListColumn> NodeColumns(const std::vector<std::string>& captions) {
+    std::vector<ListColumn> columns;
+    for (std::size_t c = 0; c < captions.size(); ++c) {
+        columns.push_back({captions[c], Centred(c) ? ColumnAlign::Center : ColumnAlign::Left});
+    }
+    return columns;
+}
+
+void CopyRow(const NodeRow& from, ListRow& to) {
+    to.caption = from.caption;
+    to.subItems.assign(std::begin(from.texts), std::end(from.texts));
+    to.icon = from.itemIcon;
+    to.indent = 0;
+}
+
+}  // namespace
+
 ExportList NodeListForExport(ScanEngine& engine, const std::vector<std::string>& captions) {
     ExportList list;
-    for (std::size_t c = 0; c < captions.size(); ++c) {
-        list.columns.push_back({captions[c], Centred(c) ? ColumnAlign::Center : ColumnAlign::Left});
-    }
+    list.columns = NodeColumns(captions);
     std::lock_guard lock(engine.vtxData);
-    list.rows.reserve(engine.nodes.size());
-    for (std::size_t i = 0; i < engine.nodes.size(); ++i) {
-        const NodeRow& row = engine.nodes.row(i);
-        list.rows.push_back({row.caption, std::vector<std::string>(std::begin(row.texts), std::end(row.texts)),
-                             row.itemIcon, 0});
-    }
+    list.rows.resize(engine.nodes.size());
+    for (std::size_t i = 0; i < engine.nodes.size(); ++i) CopyRow(engine.nodes.row(i), list.rows[i]);
     return list;
+}
+
+NodeListSource::NodeListSource(ScanEngine& engine, const std::vector<std::string>& captions)
+    : engine_(engine), columns_(NodeColumns(captions)) {
+    std::lock_guard lock(engine.vtxData);
+    rows_ = engine.nodes.size();
+}
+
+void NodeListSource::ReadRow(std::size_t i, ListRow& row) const {
+    std::lock_guard lock(engine_.vtxData);
+    if (i < engine_.nodes.size()) {
+        CopyRow(engine_.nodes.row(i), row);
+    } else {
+        row = ListRow{};
+    }
 }
 
 IconBitmaps NodeIconBitmaps(const std::filesystem::path& applicationFolder) {

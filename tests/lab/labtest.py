@@ -105,10 +105,15 @@ def write_profile(path, ranges, trap=None, network=(2, 1000, 2, 64, 50, 25, 20),
         a, b, c, d = (int(x) for x in first.split("."))
         out += struct.pack("<Ii", (a << 24) | (b << 16) | (c << 8) | d, total)
     out += struct.pack("<i", len(nodes))
-    for address in nodes:  # offline nodes known by address alone
+    records = []
+    for node in nodes:  # offline nodes: an address, or (address, host name as bytes or text)
+        address, name = (node, "-") if isinstance(node, str) else node
         a, b, c, d = (int(x) for x in address.split("."))
-        out += struct.pack("<I", (a << 24) | (b << 16) | (c << 8) | d) + text("-", 128)
-        out += b"\0\0" + text("", 16) + text("", 16) + b"\0\0" + struct.pack("<3i", 0, 1, 0)
+        name = name if isinstance(name, bytes) else name.encode()
+        name = name[:127] + b"\0" * (128 - len(name[:127]))
+        records.append(struct.pack("<I", (a << 24) | (b << 16) | (c << 8) | d) + name + b"\0\0" +
+                       text("", 16) + text("", 16) + b"\0\0" + struct.pack("<3i", 0, 1, 0))
+    out += b"".join(records)
     out += struct.pack("<3i", 1000, 2, len(communities))
     for community in communities:
         out += struct.pack("<i", len(community)) + community.encode()
