@@ -12,8 +12,8 @@ VTX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-
 VTX_LAB_PACKAGES=(iproute2 iputils-ping iptables util-linux python3 python3-aiosmtpd snmpd snmp
                   samba samba-common-bin openssl openssh-server)
 
-# LibreOffice, to open the Word and Excel exports (test label "office").
-VTX_OFFICE_PACKAGES=(libreoffice-writer-nogui libreoffice-calc-nogui)
+# LibreOffice and Chromium, to open the exports as their readers do (test label "office").
+VTX_OFFICE_PACKAGES=(libreoffice-writer-nogui libreoffice-calc-nogui chromium)
 
 # Installs whichever of the named packages are not installed yet (as root, or through sudo).
 vtx_install_packages() {

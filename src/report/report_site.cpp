@@ -620,11 +620,40 @@ ReportSiteOutcome GenerateReport(ScanEngine& engine, const fs::path& logPath,
     return outcome;
 }
 
+namespace {
+
+// A page name the site gives: its four fixed pages, or a dotted address and ".html".
+bool IsSitePageName(const fs::path& name) {
+    static const char* const kPages[] = {"index.html", "Report.html", "miniature.html", "stats.html"};
+    const std::string text = name.string();
+    if (std::find(std::begin(kPages), std::end(kPages), text) != std::end(kPages)) return true;
+    if (name.extension() != ".html") return false;
+    const auto address = ParseDotted(name.stem().string());
+    return address && FormatDotted(*address) == name.stem().string();
+}
+
+}  // namespace
+
+void ClearEarlierReportSite(const fs::path& folder) {
+    std::error_code ec;
+    std::vector<fs::path> doomed;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code fileEc;
+        if (it->is_regular_file(fileEc) && !it->is_symlink(fileEc) && IsSitePageName(it->path().filename())) {
+            doomed.push_back(it->path());
+        }
+    }
+    for (const auto& picture : ReportChartPictures()) doomed.push_back(folder / "images" / picture);
+    for (const auto& path : doomed) fs::remove(path, ec);
+}
+
 ReportSiteOutcome ExportReportSite(const fs::path& workFolder, const fs::path& folder,
                                    ReportProgress& progress) {
     ReportSiteOutcome outcome;
     progress.Phase(Str(630));
     std::error_code ec;
+    // A site written there before would leave the pages of addresses this one does not have.
+    ClearEarlierReportSite(folder);
     fs::create_directories(folder / "images", ec);
     std::vector<fs::path> files;  // relative to the work folder
     for (const auto& picture : ReportInstalledPictures()) files.push_back(fs::path("images") / picture);

@@ -82,11 +82,15 @@ ReportSiteOutcome GenerateReport(ScanEngine& engine, const std::filesystem::path
                                  const ReportChartWriter& charts, const ReportSiteOptions& options);
 
 // Copies the site with its pictures and style sheet into `folder` ("images" inside it may exist
-// already; files of the same name are replaced).
+// already; files of the same name are replaced). What a site written there before left is
+// removed first (ClearEarlierReportSite), so no page of an earlier report stays beside it.
 ReportSiteOutcome ExportReportSite(const std::filesystem::path& workFolder,
                                    const std::filesystem::path& folder, ReportProgress& progress);
 
 // Removes the generated pages and chart pictures of the work folder, not the installed files.
 void DeleteReportSite(const std::filesystem::path& workFolder);
+// Removes from a folder what an earlier site wrote there: its four pages, its address pages
+// ("<dotted address>.html") and its chart pictures; nothing else of the folder.
+void ClearEarlierReportSite(const std::filesystem::path& folder);
 
 }  // namespace vtx

@@ -33,4 +33,26 @@ for f in "$work/out/nodes-loop.txt" "$work/out/nodes-loop.csv"; do
 done
 # The spreadsheet kept the columns: the node's row has its address and state in two cells.
 grep -q '^10\.199\.1\.12,ONLINE,' "$work/out/nodes-loop.csv" || { cat "$work/out/nodes-loop.csv" >&2; fail "the rows lost their cells"; }
+
+# Host names that a spreadsheet would run as formulas reach LibreOffice's CSV import as text: the
+# converted sheet holds their text and no formula.
+lab=$(cd "$(dirname "$0")/../lab" && pwd)
+python3 - "$lab" "$work/hostile.vtx" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[1])
+import labtest
+names = ['=1+2', '=HYPERLINK("http://a.invalid/";"clic")', "=cmd|' /C calc'!A0", '+1+2', '-1+2',
+         '@SUM(1;2)']
+labtest.write_profile(sys.argv[2], [("10.0.0.0", 256)],
+                      nodes=[("10.0.0.%d" % (i + 1), name) for i, name in enumerate(names)])
+PY
+"$cli" export --home "$work/home" --profile "$work/hostile.vtx" --format csv --out "$work/hostile.csv"
+convert_to fods "$work/hostile.csv" "$work/out/hostile.fods"
+if grep -q 'table:formula' "$work/out/hostile.fods"; then
+  grep -o 'table:formula="[^"]*"' "$work/out/hostile.fods" >&2
+  fail "a host name became a formula"
+fi
+for text in "=1+2" "=HYPERLINK" "+1+2" "-1+2" "@SUM"; do
+  grep -qF -e "$text" "$work/out/hostile.fods" || fail "the sheet lacks the text $text"
+done
 echo "office checks passed"

@@ -24,6 +24,8 @@ std::string ReadText(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
 std::size_t Count(const std::string& text, const std::string& part) {
     std::size_t n = 0;
     for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -203,6 +205,18 @@ TEST(ReportSite, GridAddressPagesMiniatureAndLinks) {
     EXPECT_TRUE(BrokenLinks(copy).empty()) << BrokenLinks(copy).front();
     EXPECT_TRUE(fs::exists(copy / "images" / "statsonoffperref.bmp"));
     EXPECT_TRUE(fs::exists(copy / "vtx.css"));
+    // Copied again over a site of other addresses: none of its pages stays, the user's files do.
+    for (const char* earlier : {"10.9.9.9.html", "10.0.0.77.html"}) WriteText(copy / earlier, "old");
+    for (const char* users : {"notes.html", "10.0.0.256.html", "010.0.0.1.html", "readme.txt"}) {
+        WriteText(copy / users, "mine");
+    }
+    ASSERT_EQ(ExportReportSite(f.work, copy, f.progress).error, ReportSiteError::None);
+    EXPECT_FALSE(fs::exists(copy / "10.9.9.9.html"));
+    EXPECT_FALSE(fs::exists(copy / "10.0.0.77.html"));
+    EXPECT_TRUE(fs::exists(copy / "10.0.0.9.html"));
+    for (const char* users : {"notes.html", "10.0.0.256.html", "010.0.0.1.html", "readme.txt"}) {
+        EXPECT_EQ(ReadText(copy / users), "mine") << users;
+    }
 
     DeleteReportSite(f.work);
     EXPECT_FALSE(fs::exists(f.work / "index.html"));
