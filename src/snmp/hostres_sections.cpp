@@ -50,8 +50,10 @@ void ReadSystemInformation(SnmpContext& ctx) {
 bool ReadAccounts(SnmpContext& ctx) {
     ctx.SetStatus("Lettura Accounts.", 63);
     const auto count = ctx.Number(LanManager({2, 24, 0}));
-    if (!count || static_cast<std::int32_t>(*count) <= 0)
-        return false;
+    if (!count)
+        return false;  // no LAN Manager MIB: a Linux host, a printer, a NAS
+    if (static_cast<std::int32_t>(*count) <= 0)
+        return true;
     const LineId accounts = ctx.Add(ctx.sysInfo, "Accounts", 63);
     const WalkSpec spec{.start = LanManager({2, 24, 0}),
                         .prefix = 9,
@@ -156,8 +158,21 @@ bool ReadDrives(SnmpContext& ctx) {
     return true;
 }
 
+namespace {
+
+// Whether the agent has a row in the table column: the first name after the column's own is
+// inside it. Agents number their rows as they please (net-snmp's devices start at 768 or
+// 196608), so asking for row 1 would miss them.
+bool HasRows(SnmpContext& ctx, const Oid& column) {
+    const auto first = ctx.GetNext(column);
+    return first && first->name.size() > column.size() &&
+           std::equal(column.begin(), column.end(), first->name.begin());
+}
+
+}  // namespace
+
 void ReadDevices(SnmpContext& ctx) {
-    if (!ctx.Get(HostResources({3, 2, 1, 1, 1})))
+    if (!HasRows(ctx, HostResources({3, 2, 1, 1})))
         return;
     const LineId devices = ctx.Add(ctx.sysInfo, "Devices", 61);
     ctx.SetStatus("Lettura Periferiche.", 61);
@@ -218,7 +233,7 @@ void ReadDevices(SnmpContext& ctx) {
 }
 
 void ReadProcesses(SnmpContext& ctx) {
-    if (!ctx.Get(HostResources({4, 1, 0})))
+    if (!HasRows(ctx, HostResources({4, 2, 1, 1})))
         return;
     const LineId processes = ctx.Add(ctx.sysInfo, "Processes", 60);
     ctx.SetStatus("Lettura Processi.", 60);

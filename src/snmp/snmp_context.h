@@ -82,6 +82,7 @@ void ReadIcmpStatistics(SnmpContext& ctx);
 void ReadTcp(SnmpContext& ctx);
 void ReadUdp(SnmpContext& ctx);
 void ReadSystemInformation(SnmpContext& ctx);
+// False when the agent has no LAN Manager MIB (its sections are then left out).
 bool ReadAccounts(SnmpContext& ctx);
 void ReadShares(SnmpContext& ctx);
 void ReadServices(SnmpContext& ctx);

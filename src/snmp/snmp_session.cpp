@@ -28,16 +28,20 @@ void ReadChain(SnmpContext& ctx) {
     ReadTcp(ctx);
     ReadUdp(ctx);
     ReadSystemInformation(ctx);
-    if (!ReadAccounts(ctx))
-        return;
-    ReadShares(ctx);
-    ReadServices(ctx);
+    // Without the LAN Manager MIB (every agent but Windows') only its own sections are left out:
+    // drives, devices, processes and software are the Host Resources MIB's.
+    const bool lanManager = ReadAccounts(ctx);
+    if (lanManager) {
+        ReadShares(ctx);
+        ReadServices(ctx);
+    }
     if (ReadDrives(ctx)) {
         ReadDevices(ctx);
         ReadProcesses(ctx);
         ReadInstalledSoftware(ctx);
     }
-    ReadLanManager(ctx);
+    if (lanManager)
+        ReadLanManager(ctx);
 }
 
 }  // namespace

@@ -187,6 +187,15 @@ SNMPD
     -M /dev/null -m "" --persistentDir="$LAB_DIR/run/$1"
 done
 
+# A stock agent as a Linux host, a printer or a NAS runs it: net-snmp with the whole MIB and no
+# helper script (so no LAN Manager MIB), one router away.
+cat > "$LAB_DIR/vtx-hop1.conf" <<SNMPD
+agentAddress udp:$HOP1_IP:161
+rocommunity $STOCK_COMMUNITY
+SNMPD
+start vtx-hop1 /usr/sbin/snmpd -f -Lo -C -c "$LAB_DIR/vtx-hop1.conf" -p "$LAB_DIR/run/vtx-hop1.pid" \
+  -M /dev/null -m "" --persistentDir="$LAB_DIR/run/vtx-hop1"
+
 cat > "$LAB_DIR/smb.conf" <<SMB
 [global]
   netbios name = $NBT_NAME
@@ -256,6 +265,10 @@ if ns "$MON" ping -c1 -W1 "$LATE_IP" >/dev/null 2>&1; then fail "$LATE_IP answer
 wait_for "TTL 128 from the responder" sh -c "ip netns exec $MON ping -c1 -W1 $WIN_IP | grep -q 'ttl=128'"
 wait_for "snmpd ($COMMUNITY)" ns "$MON" snmpget -v1 -c "$COMMUNITY" -t 1 -r 0 "$SNMP_IP" 1.3.6.1.2.1.1.1.0
 wait_for "snmpd ($OTHER_COMMUNITY)" ns "$MON" snmpget -v1 -c "$OTHER_COMMUNITY" -t 1 -r 0 "$SNMP2_IP" 1.3.6.1.2.1.1.1.0
+wait_for "the stock snmpd ($STOCK_COMMUNITY)" ns "$MON" snmpget -v1 -c "$STOCK_COMMUNITY" -t 1 -r 0 "$HOP1_IP" 1.3.6.1.2.1.1.1.0
+if ns "$MON" snmpget -v1 -c "$STOCK_COMMUNITY" -t 1 -r 0 -On "$HOP1_IP" .1.3.6.1.4.1.77.1.2.24.0 | grep -q INTEGER; then
+  fail "the stock snmpd serves a LAN Manager MIB"
+fi
 wait_for "the LAN Manager subtree" sh -c "ip netns exec $MON snmpget -v1 -c $COMMUNITY -t 1 -r 0 -On $SNMP_IP .1.3.6.1.4.1.77.1.2.24.0 | grep -q 'INTEGER: 2'"
 wait_for "the hostile agent" sh -c "ip netns exec $MON snmpget -v1 -c $COMMUNITY -t 1 -r 0 -On $HOSTILE_SNMP_IP .1.3.6.1.2.1.2.1.0 | grep -q 1000000"
 wait_for "nmbd" sh -c "ip netns exec $MON nmblookup -s /dev/null -A $NBT_IP | grep -q $NBT_NAME"

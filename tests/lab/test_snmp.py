@@ -74,6 +74,24 @@ class SnmpTest(LabCase):
         self.assertIn("LAN Manager WORKSTATION - PRIMARY DC", texts)
         self.assertEqual(lines_under(tree, "DC Authenticated Logons"), ["Client: LABPC1          - UserName: mario"])
 
+    def test_a_stock_agent_without_lan_manager_shows_its_host_resources(self):
+        # net-snmp as it installs: no LAN Manager MIB, devices numbered from 196608, no
+        # hrSWOSIndex. Its drives, devices, processes and software are shown all the same.
+        done, result = self.snmp(LAB["HOP1_IP"], LAB["STOCK_COMMUNITY"], timeout=300)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(result["outcome"], "completed")
+        tree = {"children": result["tree"]}
+        for section in ("Drives", "Devices", "Processes", "Installed Software"):
+            self.assertTrue(lines_under(tree, section), section)
+        self.assertIn("snmpd", lines_under(tree, "Processes"))
+        self.assertTrue(any(line.startswith("Processor: ") for line in lines_under(tree, "Devices")))
+        software = lines_under(tree, "Installed Software")
+        self.assertTrue(any(name.startswith("snmpd_") for name in software), software[:5])
+        texts = list(all_texts(result["tree"]))
+        for lan_manager in ("Accounts", "Shares", "Services"):
+            self.assertNotIn(lan_manager, texts)
+        self.assertFalse(any(t.startswith("LAN Manager") for t in texts))
+
     def test_only_the_second_community_is_taken(self):
         done, result = self.snmp(LAB["SNMP2_IP"], LAB["COMMUNITY"], LAB["OTHER_COMMUNITY"])
         self.assertEqual(done.returncode, 0, done.stderr)
