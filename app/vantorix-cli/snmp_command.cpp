@@ -1,5 +1,7 @@
 #include "snmp_command.h"
 
+#include "common/strings.h"
+
 #include "cli_output.h"
 #include "cli_signals.h"
 #include "common/number_text.h"
@@ -123,7 +125,8 @@ int RunSnmpCommand(const std::vector<std::string>& args) {
             text.erase(at, 1);
         }
         std::fputs(text.c_str(), stdout);
-        std::printf("%s\n", status.last.c_str());
+        // A stopped session ends on the stop's own line, as the window's status bar does.
+        std::printf("%s\n", run.outcome == SnmpOutcome::Stopped ? Str(750) : status.last.c_str());
     }
     if (run.outcome == SnmpOutcome::Stopped)
         return kExitInterrupted;

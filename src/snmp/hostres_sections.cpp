@@ -47,13 +47,13 @@ void ReadSystemInformation(SnmpContext& ctx) {
         ctx.Add(ctx.sysInfo, "Logged Users:        " + std::to_string(*users), 39);
 }
 
-bool ReadAccounts(SnmpContext& ctx) {
+AccountsRead ReadAccounts(SnmpContext& ctx) {
     ctx.SetStatus("Lettura Accounts.", 63);
     const auto count = ctx.Number(LanManager({2, 24, 0}));
     if (!count)
-        return false;  // no LAN Manager MIB: a Linux host, a printer, a NAS
+        return AccountsRead::NoLanManager;  // a Linux host, a printer, a NAS
     if (static_cast<std::int32_t>(*count) <= 0)
-        return true;
+        return AccountsRead::NoAccounts;
     const LineId accounts = ctx.Add(ctx.sysInfo, "Accounts", 63);
     const WalkSpec spec{.start = LanManager({2, 24, 0}),
                         .prefix = 9,
@@ -65,7 +65,7 @@ bool ReadAccounts(SnmpContext& ctx) {
         ctx.Add(accounts, ShownOctets(row.value.octets), 62);
         return true;
     });
-    return true;
+    return AccountsRead::Listed;
 }
 
 void ReadShares(SnmpContext& ctx) {

@@ -82,8 +82,10 @@ void ReadIcmpStatistics(SnmpContext& ctx);
 void ReadTcp(SnmpContext& ctx);
 void ReadUdp(SnmpContext& ctx);
 void ReadSystemInformation(SnmpContext& ctx);
-// False when the agent has no LAN Manager MIB (its sections are then left out).
-bool ReadAccounts(SnmpContext& ctx);
+// The accounts of the LAN Manager MIB: listed; answered with none (the chain ends there); or
+// not answered at all, when the agent has no LAN Manager MIB (its sections are left out).
+enum class AccountsRead { Listed, NoAccounts, NoLanManager };
+AccountsRead ReadAccounts(SnmpContext& ctx);
 void ReadShares(SnmpContext& ctx);
 void ReadServices(SnmpContext& ctx);
 bool ReadDrives(SnmpContext& ctx);

@@ -30,7 +30,10 @@ void ReadChain(SnmpContext& ctx) {
     ReadSystemInformation(ctx);
     // Without the LAN Manager MIB (every agent but Windows') only its own sections are left out:
     // drives, devices, processes and software are the Host Resources MIB's.
-    const bool lanManager = ReadAccounts(ctx);
+    const AccountsRead accounts = ReadAccounts(ctx);
+    if (accounts == AccountsRead::NoAccounts)
+        return;
+    const bool lanManager = accounts == AccountsRead::Listed;
     if (lanManager) {
         ReadShares(ctx);
         ReadServices(ctx);

@@ -213,6 +213,28 @@ TEST(SnmpSession, AccountsOfZeroEndTheChain) {
               (std::vector<std::string>{"Memory Size:         513 MB"}));
 }
 
+// An agent without the LAN Manager MIB (net-snmp as it installs): its sections are left out, the
+// Host Resources ones follow; devices and processes are found where the agent numbers them.
+TEST(SnmpSession, WithoutLanManagerTheHostResourcesFollow) {
+    RecordedConnector connector = SmallAgent();
+    connector.agent.values.erase(*ParseOid("1.3.6.1.4.1.77.1.2.24.0"));
+    connector.agent.Number("1.3.6.1.2.1.25.3.2.1.1.196608", 196608);
+    connector.agent.ObjectId("1.3.6.1.2.1.25.3.2.1.2.196608", "1.3.6.1.2.1.25.3.1.3");
+    connector.agent.Text("1.3.6.1.2.1.25.3.2.1.3.196608", "GenuineIntel: Core");
+    connector.agent.Number("1.3.6.1.2.1.25.3.2.1.5.196608", 2);
+    connector.agent.Number("1.3.6.1.2.1.25.4.2.1.1.412", 412);
+    connector.agent.Text("1.3.6.1.2.1.25.4.2.1.2.412", "snmpd");
+    SnmpTree tree;
+    RecordingObserver observer;
+    ASSERT_EQ(RunAgainst(connector, tree, observer).outcome, SnmpOutcome::Completed);
+    const LineId info = *Root(tree, "System Information");
+    EXPECT_FALSE(tree.FindChild(info, "Accounts"));
+    EXPECT_TRUE(tree.FindChild(info, "Drives"));
+    EXPECT_EQ(ChildTexts(tree, *tree.FindChild(info, "Devices")),
+              (std::vector<std::string>{"Processor: GenuineIntel: Core"}));
+    EXPECT_EQ(ChildTexts(tree, *tree.FindChild(info, "Processes")), (std::vector<std::string>{"snmpd"}));
+}
+
 TEST(SnmpSession, WalksEndOnAnswersThatDoNotMoveForward) {
     // An agent whose GETNEXT always answers with the name it was asked for (a loop), or with a
     // smaller one: each walk ends at once, and the session ends.

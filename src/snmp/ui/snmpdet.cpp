@@ -234,7 +234,7 @@ void TSNMPDetails::SetReading(bool on) {
 void TSNMPDetails::StopClick() {
     StopWorker();
     finished_ = true;
-    status_->setText("SNMP Scan Bloccato dall'utente");
+    status_->setText(QString::fromUtf8(Str(750)));
     wantedIcon_ = kIconStopped;
     SetReading(false);
     emit SessionEnded();
