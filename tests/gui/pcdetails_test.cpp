@@ -33,6 +33,7 @@
 #include "profile/profile_store.h"
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include "common/ui/message_box.h"
 
 using namespace vtx;
@@ -200,6 +201,23 @@ private slots:
             QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
         });
         QCOMPARE(window.Ask(recent).value_or("-"), QString("10.0.0.5"));
+
+        // The matches that "1" brings are offered in a list that leaves the keys to the field:
+        // the combo's own drop-down, which would take them, stays shut.
+        TAnalIP typing;
+        bool comboListOpened = true, matchesOffered = false;
+        QTimer::singleShot(0, [&] {
+            auto* combo = typing.findChild<QComboBox*>("HostCombo");
+            QTest::keyClicks(combo->lineEdit(), "1");
+            comboListOpened = combo->view()->isVisible();
+            matchesOffered = combo->lineEdit()->completer() == nullptr &&
+                             typing.findChild<QCompleter*>("HostMatches")->popup()->isVisible();
+            QTest::keyClicks(combo->lineEdit(), "0.0.0.7");
+            QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        });
+        QCOMPARE(typing.Ask({"10.0.0.5", "10.0.0.9"}).value_or("-"), QString("10.0.0.7"));
+        QVERIFY(!comboListOpened);
+        QVERIFY(matchesOffered);
     }
 
     void searchHidesUncheckedColumnsAndSaysWhenNothingIsFound() {

@@ -1,6 +1,9 @@
 #include "hosttools/ui/analip.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
+#include <QStringListModel>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +29,17 @@ TAnalIP::TAnalIP(QWidget* parent) : QDialog(parent) {
     row->addWidget(host_, 1);
     layout->addLayout(row);
     AddCancelAndAction(this, layout, "Analizza").action->setObjectName("Analizza");
+    // The matches are offered by a completer's list, which leaves the keys to the field: the
+    // combo's own drop-down would take them while it is open, and Enter would analyse the old host.
+    host_->setCompleter(nullptr);  // the combo's own inline completion would rewrite the text
+    matches_ = new QStringListModel(this);
+    offer_ = new QCompleter(matches_, this);
+    offer_->setObjectName("HostMatches");
+    offer_->setWidget(host_->lineEdit());
+    offer_->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    offer_->setCaseSensitivity(Qt::CaseSensitive);
+    connect(offer_, qOverload<const QString&>(&QCompleter::activated), this,
+            [this](const QString& chosen) { host_->setEditText(chosen); });
     connect(host_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) { Typed(t); });
     setFixedSize(sizeHint());
 }
@@ -51,9 +65,10 @@ void TAnalIP::Typed(const QString& text) {
     host_->blockSignals(false);
     const bool exact = matches.contains(text, Qt::CaseInsensitive);
     if (!matches.isEmpty() && !exact) {
-        host_->showPopup();
+        matches_->setStringList(matches);
+        offer_->complete();
     } else {
-        host_->hidePopup();
+        offer_->popup()->hide();
     }
 }
 

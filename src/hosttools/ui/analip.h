@@ -6,6 +6,9 @@
 
 class QComboBox;
 
+class QCompleter;
+class QStringListModel;
+
 namespace vtx {
 
 class TAnalIP : public QDialog {
@@ -24,6 +27,8 @@ private:
     void Typed(const QString& text);
 
     QComboBox* host_ = nullptr;
+    QCompleter* offer_ = nullptr;  // the matches offered while typing
+    QStringListModel* matches_ = nullptr;
     QStringList recent_;
 };
 
