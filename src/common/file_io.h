@@ -94,4 +94,20 @@ struct StoredFileRead {
     std::string Describe() const;
 };
 
+// Reads one of our stored lists whole: `parse` turns its bytes into a Read (a StoredFileRead
+// with what was whole); a file that cannot be read is marked so and a damaged one is kept aside
+// before anything can be saved over it.
+template <class Read, class Parse>
+Read ReadStoredFile(const std::filesystem::path& path, Parse parse) {
+    auto bytes = ReadWholeFile(path);
+    if (!bytes) {
+        Read failed;
+        failed.CouldNotRead(bytes.error());
+        return failed;
+    }
+    Read read = parse(bytes.value());
+    read.KeepOriginalIfDamaged(path, bytes.value());
+    return read;
+}
+
 }  // namespace vtx

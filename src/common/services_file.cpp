@@ -81,15 +81,7 @@ std::vector<std::uint8_t> SerializeServices(const std::vector<ServiceEntry>& ent
 ServicesRead ReadServicesFile(const std::filesystem::path& path) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return {};
-    auto bytes = ReadWholeFile(path);
-    if (!bytes) {
-        ServicesRead failed;
-        failed.CouldNotRead(bytes.error());
-        return failed;
-    }
-    ServicesRead read = ParseServices(bytes.value());
-    read.KeepOriginalIfDamaged(path, bytes.value());
-    return read;
+    return ReadStoredFile<ServicesRead>(path, [](const auto& bytes) { return ParseServices(bytes); });
 }
 
 Result<bool, FileError> WriteServicesFile(const std::filesystem::path& path,

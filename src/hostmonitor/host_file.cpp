@@ -100,15 +100,7 @@ std::vector<std::uint8_t> SerializeHostList(const std::vector<WatchedHostRecord>
 HostListRead ReadHostListFile(const std::filesystem::path& path) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return {};
-    auto bytes = ReadWholeFile(path);
-    if (!bytes) {
-        HostListRead failed;
-        failed.CouldNotRead(bytes.error());
-        return failed;
-    }
-    HostListRead read = ParseHostList(bytes.value());
-    read.KeepOriginalIfDamaged(path, bytes.value());
-    return read;
+    return ReadStoredFile<HostListRead>(path, [](const auto& bytes) { return ParseHostList(bytes); });
 }
 
 Result<bool, FileError> WriteHostListFile(const std::filesystem::path& path,

@@ -77,15 +77,7 @@ AssociationsRead ReadAssociationsFile(const std::filesystem::path& path) {
         WriteAssociationsFile(path, {});
         return {};
     }
-    auto bytes = ReadWholeFile(path);
-    if (!bytes) {
-        AssociationsRead failed;
-        failed.CouldNotRead(bytes.error());
-        return failed;
-    }
-    AssociationsRead read = ParseAssociations(bytes.value());
-    read.KeepOriginalIfDamaged(path, bytes.value());
-    return read;
+    return ReadStoredFile<AssociationsRead>(path, [](const auto& bytes) { return ParseAssociations(bytes); });
 }
 
 Result<bool, FileError> WriteAssociationsFile(const std::filesystem::path& path, const AssociationList& list) {
