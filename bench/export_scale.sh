@@ -4,7 +4,7 @@
 #     memory from /usr/bin/time), beside the profile alone (a report command that finds no log
 #     loads it and stops) and cat of each output for scale;
 #   - headless LibreOffice opening the Word export of 4,096 and 65,536 rows (converting it to
-#     text), 3 runs each, and the Excel export of 65,536 rows once for scale.
+#     text), and the Excel export of 65,536 rows for scale, 3 runs each.
 # A benchmark, not a test: it reports and never fails a build. Needs LibreOffice and python3.
 #   bench/export_scale.sh [path/to/vantorix-cli]
 set -euo pipefail
@@ -26,7 +26,7 @@ measure() {  # label command...: three runs, "min/median/max s, peak KB"
   local times=() peak=0
   for _ in 1 2 3; do
     /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null 2>&1 || true
-    read -r t m < "$work/time"
+    read -r t m < <(tail -1 "$work/time")
     times+=("$t")
     [ "$m" -gt "$peak" ] && peak=$m
   done
@@ -45,5 +45,5 @@ for n in 4096 65536; do
   echo "LibreOffice opens the Word export of $n rows: $(measure timeout 600 soffice --headless --norestore \
     --convert-to 'txt:Text (encoded):UTF8' --outdir "$work/out" "$work/n$n.doc")"
 done
-echo "LibreOffice opens the Excel export of 65536 rows: $( { /usr/bin/time -f '%e s' timeout 600 soffice \
-  --headless --norestore --convert-to csv --outdir "$work/out" "$work/n65536.xls" >/dev/null 2>&1; } 2>&1 )"
+echo "LibreOffice opens the Excel export of 65536 rows: $(measure timeout 600 soffice --headless --norestore \
+  --convert-to csv --outdir "$work/out" "$work/n65536.xls")"
