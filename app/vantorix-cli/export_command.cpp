@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "cli_profile.h"
+#include "cli_signals.h"
 #include "cli_view.h"
 #include "common/app_folder.h"
 #include "common/strings.h"
@@ -59,18 +60,21 @@ int RunExportCommand(const std::vector<std::string>& args) {
     const NodeListSource list(session.engine(), NodeListCaptions());
     const IconBitmaps icons = NodeIconBitmaps(*folder);
     if (o.out.empty()) {
+        // A stop signal ends the output at the next block.
         ExportSink out([](std::span<const std::uint8_t> block) {
-            return std::fwrite(block.data(), 1, block.size(), stdout) == block.size();
+            return !Interrupted() && std::fwrite(block.data(), 1, block.size(), stdout) == block.size();
         });
         StreamList(*format, list, NodeListXmlNames(), icons, out);
-        return out.Flush() && std::fflush(stdout) == 0 ? kExitDone : kExitFailure;
+        const bool whole = out.Flush() && std::fflush(stdout) == 0;
+        return Interrupted() ? kExitInterrupted : whole ? kExitDone : kExitFailure;
     }
+    if (Interrupted()) return kExitInterrupted;  // before the file is touched
     const auto written = WriteList(o.out, *format, list, NodeListXmlNames(), icons);
     if (!written) {
         std::fprintf(stderr, "vantorix-cli: %s\n", PrintableText(written.error().message).c_str());
         return kExitFailure;
     }
-    return kExitDone;
+    return Interrupted() ? kExitInterrupted : kExitDone;
 }
 
 }  // namespace vtx::cli

@@ -5,6 +5,7 @@
 
 #include "chart_helper.h"
 #include "cli_profile.h"
+#include "cli_signals.h"
 #include "cli_view.h"
 #include "common/strings.h"
 #include "common/utf8_text.h"
@@ -87,6 +88,7 @@ int WriteReportPages(MonitorSession& session, const std::filesystem::path& home,
         if (!exported.empty()) std::printf("copied to: %s\n", PrintableText(exported).c_str());
     }
     std::fflush(stdout);
+    if (Interrupted()) return kExitInterrupted;  // the pages were finished all the same
     return charts ? kExitDone : kExitFailure;
 }
 
