@@ -150,15 +150,20 @@ class Running:
         self.process.send_signal(sig)
 
     def wait_until_running(self, program, timeout=10):
-        """Waits until the process is the program itself (past the namespace wrapper's exec)."""
+        """Waits until the program's own first code has run: the process is the program (past the
+        namespace wrapper's exec) and it has blocked SIGHUP, SIGINT and SIGTERM, which it does
+        before any library starts."""
         deadline = time.time() + timeout
         while time.time() < deadline:
             try:
                 if os.readlink("/proc/%d/exe" % self.process.pid).endswith(program):
-                    return
-            except OSError:
+                    status = pathlib.Path("/proc/%d/status" % self.process.pid).read_text()
+                    blocked = int(status.split("SigBlk:")[1].split()[0], 16)
+                    if blocked & 0x4003 == 0x4003:
+                        return
+            except (OSError, IndexError, ValueError):
                 pass
-            time.sleep(0.002)
+            time.sleep(0.001)
         raise AssertionError("%s did not start" % program)
 
     def finish(self, timeout=90):

@@ -83,11 +83,11 @@ class StopAndRights(labtest.LabCase):
                     self.assertNotIn("cycle", out.lower(), "no half cycle is printed")
 
     def test_a_signal_at_once_and_a_second_signal(self):
-        # From the moment the program runs, a signal is its own: it ends in order with 130. (The
-        # dynamic loader's first ~20 ms after exec, before any code of the program, are not.)
+        # From the program's first code on, a signal is its own: it ends in order with 130, even
+        # before its libraries have started. (The dynamic loader's milliseconds before that are
+        # the kernel's.)
         run = self.start_cli("scan", "--home", str(self.home), "--range", LAN_RANGE)
         run.wait_until_running("vantorix-cli")
-        time.sleep(0.1)
         run.send_signal(signal.SIGINT)
         status, _, err = run.finish(timeout=30)
         self.assertEqual(status, 130, err)
