@@ -50,6 +50,8 @@ int main(int argc, char* argv[]) {
     vtx::CloseOnStopSignals(
         mainWin, [window] { std::thread([window] { if (window) window->session().cycle().Stop(); }).detach(); },
         [window] { return window && !window->session().engine().refreshRunning && !window->ReportGenerating(); });
+    // Closed and saved: a new start need not wait for the closing picture to go.
+    mainWin.SetOnClosed([&instance] { instance.Release(); });
     QObject::connect(&instance, &vtx::SingleInstance::AddressHandedOver, &mainWin,
                      [&mainWin](quint32 address) { mainWin.HandOver(address); });
     mainWin.SetCommandLineProfile(profile);

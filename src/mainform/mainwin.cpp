@@ -921,6 +921,8 @@ void TMainWin::closeEvent(QCloseEvent* event) {
     if (!session_->profilePath().empty()) SaveProfileClick();
     SaveSettings();
     event->accept();
+    // Everything is saved: a new start may go ahead while the closing picture is shown.
+    if (onClosed_) onClosed_();
     if (splashMs_ > 0) {
         hide();
         TSplash(this).ShowFor(splashMs_);

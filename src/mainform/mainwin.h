@@ -111,6 +111,8 @@ public:
     void HandOver(quint32 address);
     // Shows the exit splash for this long when the window closes (0: none).
     void SetSplashMilliseconds(int ms) { splashMs_ = ms; }
+    // Called once the window has closed and saved, before the closing picture.
+    void SetOnClosed(std::function<void()> onClosed) { onClosed_ = std::move(onClosed); }
     // "Aggiungi Range": refused during a report (178); otherwise the scan range dialog.
     void AddScanClick();
     TAddScanDlg& addScanDialog() { return *addScanDialog_; }
@@ -375,6 +377,7 @@ private:
     bool soundsOn_ = true;
     bool settingsLoaded_ = false;
     int splashMs_ = 2000;
+    std::function<void()> onClosed_;
     int trayFrame_ = 0;  // 0 resting, 1..4 while a cycle runs
     QStringList recentHosts_;  // most recent first, at most 30
     void LoadRecentHosts();

@@ -26,6 +26,11 @@ private slots:
         QVERIFY(SingleInstance::HandOver(name, *ParseDotted("192.168.1.7")));
         QVERIFY(received.wait(2000));
         QCOMPARE(received.first().first().toUInt(), 3232235783u);
+
+        // A copy that has closed (its closing picture still showing) lets a new start run.
+        first.Release();
+        SingleInstance third(name);
+        QVERIFY(third.IsFirst());
     }
 
     void noRunningCopyMeansNoHandOver() {

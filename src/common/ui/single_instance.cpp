@@ -42,6 +42,11 @@ bool SingleInstance::IsFirst() {
     return true;
 }
 
+void SingleInstance::Release() {
+    if (server_) server_->close();
+    if (lock_) lock_->unlock();
+}
+
 void SingleInstance::ReadHandOver() {
     while (QLocalSocket* peer = server_->nextPendingConnection()) {
         connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);

@@ -25,6 +25,9 @@ public:
     // True when no other copy runs; this copy then listens for hand-overs.
     bool IsFirst();
 
+    // Stops being the running copy (the program is ending): a new start becomes the first.
+    void Release();
+
     // Sends the address to the running copy: up to 10 tries, 100 ms apart. True when it went.
     static bool HandOver(const QString& name, std::uint32_t address);
 

@@ -96,7 +96,12 @@ void TRicerca::Search() {
             if (checked[i] && row->text(i + 1).toUpper().contains(text)) row->setBackground(i + 1, QBrush(Qt::yellow));
         }
     }
-    if (hits.empty()) (new QTreeWidgetItem(results_, {QStr(266)}))->setIcon(0, NodeIcon(icon::kValueNone));
+    if (hits.empty()) {
+        // Across the whole row: the first column alone cuts the text to "Testo non t...".
+        auto* none = new QTreeWidgetItem(results_, {QStr(266)});
+        none->setIcon(0, NodeIcon(icon::kValueNone));
+        none->setFirstColumnSpanned(true);
+    }
     for (int i = 0; i < 3; ++i) {
         if (!checked[i]) results_->setColumnHidden(i + 1, true);  // width 0
     }
