@@ -43,6 +43,24 @@ private slots:
         QVERIFY(QFile::exists(vtx::Registry::StorageFile()));
     }
 
+    // One section spelling in the file: "Software\\..." lands beside "SOFTWARE\\...", and what
+    // an earlier version wrote under "Software" is read, then moved on its next write.
+    void theRootHasOneSpelling() {
+        {
+            QSettings earlier(vtx::Registry::StorageFile(), QSettings::IniFormat);
+            earlier.setValue("Software/Vantorix/MRUHosts/MRU1", "server.lan");
+        }
+        vtx::Registry hosts("Software\\Vantorix\\MRUHosts");
+        QCOMPARE(hosts.ReadString("MRU1"), QString("server.lan"));
+        hosts.WriteString("MRU1", "10.0.0.5");
+        hosts.Flush();
+        QCOMPARE(vtx::Registry("SOFTWARE\\Vantorix\\MRUHosts").ReadString("MRU1"), QString("10.0.0.5"));
+        QFile file(vtx::Registry::StorageFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray ini = file.readAll();
+        QVERIFY2(!ini.contains("[Software"), ini.constData());
+    }
+
 private:
     QTemporaryDir dir_;
 };

@@ -1,7 +1,9 @@
 #pragma once
 // Settings that are not per profile, kept as text values under a key path such as
 // "SOFTWARE\\Vantorix" or "Software\\Vantorix\\ToolBarSave3", with the value names and text
-// forms the programs have always used. Stored in one INI file in the user's config folder.
+// forms the programs have always used. Stored in one INI file in the user's config folder; the
+// root of every key path is stored as "SOFTWARE" whatever its spelling, and a value an earlier
+// version stored under "Software" is still read, then moved when written.
 //
 // Used on the user-interface thread only.
 
@@ -33,8 +35,11 @@ public:
 
 private:
     QString Key(const QString& name) const;
+    QString FoundKey(const QString& name) const;
+    void Write(const QString& name, const QVariant& value);
 
-    QString group_;
+    QString group_;     // the key path as stored: the root always spelt "SOFTWARE"
+    QString oldGroup_;  // the path as given, when it is spelt otherwise (read as a fallback)
     std::unique_ptr<QSettings> settings_;
 };
 
