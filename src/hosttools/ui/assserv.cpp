@@ -1,6 +1,9 @@
 #include "hosttools/ui/assserv.h"
 
+#include <algorithm>
+
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -65,7 +68,11 @@ TAssServ::TAssServ(QWidget* parent) : QDialog(parent) {
     layout->addWidget(argGroup);
 
     AddCancelAndAction(this, layout, "OK").action->setObjectName("OK");
-    resize(460, sizeHint().height());
+    // Wide enough for the whole caption in a title bar (bold, with the window's buttons beside).
+    QFont caption = font();
+    caption.setBold(true);
+    const int captionWidth = QFontMetrics(caption).horizontalAdvance(windowTitle()) + 140;
+    resize(std::max(460, captionWidth), sizeHint().height());
 }
 
 bool TAssServ::programEnabled() const { return program_->isEnabled(); }
