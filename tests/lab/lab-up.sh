@@ -266,7 +266,7 @@ wait_for "TTL 128 from the responder" sh -c "ip netns exec $MON ping -c1 -W1 $WI
 wait_for "snmpd ($COMMUNITY)" ns "$MON" snmpget -v1 -c "$COMMUNITY" -t 1 -r 0 "$SNMP_IP" 1.3.6.1.2.1.1.1.0
 wait_for "snmpd ($OTHER_COMMUNITY)" ns "$MON" snmpget -v1 -c "$OTHER_COMMUNITY" -t 1 -r 0 "$SNMP2_IP" 1.3.6.1.2.1.1.1.0
 wait_for "the stock snmpd ($STOCK_COMMUNITY)" ns "$MON" snmpget -v1 -c "$STOCK_COMMUNITY" -t 1 -r 0 "$HOP1_IP" 1.3.6.1.2.1.1.1.0
-if ns "$MON" snmpget -v1 -c "$STOCK_COMMUNITY" -t 1 -r 0 -On "$HOP1_IP" .1.3.6.1.4.1.77.1.2.24.0 | grep -q INTEGER; then
+if ns "$MON" snmpget -v1 -c "$STOCK_COMMUNITY" -t 1 -r 0 -On "$HOP1_IP" .1.3.6.1.4.1.77.1.2.24.0 2>/dev/null | grep -q INTEGER; then
   fail "the stock snmpd serves a LAN Manager MIB"
 fi
 wait_for "the LAN Manager subtree" sh -c "ip netns exec $MON snmpget -v1 -c $COMMUNITY -t 1 -r 0 -On $SNMP_IP .1.3.6.1.4.1.77.1.2.24.0 | grep -q 'INTEGER: 2'"
