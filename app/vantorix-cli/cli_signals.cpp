@@ -51,11 +51,15 @@ void SignalCame() {
 
 }  // namespace
 
-SignalWatch::SignalWatch() {
-    State();  // made before the watcher can use it
+void BlockStopSignals() {
     const sigset_t signals = StopSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    thread_ = std::jthread([signals](std::stop_token stop) {
+}
+
+SignalWatch::SignalWatch() {
+    State();  // made before the watcher can use it
+    BlockStopSignals();
+    thread_ = std::jthread([signals = StopSignals()](std::stop_token stop) {
         // A slice short enough that the program ends promptly when the command is done.
         const timespec slice{0, 100'000'000};
         while (!stop.stop_requested()) {

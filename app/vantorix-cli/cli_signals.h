@@ -26,6 +26,9 @@ private:
     std::jthread thread_;
 };
 
+// Blocks SIGINT, SIGTERM and SIGHUP in the calling thread (and the threads it starts later).
+void BlockStopSignals();
+
 // True once the first signal came.
 bool Interrupted();
 // Stopped by the first signal.

@@ -173,12 +173,7 @@ int Home(const std::vector<std::string>& args) {
 // The stop signals are blocked before any library's constructor runs (the libraries of curl and
 // net-snmp take some milliseconds to start): a signal that comes then waits, pending, for the
 // watcher that main() starts, instead of ending the program without a word.
-void BlockStopSignalsEarly(int, char**, char**) {
-    sigset_t signals;
-    sigemptyset(&signals);
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, s);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-}
+void BlockStopSignalsEarly(int, char**, char**) { BlockStopSignals(); }
 [[gnu::section(".preinit_array"), gnu::used]] constexpr auto kBlockStopSignalsEarly = &BlockStopSignalsEarly;
 
 }  // namespace

@@ -120,6 +120,12 @@ constexpr std::size_t kTemporaryRandomLength = 6;  // mkstemp's XXXXXX
 
 std::string TemporaryPrefixOf(const std::string& base) { return "." + base + kTemporaryTag; }
 
+// A new temporary file of ours beside the target (mkstemp's private mode); its path is filled in.
+int MakeTemporaryBeside(const std::filesystem::path& target, std::string& path) {
+    path = (target.parent_path() / (TemporaryPrefixOf(target.filename().string()) + "XXXXXX")).string();
+    return ::mkstemp(path.data());
+}
+
 bool IsTemporaryNameOf(const std::string& name, const std::string& base) {
     const std::string prefix = TemporaryPrefixOf(base);
     if (name.size() != prefix.size() + kTemporaryRandomLength ||
@@ -180,9 +186,8 @@ Result<std::unique_ptr<AtomicFileWriter>, FileError> AtomicFileWriter::Open(cons
         if (auto refused = ReadOnlyRefusal(old, target)) return *refused;
     }
     RemoveStaleTemporaries(target);
-    std::string temp =
-        (target.parent_path() / (TemporaryPrefixOf(target.filename().string()) + "XXXXXX")).string();
-    const int fd = ::mkstemp(temp.data());
+    std::string temp;
+    const int fd = MakeTemporaryBeside(target, temp);
     if (fd < 0) return Failure(target, "cannot create a temporary file", errno);
     // The new file keeps what the old one had: its mode and, when we run as root, its owner.
     // mkstemp makes a private file; a new data file gets the usual permissions.
@@ -252,12 +257,11 @@ bool HoldsExactly(const std::filesystem::path& file, std::span<const std::uint8_
 Result<std::filesystem::path, FileError> KeepDamagedOriginal(const std::filesystem::path& path,
                                                              std::span<const std::uint8_t> bytes) {
     const std::filesystem::path target = ResolveLinks(path);
-    const std::filesystem::path folder = target.parent_path();
     // The copy is written whole under a temporary name first, then linked to a free name: link()
     // never replaces what is there, so two programs keeping copies at once cannot overwrite each
     // other's, and a crash never leaves half a copy under a kept name.
-    std::string temp = (folder / (TemporaryPrefixOf(target.filename().string()) + "XXXXXX")).string();
-    const int fd = ::mkstemp(temp.data());
+    std::string temp;
+    const int fd = MakeTemporaryBeside(target, temp);
     if (fd < 0) return Failure(target, "cannot keep the damaged original", errno);
     // The copy is readable by whoever could read the original.
     struct stat original {};
