@@ -44,4 +44,10 @@ OsClass OsClassFromCode(std::uint8_t code) {
     return {Str(kStrNonWin), icon::kOsOther};
 }
 
+void SetOsClass(NodeRow& row, bool windows) {
+    const OsClass os = OsClassFromCode(windows ? 0 : 30);
+    row.texts[kColSistOp] = os.text;
+    row.icons[kColSistOp] = os.icon;
+}
+
 }  // namespace vtx

@@ -30,5 +30,7 @@ struct OsClass {
     int icon;
 };
 OsClass OsClassFromCode(std::uint8_t code);
+// Writes the class text and its icon into the row together.
+void SetOsClass(NodeRow& row, bool windows);
 
 }  // namespace vtx

@@ -12,13 +12,14 @@
 #include "common/ticks.h"
 #include "engine/echo_prober.h"
 #include "engine/estimate.h"
+#include "engine/os_probe.h"
 
 namespace vtx {
 
 namespace {
 
 constexpr int kEngineTtl = 30;
-constexpr std::uint8_t kFirstPassCode = 30;
+
 
 std::string Format(int stringId, int value) {
     char text[160];
@@ -199,6 +200,7 @@ void RefreshCycle::Run(std::stop_token stop) {
     if (stop.stop_requested()) return;
     {
         std::lock_guard lock(engine_.vtxData);
+        engine_.codeZeroAsks.Reset(engine_.ranges);
         engine_.acceptReplies = true;
     }
     if (engine_.mailQuietRefreshes > 0) --engine_.mailQuietRefreshes;
@@ -325,6 +327,7 @@ void RefreshCycle::RefreshPhase(const NetworkSettings& s, std::span<std::uint8_t
                 if (i < engine_.nodes.size() &&
                     engine_.nodes.row(i).texts[kColStato] == text::kOffline) {
                     target = engine_.nodes.row(i).record.ip;
+                    if (pass > 0) engine_.codeZeroAsks.MarkListed(*target);
                 }
             }
             if (target) {
@@ -373,7 +376,9 @@ void RefreshCycle::DiscoveryPhase(const NetworkSettings& s, std::span<std::uint8
                     const Ipv4 address = first + j;
                     const bool send = IsHostOctet(address) && [&] {
                         std::lock_guard lock(engine_.vtxData);
-                        return engine_.FindNode(address) < 0;
+                        if (engine_.FindNode(address) >= 0) return false;
+                        if (pass > 0) engine_.codeZeroAsks.MarkInRange(ri, j);
+                        return true;
                     }();
                     if (send) {
                         engine_.LogIfVisible("-> Ping Request to ", FormatDotted(address));

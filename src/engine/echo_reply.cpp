@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/classify.h"
+#include "engine/code_zero_asks.h"
 
 namespace vtx {
 
@@ -33,13 +34,14 @@ std::unique_ptr<NodeRow> MakeNewRow(Ipv4 source, bool trapOn) {
 bool HandleEchoReply(ScanEngine& engine, IpCheckStarter& checks, Ipv4 source, std::uint8_t ttl,
                      std::uint8_t code) {
     const int hops = HopEstimateFromTtl(ttl);
-    const OsClass osClass = OsClassFromCode(code);
     {
         std::lock_guard lock(engine.vtxData);
         // Checked under the lock the cycle clears it under: once the cycle has stopped
         // accepting, no reply creates a row or starts a check.
         if (!engine.acceptReplies) return false;
         NodeRow* row = nullptr;
+        const OsEvidence evidence =
+            OsEvidenceOfReply(code, engine.codeZeroAsks.Contains(source));
         const long found = engine.FindNode(source);
         if (found < 0) {
             const auto index =
@@ -57,8 +59,15 @@ bool HandleEchoReply(ScanEngine& engine, IpCheckStarter& checks, Ipv4 source, st
         row->texts[kColStato] = text::kOnline;
         row->icons[kColStato] = wasAway ? icon::kOnlineAgain : icon::kOnlineStill;
         SetDistance(*row, hops);
-        row->texts[kColSistOp] = osClass.text;
-        row->icons[kColSistOp] = osClass.icon;
+        if (evidence != OsEvidence::None) {
+            SetOsClass(*row, evidence == OsEvidence::Windows);
+        } else if (found < 0) {
+            // Perhaps the answer to a later pass: the IP check asks with code 30 once more. A
+            // known node keeps the class it has.
+            row->record.osUndecided = 1;
+            row->texts[kColSistOp] = text::kChecking;
+            row->icons[kColSistOp] = icon::kValueChecking;
+        }
         checks.StartIpCheck(*row);
     }
     engine.repaintRequest = true;

@@ -16,7 +16,8 @@ public:
 
 // A reply from `source` with the IP TTL and ICMP code it carried, while the engine accepts
 // replies: a new node row, or a known node back online, with its first distance and its OS
-// class, and one IP check for it. A node already online in this refresh gets nothing more.
+// class, and one IP check for it. The class comes only from a reply that can answer a code-30
+// request; otherwise a known node keeps its class and a new one is left for its IP check. A node already online in this refresh gets nothing more.
 // Runs on the echo receiver thread; holds "VTXdata" throughout (it never waits on the network)
 // and tells the view after releasing it. False when the engine does not accept replies now.
 bool HandleEchoReply(ScanEngine& engine, IpCheckStarter& checks, Ipv4 source, std::uint8_t ttl,

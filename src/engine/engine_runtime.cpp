@@ -2,6 +2,7 @@
 
 #include "common/resolve.h"
 #include "engine/netbios.h"
+#include "engine/os_probe.h"
 #include "engine/precise_hop.h"
 #include "engine/receivers.h"
 #include "engine/snmp_probe.h"
@@ -38,6 +39,12 @@ int NetworkProbes::PreciseHopCount(Ipv4 address, int estimate, std::stop_token s
         settings = {network.pingCount, network.pingTimeoutMs};
     }
     return vtx::PreciseHopCount(engine_.view(), address, estimate, settings, stop);
+}
+
+std::optional<std::uint8_t> NetworkProbes::FirstPassReplyCode(Ipv4 address,
+                                                              std::uint32_t timeoutMs,
+                                                              std::stop_token stop) {
+    return vtx::FirstPassReplyCode(address, timeoutMs, stop);
 }
 
 std::optional<std::string> NetworkProbes::ReverseLookup(Ipv4 address, std::stop_token stop) {

@@ -40,6 +40,8 @@ public:
     void SendNbtQuery(Ipv4 address) override;
     void SendSnmpQuery(Ipv4 address, const std::vector<std::string>& communities) override;
     int PreciseHopCount(Ipv4 address, int estimate, std::stop_token stop) override;
+    std::optional<std::uint8_t> FirstPassReplyCode(Ipv4 address, std::uint32_t timeoutMs,
+                                                   std::stop_token stop) override;
     std::optional<std::string> ReverseLookup(Ipv4 address, std::stop_token stop) override;
 
 private:

@@ -35,6 +35,7 @@ public:
         dotted_ = FormatDotted(address_);
         engine_.LogIfVisible("-> IP Check of ", dotted_);
         MarkChecking();
+        if (!stop_.stop_requested()) DecideOsClass();
         if (!stop_.stop_requested()) SendNbt();
         if (!stop_.stop_requested()) SendSnmp();
         bool postponed = false;
@@ -69,6 +70,24 @@ private:
             row.icons[kColSnmp] = icon::kValueChecking;
             row.record.nbtAnswered = 0;
         });
+    }
+
+    // A new node whose reply may have answered a code-0 request: one code-30 echo decides. With
+    // no reply to it either, the node is classed as a reply with code 0 would class it.
+    void DecideOsClass() {
+        {
+            std::lock_guard lock(engine_.vtxData);
+            if (!row_.record.osUndecided) return;
+        }
+        engine_.LogIfVisible("-> Ping Request to ", dotted_);
+        const auto code = probes_.FirstPassReplyCode(address_, settings_.pingTimeoutMs, stop_);
+        Write([&code](NodeRow& row) { SettleOsClass(row, code.value_or(0) == 0); });
+    }
+
+    static void SettleOsClass(NodeRow& row, bool windows) {
+        if (!row.record.osUndecided) return;
+        SetOsClass(row, windows);
+        row.record.osUndecided = 0;
     }
 
     void Pause() { SleepFor(std::chrono::milliseconds(settings_.pingPauseMs), stop_); }
@@ -133,6 +152,7 @@ private:
 
     void Finish() {
         Write([](NodeRow& row) {
+            SettleOsClass(row, true);  // cut short by a stop
             if (row.texts[kColNbtName] == text::kChecking) {
                 row.texts[kColNbtName] = text::kNone;
                 row.texts[kColNbtUser] = text::kNone;

@@ -26,6 +26,9 @@ public:
     virtual void SendSnmpQuery(Ipv4 address,
                                const std::vector<std::string>& communities) = 0;  // snmpMutex held
     virtual int PreciseHopCount(Ipv4 address, int estimate, std::stop_token stop) = 0;
+    // The code of the reply to one echo request with code 30, or nothing without a reply.
+    virtual std::optional<std::uint8_t> FirstPassReplyCode(Ipv4 address, std::uint32_t timeoutMs,
+                                                            std::stop_token stop) = 0;
     // Gives up (nothing) at a stop, even while the system resolver still waits.
     virtual std::optional<std::string> ReverseLookup(Ipv4 address, std::stop_token stop) = 0;
 };

@@ -74,6 +74,8 @@ struct NodeRecord {
     char nbtName[16] = {};  // NUL-terminated, cut at its first blank
     char nbtUser[16] = {};
     std::uint8_t nbtFileServer = 0;
+    // Set while no reply has told the system class yet: the IP check asks once more.
+    std::uint8_t osUndecided = 0;
     NodeState prevState = NodeState::Unknown;
     NodeState curState = NodeState::Offline;
 };

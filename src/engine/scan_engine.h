@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/code_zero_asks.h"
 #include "engine/engine_view.h"
 #include "engine/node_table.h"
 #include "engine/settings.h"
@@ -46,6 +47,8 @@ public:
     NetworkSettings network;
     TrapSettings trap;
     SnmpSettings snmp;
+    // The addresses the running cycle has asked with echo code 0.
+    CodeZeroAsks codeZeroAsks;
 
     // Row index of the address, or -1; takeLock holds vtxData for the search.
     long FindNode(const std::string& dotted, bool takeLock);

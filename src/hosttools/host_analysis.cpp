@@ -85,7 +85,9 @@ void HostAnalysis::StartPing() {
             [this](int index, std::optional<std::uint32_t> rtt, std::uint8_t code) {
                 view_.PingResult(index, rtt);
                 if (!rtt) return;
-                if (const auto os = os_.Decide(code)) view_.OsDecided(*os, OsLabelText(*os));
+                if (const auto os = os_.Decide(PingRequestCode(index), code)) {
+                    view_.OsDecided(*os, OsLabelText(*os));
+                }
             },
             stop);
         if (!opened) view_.RawSocketsUnavailable();
@@ -113,9 +115,6 @@ void HostAnalysis::StartTrace() {
             address_, settings,
             [&](const TraceHop& hop) {
                 view_.TraceRowAdded(index, hop);
-                if (hop.destination) {
-                    if (const auto os = os_.Decide(hop.replyCode)) view_.OsDecided(*os, OsLabelText(*os));
-                }
                 if (!hop.silent) ResolveRow(index, hop.address);
                 ++index;
             },

@@ -14,13 +14,12 @@ namespace vtx {
 
 namespace {
 
-constexpr std::uint8_t kFirstPingCode = 30;
-
 std::uint16_t ThreadIdentifier() { return static_cast<std::uint16_t>(CurrentThreadId() & 0xFFFF); }
 
 }  // namespace
 
-std::optional<HostOs> OsTest::Decide(std::uint8_t replyCode) {
+std::optional<HostOs> OsTest::Decide(std::uint8_t requestCode, std::uint8_t replyCode) {
+    if (requestCode == 0) return std::nullopt;
     int expected = static_cast<int>(HostOs::Unknown);
     const HostOs decided = replyCode != 0 ? HostOs::NotWindows : HostOs::Windows;
     if (!state_.compare_exchange_strong(expected, static_cast<int>(decided))) return std::nullopt;
@@ -44,7 +43,7 @@ bool PingFourTimes(Ipv4 address, std::uint32_t timeoutMs, const PingReport& repo
     std::array<std::uint8_t, kEngineEchoLength> request{};
     for (int i = 0; i < 4; ++i) {
         const auto sequence = static_cast<std::uint16_t>(i);
-        BuildEchoRequest(request, sequence, id, i == 0 ? kFirstPingCode : 0);
+        BuildEchoRequest(request, sequence, id, PingRequestCode(i));
         const std::uint32_t sent = TickCountMs();
         SendTo(socket, address, 0, request);
         const EchoAnswer answer =

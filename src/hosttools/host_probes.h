@@ -16,12 +16,15 @@ namespace vtx {
 
 enum class HostOs { Unknown, Windows, NotWindows, FromServer };
 
-// The label's test: the first reply decides (a code other than 0 was echoed back: not Windows;
-// code 0: Windows) and later replies change nothing. The HTTP "Server:" line overrides it.
+// The label's test: the first reply to a request with a code other than 0 decides (the code
+// was echoed back: not Windows; code 0: Windows) and later replies change nothing. A reply to
+// a request with code 0 says nothing: every system answers it with code 0. The HTTP "Server:"
+// line overrides it.
 class OsTest {
 public:
-    // The class this reply decides, or nothing when the label was decided already.
-    std::optional<HostOs> Decide(std::uint8_t replyCode);
+    // The class this reply to a request with `requestCode` decides, or nothing when it tells
+    // nothing or the label was decided already.
+    std::optional<HostOs> Decide(std::uint8_t requestCode, std::uint8_t replyCode);
     void Override() { state_ = static_cast<int>(HostOs::FromServer); }
     HostOs state() const { return static_cast<HostOs>(state_.load()); }
     void Reset() { state_ = static_cast<int>(HostOs::Unknown); }
@@ -35,6 +38,10 @@ const char* OsLabelText(HostOs os);
 
 // One ping's outcome: the round-trip time, or nothing for a time-out; the reply's code.
 using PingReport = std::function<void(int index, std::optional<std::uint32_t> rttMs, std::uint8_t code)>;
+
+inline constexpr std::uint8_t kFirstPingCode = 30;
+// The code of ping `index` of the four.
+constexpr std::uint8_t PingRequestCode(int index) { return index == 0 ? kFirstPingCode : 0; }
 
 // Four echo requests (code 30 on the first, 0 after), each waiting up to the time-out for its
 // own reply. False when the raw socket cannot be opened (nothing is reported then).

@@ -35,6 +35,31 @@ def ns(name, *command, check=True):
                           capture_output=True, text=True)
 
 
+def drop_coded_pings(host_ns, every=1):
+    """Makes a lab host drop echo requests with code 30 (every one, or the first of every
+    `every`), as a lossy link would; gives the rule's arguments, for its removal and counters."""
+    rule = ["INPUT", "-p", "icmp", "--icmp-type", "8/30"]
+    if every > 1:
+        rule += ["-m", "statistic", "--mode", "nth", "--every", str(every), "--packet", "0"]
+    rule += ["-j", "DROP"]
+    ns(host_ns, "iptables", "-I", *rule)
+    return rule
+
+
+def undrop_coded_pings(host_ns, rule):
+    ns(host_ns, "iptables", "-D", *rule, check=False)
+
+
+def dropped_packets(host_ns):
+    """Packets the first INPUT rule of the host dropped."""
+    listing = ns(host_ns, "iptables", "-L", "INPUT", "-v", "-x", "-n", "--line-numbers").stdout
+    for line in listing.splitlines():
+        fields = line.split()
+        if fields and fields[0] == "1":
+            return int(fields[1])
+    return 0
+
+
 HOST_ADDRESSES = {"vtx-gone": LAB["GONE_IP"], "vtx-late": LAB["LATE_IP"]}
 
 

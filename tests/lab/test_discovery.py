@@ -61,6 +61,19 @@ class Discovery(labtest.LabCase):
         self.assertEqual(result["goneOffline"], [])
         self.assertTrue((self.home / "lab.vtx").is_file(), "profile saved")
 
+    def test_a_lost_first_request_does_not_make_a_linux_host_windows(self):
+        # Both hosts lose the first code-30 request that reaches them: the cycle's first pass.
+        # The second pass (code 0) finds them; the IP check's code-30 echo then tells the class.
+        hosts = {"vtx-plain": (LAB["PLAIN_IP"], "NON WIN"), "vtx-win": (LAB["WIN_IP"], "WINDOWS")}
+        for name in hosts:
+            rule = labtest.drop_coded_pings(name, every=2)
+            self.addCleanup(labtest.undrop_coded_pings, name, rule)
+        args = [a for address, _ in hosts.values() for a in ("--range", "%s-%s" % (address, address))]
+        rows = labtest.nodes_by_address(self.scan_json("--profile", str(self.home / "os.vtx"), *args))
+        for name, (address, os_class) in hosts.items():
+            self.assertEqual(labtest.dropped_packets(name), 1, "%s lost its first request" % name)
+            self.assertEqual(rows[address]["OS"], os_class, name)
+
     def test_second_cycle_sees_a_host_go_and_another_come(self):
         profile = str(self.home / "lan.vtx")
         first = self.scan_json("--profile", profile, "--range", LAN_RANGE)

@@ -103,6 +103,17 @@ class HostAnalysis(labtest.LabCase):
         self.assertEqual(result["os"], "WINDOWS")
         self.assertIsNone(result["netbios"])
 
+    def test_replies_to_code_zero_requests_leave_the_label_open(self):
+        # The plain (Linux) host drops every code-30 request: the first ping is lost, pings 2-4
+        # and the trace's destination answer requests with code 0, which tell nothing.
+        rule = labtest.drop_coded_pings("vtx-plain")
+        self.addCleanup(labtest.undrop_coded_pings, "vtx-plain", rule)
+        result = self.analyse("host", LAB["PLAIN_IP"], "--no-ports")
+        self.assertIsNone(result["pings"][0])
+        self.assertEqual(len([p for p in result["pings"] if p is not None]), 3)
+        self.assertTrue(result["reached"])
+        self.assertEqual(result["os"], "...")
+
     def test_filtered_and_mute_hosts_end_within_the_bound(self):
         # One connect time-out (1000 ms) after the start delay (380 ms), whatever the list holds.
         for address, listed in ((LAB["FILTERED_IP"], []), (LAB["MUTE_IP"], [21])):

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/code_zero_asks.h"
+#include "engine_fixtures.h"
+
 namespace vtx {
 namespace {
 
@@ -34,6 +37,31 @@ TEST(Classify, OsClassFromCode) {
     EXPECT_STREQ(OsClassFromCode(30).text, "NON WIN");
     EXPECT_EQ(OsClassFromCode(30).icon, icon::kOsOther);
     EXPECT_STREQ(OsClassFromCode(1).text, "NON WIN");
+}
+
+TEST(Classify, ReplyCodeZeroTellsTheClassOnlyWhenNoCodeZeroRequestWentThere) {
+    using test::Ip;
+    CodeZeroAsks asks;
+    // Two overlapping ranges, the second reaching the last address of all.
+    asks.Reset({{Ip("10.0.0.0"), 16, {}}, {Ip("10.0.0.8"), 0xFFFFFFFFu - Ip("10.0.0.8") + 1, {}}});
+    asks.MarkInRange(0, 3);                        // 10.0.0.3
+    asks.MarkInRange(1, 0xFFFFFFFFu - Ip("10.0.0.8"));  // 255.255.255.255
+    asks.MarkInRange(0, 16);                       // outside the range: ignored
+    asks.MarkInRange(7, 0);                        // no such range: ignored
+    asks.MarkListed(Ip("192.168.1.9"));
+    const std::pair<const char*, bool> cases[] = {
+        {"10.0.0.3", true},     {"10.0.0.4", false},       {"10.0.0.16", false},
+        {"10.0.0.2", false},    {"255.255.255.255", true}, {"192.168.1.9", true},
+        {"192.168.1.8", false}, {"9.255.255.255", false},
+    };
+    for (const auto& [address, asked] : cases) EXPECT_EQ(asks.Contains(Ip(address)), asked) << address;
+
+    EXPECT_EQ(OsEvidenceOfReply(30, true), OsEvidence::NotWindows);
+    EXPECT_EQ(OsEvidenceOfReply(0, false), OsEvidence::Windows);
+    EXPECT_EQ(OsEvidenceOfReply(0, true), OsEvidence::None);
+
+    asks.Reset({});
+    EXPECT_FALSE(asks.Contains(Ip("192.168.1.9"))) << "a new cycle forgets the last one's";
 }
 
 }  // namespace

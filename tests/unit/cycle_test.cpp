@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
+#include <optional>
 #include <semaphore>
 #include <set>
 #include <thread>
@@ -41,7 +43,9 @@ TEST(Estimate, PercentRoundsHalfUp) {
     EXPECT_EQ(PercentRounded(0, 0), 0);
 }
 
-// Sends nothing; answers for the live addresses at once, as the echo receiver would.
+// Sends nothing; answers for the live addresses at once, as the echo receiver would: a Windows
+// stack with code 0, others echoing the request's code. The first request to an address in
+// `loseFirst` gets no answer.
 class FakeSender : public EchoSender {
 public:
     FakeSender(ScanEngine& engine, IpCheckStarter& checks) : engine_(engine), checks_(checks) {}
@@ -53,8 +57,9 @@ public:
             std::lock_guard lock(mutex);
             sent.push_back({address, request[1]});
         }
+        if (loseFirst.erase(address)) return;
         if (live.count(address) && engine_.acceptReplies) {
-            HandleEchoReply(engine_, checks_, address, 64, request[1]);
+            HandleEchoReply(engine_, checks_, address, 64, windows.count(address) ? 0 : request[1]);
         }
         if (onSend) onSend(address);
     }
@@ -62,6 +67,8 @@ public:
     std::mutex mutex;
     std::vector<std::pair<Ipv4, std::uint8_t>> sent;  // address, echo code
     std::set<Ipv4> live;
+    std::set<Ipv4> windows;
+    std::set<Ipv4> loseFirst;
     std::function<void(Ipv4)> onSend;
 
 private:
@@ -74,6 +81,15 @@ public:
     void SendNbtQuery(Ipv4) override {}
     void SendSnmpQuery(Ipv4, const std::vector<std::string>&) override {}
     int PreciseHopCount(Ipv4, int estimate, std::stop_token) override { return estimate; }
+    std::optional<std::uint8_t> FirstPassReplyCode(Ipv4 address, std::uint32_t,
+                                                   std::stop_token) override {
+        std::lock_guard lock(mutex);
+        asked.push_back(address);
+        return firstPassReply ? firstPassReply(address) : std::nullopt;
+    }
+    std::function<std::optional<std::uint8_t>(Ipv4)> firstPassReply;
+    std::mutex mutex;
+    std::vector<Ipv4> asked;  // the addresses the IP checks asked with code 30 once more
     // With silentNameServer set, a lookup waits until it is stopped, as one to a name server
     // that never answers does.
     std::optional<std::string> ReverseLookup(Ipv4, std::stop_token stop) override {
@@ -177,6 +193,52 @@ TEST_F(CycleTest, PassesPingOnlyWhatHasNotAnsweredAndSkipDotZeroAndBroadcast) {
     EXPECT_FALSE(engine.acceptReplies);
     EXPECT_TRUE(view.Logged(" * Scan Number: 2 From IP: 10.0.0.254 Total IPs: 3"));
     EXPECT_TRUE(view.Logged(" * Profile Saved"));
+}
+
+// Only a reply that can answer a code-30 request tells the class: a reply with code 0 from an
+// address already asked with code 0 leaves a known node's class and sends a new node's IP check
+// to ask once more.
+TEST_F(CycleTest, SystemClassComesOnlyFromRepliesToTheFirstPassCode) {
+    AddLoaded("10.0.0.1");  // listed as WINDOWS, in truth Linux
+    AddLoaded("10.0.0.2");  // listed as WINDOWS
+    test::AddRange(engine, "10.0.0.0", 16);
+    const std::set<Ipv4> windows = {Ip("10.0.0.2"), Ip("10.0.0.5"), Ip("10.0.0.7")};
+    sender.live = {Ip("10.0.0.1"), Ip("10.0.0.2"), Ip("10.0.0.3"), Ip("10.0.0.4"),
+                   Ip("10.0.0.5"), Ip("10.0.0.6"), Ip("10.0.0.7")};
+    sender.windows = windows;
+    sender.loseFirst = {Ip("10.0.0.1"), Ip("10.0.0.3"), Ip("10.0.0.4"), Ip("10.0.0.5")};
+    probes.firstPassReply = [&windows](Ipv4 a) -> std::optional<std::uint8_t> {
+        if (a == Ip("10.0.0.3")) return std::nullopt;  // gone again before the check asks
+        return windows.count(a) ? 0 : 30;
+    };
+    ASSERT_TRUE(cycle.StartRefresh());
+    cycle.Wait();
+    ASSERT_TRUE(cycle.lastCycleCompleted());
+    const std::vector<std::pair<const char*, const char*>> expected = {
+        {"10.0.0.1", "WINDOWS"},  // a late code-0 reply keeps the known class
+        {"10.0.0.2", "WINDOWS"},
+        {"10.0.0.3", "WINDOWS"},  // no answer to the check's echo: as the late reply says
+        {"10.0.0.4", "NON WIN"},  // the check's code-30 echo was echoed back
+        {"10.0.0.5", "WINDOWS"},
+        {"10.0.0.6", "NON WIN"},
+        {"10.0.0.7", "WINDOWS"},
+    };
+    for (const auto& [address, osClass] : expected) {
+        const long i = engine.FindNode(Ip(address));
+        ASSERT_GE(i, 0) << address;
+        const NodeRow& row = engine.nodes.row(static_cast<std::size_t>(i));
+        EXPECT_EQ(row.texts[kColSistOp], osClass) << address;
+        if (row.record.prevState == NodeState::New) {
+            EXPECT_EQ(row.icons[kColSistOp],
+                      std::string(osClass) == "WINDOWS" ? icon::kOsWindows : icon::kOsOther)
+                << address;
+        }
+        EXPECT_EQ(row.record.osUndecided, 0) << address;
+    }
+    std::lock_guard lock(probes.mutex);
+    EXPECT_EQ(std::set<Ipv4>(probes.asked.begin(), probes.asked.end()),
+              (std::set<Ipv4>{Ip("10.0.0.3"), Ip("10.0.0.4"), Ip("10.0.0.5")}))
+        << "only new nodes whose first request was lost are asked again";
 }
 
 TEST_F(CycleTest, StartRefreshResetsStatesAndTheSortKeyComesBack) {

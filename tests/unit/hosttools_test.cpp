@@ -102,14 +102,20 @@ TEST(Banner, HttpProbeBytes) {
     EXPECT_EQ(BannerProbe(21), "");
 }
 
-TEST(OsTest, FirstReplyDecidesAndTheServerOverrides) {
-    OsTest os;
-    EXPECT_EQ(os.Decide(0), HostOs::Windows);  // the first request was lost, a later reply came
-    EXPECT_EQ(os.Decide(30), std::nullopt);
+TEST(OsTest, FirstReplyToACodedRequestDecidesAndTheServerOverrides) {
+    OsTest lost;
+    // The first request was lost: later replies to code-0 requests (pings 2-4, the trace's
+    // destination) leave the label open.
+    EXPECT_EQ(lost.Decide(PingRequestCode(1), 0), std::nullopt);
+    EXPECT_EQ(lost.Decide(0, 0), std::nullopt);
+    EXPECT_EQ(lost.state(), HostOs::Unknown);
+    OsTest windows;
+    EXPECT_EQ(windows.Decide(PingRequestCode(0), 0), HostOs::Windows);
+    EXPECT_EQ(windows.Decide(PingRequestCode(0), 30), std::nullopt) << "decided once";
     OsTest linux;
-    EXPECT_EQ(linux.Decide(30), HostOs::NotWindows);
+    EXPECT_EQ(linux.Decide(PingRequestCode(0), 30), HostOs::NotWindows);
     linux.Override();
-    EXPECT_EQ(linux.Decide(0), std::nullopt);
+    EXPECT_EQ(linux.Decide(PingRequestCode(0), 0), std::nullopt);
     EXPECT_STREQ(OsLabelText(HostOs::NotWindows), "NON WINDOWS");
 }
 

@@ -33,6 +33,11 @@ public:
         Hold(hopsNow_, peakHops, holdHops);
         return estimate > 1 ? estimate - 1 : estimate;
     }
+    std::optional<std::uint8_t> FirstPassReplyCode(Ipv4 a, std::uint32_t,
+                                                   std::stop_token) override {
+        Record("os", a);
+        return 30;  // a system that echoes the code
+    }
     std::optional<std::string> ReverseLookup(Ipv4 a, std::stop_token) override {
         Record("dns", a);
         Hold(lookupsNow_, peakLookups, holdLookups);
@@ -110,10 +115,16 @@ TEST_F(IpCheckTest, StepsInOrderAndTheRowFinished) {
     {
         IpCheckPool pool(engine, probes, 4);
         AddNewNodes(pool, 2);
+        // A reply with code 0 from an address a later pass asked with code 0 tells no class.
+        engine.codeZeroAsks.MarkListed(Ip("10.0.0.3"));
+        HandleEchoReply(engine, pool, Ip("10.0.0.3"), 61, 0);
         WaitForChecks();
     }
     EXPECT_EQ(probes.StepsOf(Ip("10.0.0.1")),
               (std::vector<std::string>{"nbt", "snmp", "hop", "dns"}));
+    EXPECT_EQ(probes.StepsOf(Ip("10.0.0.3")),
+              (std::vector<std::string>{"os", "nbt", "snmp", "hop", "dns"}));
+    EXPECT_EQ(Row("10.0.0.3").texts[kColSistOp], "NON WIN") << "decided by the check's echo";
     EXPECT_EQ(probes.lastCommunities, (std::vector<std::string>{"public", "c2"}));
     const NodeRow& named = Row("10.0.0.1");
     EXPECT_EQ(named.texts[kColHostName], "alpha.lab");
