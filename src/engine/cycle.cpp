@@ -181,10 +181,8 @@ void RefreshCycle::SortBy(int key) {
 }
 
 // Sleeps until the pacer's next due time.
-void RefreshCycle::Pace(Pacer& pacer, std::stop_token stop) {
-    const auto now = Clock::now();
-    const auto until = pacer.NextAfterSend(now);
-    if (now < until) SleepFor(std::chrono::duration_cast<std::chrono::microseconds>(until - now), stop);
+void RefreshCycle::Pace(Pacer& pacer, Clock::time_point sentAt, std::stop_token stop) {
+    SleepUntil(pacer.NextAfterSend(sentAt, Clock::now()), stop);
 }
 
 void RefreshCycle::ShowPercent(CycleText label, int stringId, std::uint64_t done,
@@ -197,6 +195,7 @@ void RefreshCycle::ShowPercent(CycleText label, int stringId, std::uint64_t done
 
 void RefreshCycle::Run(std::stop_token stop) {
     lastCompleted_ = false;
+    LowerTimerSlack();
     if (stop.stop_requested()) return;
     {
         std::lock_guard lock(engine_.vtxData);
@@ -333,8 +332,9 @@ void RefreshCycle::RefreshPhase(const NetworkSettings& s, std::span<std::uint8_t
             if (target) {
                 engine_.LogIfVisible("-> Ping Request to ", FormatDotted(*target));
                 ++sent;
+                const auto sentAt = Clock::now();
                 sender_.Send(request, *target, s.pingPauseMs, stop);
-                Pace(pacer, stop);
+                Pace(pacer, sentAt, stop);
             }
             DecreaseEstimate(s.pingPauseMs + b);
             ++engine_.refreshDone;
@@ -380,15 +380,17 @@ void RefreshCycle::DiscoveryPhase(const NetworkSettings& s, std::span<std::uint8
                         if (pass > 0) engine_.codeZeroAsks.MarkInRange(ri, j);
                         return true;
                     }();
+                    Clock::time_point sentAt{};
                     if (send) {
                         engine_.LogIfVisible("-> Ping Request to ", FormatDotted(address));
+                        sentAt = Clock::now();
                         sender_.Send(request, address, a, stop);
                     }
                     ++j;
                     ++engine_.scanDone;
                     ShowPercent(CycleText::ScanLabel, 167, engine_.scanDone, scanMax_, shown);
                     if (send) {
-                        Pace(pacer, stop);
+                        Pace(pacer, sentAt, stop);
                     } else {
                         pacer.Restart(Clock::now());
                     }

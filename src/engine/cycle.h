@@ -115,7 +115,8 @@ private:
     void ShowEstimate();
     void SortBy(int key);
     using Clock = std::chrono::steady_clock;
-    void Pace(Pacer& pacer, std::stop_token stop);
+    // Waits until the next request is due; `sentAt` is when the last send began.
+    void Pace(Pacer& pacer, Clock::time_point sentAt, std::stop_token stop);
     void ShowPercent(CycleText label, int stringId, std::uint64_t done, std::uint64_t maximum,
                      int& shown);
 
