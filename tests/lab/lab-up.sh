@@ -179,12 +179,13 @@ agentAddress udp:$2:161
 rocommunity $3
 sysDescr Vantorix lab agent $1
 sysName $1.vtxlab
-pass_persist .1.3.6.1.4.1.77.1 /usr/bin/python3 $here/lanmgr_agent.py
-pass_persist .1.3.6.1.2.1.25.4.1 /usr/bin/python3 $here/lanmgr_agent.py
-pass_persist .1.3.6.1.2.1.25.3.2.1.1.1 /usr/bin/python3 $here/lanmgr_agent.py
+pass_persist .1.3.6.1.4.1.77.1 /usr/bin/python3 $here/lanmgr_agent.py .1.3.6.1.4.1.77.1
+pass_persist .1.3.6.1.2.1.25.4.1 /usr/bin/python3 $here/lanmgr_agent.py .1.3.6.1.2.1.25.4.1
+pass_persist .1.3.6.1.2.1.25.3.2 /usr/bin/python3 $here/lanmgr_agent.py .1.3.6.1.2.1.25.3.2
+pass_persist .1.3.6.1.2.1.25.3.5 /usr/bin/python3 $here/lanmgr_agent.py .1.3.6.1.2.1.25.3.5
 SNMPD
   start "$1" /usr/sbin/snmpd -f -Lo -C -c "$LAB_DIR/$1.conf" -p "$LAB_DIR/run/$1.pid" \
-    -M /dev/null -m "" --persistentDir="$LAB_DIR/run/$1"
+    -M /dev/null -m "" --persistentDir="$LAB_DIR/run/$1" -I -hr_device,hr_print
 done
 
 # A stock agent as a Linux host, a printer or a NAS runs it: net-snmp with the whole MIB and no
@@ -270,6 +271,7 @@ if ns "$MON" snmpget -v1 -c "$STOCK_COMMUNITY" -t 1 -r 0 -On "$HOP1_IP" .1.3.6.1
   fail "the stock snmpd serves a LAN Manager MIB"
 fi
 wait_for "the LAN Manager subtree" sh -c "ip netns exec $MON snmpget -v1 -c $COMMUNITY -t 1 -r 0 -On $SNMP_IP .1.3.6.1.4.1.77.1.2.24.0 | grep -q 'INTEGER: 2'"
+wait_for "the printer row" sh -c "ip netns exec $MON snmpget -v1 -c $COMMUNITY -t 1 -r 0 -On $SNMP_IP .1.3.6.1.2.1.25.3.2.1.2.1 .1.3.6.1.2.1.25.3.5.1.2.1 | tr '\n' ' ' | grep -q '25.3.1.5 .*STRING: \"H\"'"
 wait_for "the hostile agent" sh -c "ip netns exec $MON snmpget -v1 -c $COMMUNITY -t 1 -r 0 -On $HOSTILE_SNMP_IP .1.3.6.1.2.1.2.1.0 | grep -q 1000000"
 wait_for "nmbd" sh -c "ip netns exec $MON nmblookup -s /dev/null -A $NBT_IP | grep -q $NBT_NAME"
 wait_for "SMTP sink" ns "$MON" /usr/bin/python3 -c "import smtplib; smtplib.SMTP('$SMTP_IP', 25, timeout=2).quit()"

@@ -3,9 +3,13 @@
 its pass_persist protocol: a workstation that is also the primary domain controller, with two
 accounts, two shares (one a printer), two services, one session and one domain logon.
 
-It also answers the two Host Resources objects Linux's snmpd lacks and a Windows agent has:
-hrSWOSIndex.0 (the process of the operating system) and hrDeviceIndex.1 (Linux numbers its
-devices from 196608), so that the processes and devices of the agent's own machine are read."""
+It also answers hrSWOSIndex.0 (the process of the operating system), which Linux's snmpd lacks
+and a Windows agent has, and the device and printer tables of a print server's agent (snmpd
+runs without its own, -I -hr_device,hr_print): device 1 is a network printer with its
+hrPrinterTable row (idle, with "no paper" and "door open" among its detected errors).
+
+With an OID as its argument the script answers only inside that subtree, as one registration
+of snmpd must: a GETNEXT past its end is "NONE", and snmpd goes on with the next registration."""
 import sys
 
 BASE = (1, 3, 6, 1, 4, 1, 77, 1)
@@ -45,7 +49,14 @@ def build():
         put((2, 27, 1, 2, *text_index(name)), "string", path)
         put((2, 27, 1, 3, *text_index(name)), "string", comment)
     v[(1, 3, 6, 1, 2, 1, 25, 4, 1, 0)] = ("integer", 1)
-    v[(1, 3, 6, 1, 2, 1, 25, 3, 2, 1, 1, 1)] = ("integer", 1)
+    device = (1, 3, 6, 1, 2, 1, 25, 3, 2, 1)
+    v[(*device, 1, 1)] = ("integer", 1)
+    v[(*device, 2, 1)] = ("objectid", ".1.3.6.1.2.1.25.3.1.5")  # hrDevicePrinter
+    v[(*device, 3, 1)] = ("string", "Lab laser printer")
+    v[(*device, 5, 1)] = ("integer", 3)  # warning
+    printer = (1, 3, 6, 1, 2, 1, 25, 3, 5, 1)
+    v[(*printer, 1, 1)] = ("integer", 3)  # idle
+    v[(*printer, 2, 1)] = ("string", "H")  # 0x48: noPaper (bit 1) and doorOpen (bit 4)
     put((4, 1, 0), "string", "VTXLAB")
     put((4, 2, 0), "string", "VTXLAB")
     put((4, 7, 0), "integer", 1)
@@ -55,12 +66,13 @@ def build():
     return v
 
 
-VALUES = build()
-ORDER = sorted(VALUES)
-
-
 def parse(text):
     return tuple(int(p) for p in text.strip().strip(".").split(".") if p)
+
+
+SUBTREE = parse(sys.argv[1]) if len(sys.argv) > 1 else ()
+VALUES = {oid: value for oid, value in build().items() if oid[:len(SUBTREE)] == SUBTREE}
+ORDER = sorted(VALUES)
 
 
 def answer(oid):

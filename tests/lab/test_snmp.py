@@ -68,6 +68,14 @@ class SnmpTest(LabCase):
         # Processes (the agent sees the machine's) include the agent itself; the LAN Manager
         # subtree of the lab's pass_persist script.
         self.assertIn("snmpd", lines_under(tree, "Processes"))
+        # The print server's printer: its device row, its status and the detected errors.
+        self.assertEqual(lines_under(tree, "Devices"), ["Printer: Lab laser printer"])
+        self.assertEqual(lines_under(tree, "Printer: Lab laser printer"), [
+            "Type:               Printer", "Status:             Warning",
+            "Printer Status:     Idle",
+            "Low Paper:          NO", "No Paper:           YES", "Low Toner:          NO",
+            "No Toner:           NO", "Door Open:          YES", "Jammed:             NO",
+            "Offline:            NO", "Service Requested:  NO"])
         self.assertEqual(lines_under(tree, "Accounts"), ["admin", "mario"])
         shares = lines_under(tree, "Shares")
         self.assertEqual(shares, ["lp", "docs"])  # walk order: the index is the length first
