@@ -7,11 +7,15 @@
 #   VTX_SHOT_IN_LAB=1 bash tools/screenshots.sh OUTPUT_FOLDER
 #       runs in the lab's monitor namespace instead (bring the lab up first) and photographs the
 #       analysis of the lab's banner host and Hostorix's windows as well
+#   VTX_SHOT_WM=icewm bash tools/screenshots.sh OUTPUT_FOLDER
+#       under another window manager (the Debian package of that name): openbox draws the same
+#       title-bar buttons on every window, IceWM follows the buttons each window asks for
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$root/build/screenshots}")
 source "$root/scripts/deps.sh"
-vtx_install_packages xvfb openbox x11-utils
+wm_program=${VTX_SHOT_WM:-openbox}
+vtx_install_packages xvfb "$wm_program" x11-utils
 cmake --build "$root/build" --target window_gallery hostorix_gallery
 
 ns=vtx-shot
@@ -42,7 +46,7 @@ fi
 Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp &
 xvfb=$!
 sleep 1
-DISPLAY=$display openbox &
+DISPLAY=$display "$wm_program" &
 wm=$!
 sleep 1
 

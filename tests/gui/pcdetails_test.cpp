@@ -270,7 +270,8 @@ private slots:
     }
 
     // A route with a silent hop: that row is grey with no series, the others keep their order;
-    // a lost probe draws the time-out; reopening starts afresh while the thresholds stay.
+    // the chart's scale follows the samples (a lost probe draws the time-out); reopening starts
+    // afresh while the thresholds stay.
     void advancedTraceRowsSeriesAndRings() {
         TAdvTrace window({});
         const std::vector<TAdvTrace::RouteRow> route = {
@@ -278,6 +279,7 @@ private slots:
         int series = -1;
         QColor silent, good, lost;
         QString named;
+        double lanTop = 0, lossTop = 0;
         QTimer::singleShot(0, [&] {
             series = window.visibleSeries();
             silent = window.list()->topLevelItem(1)->background(0).color();
@@ -285,9 +287,16 @@ private slots:
             fast.Answer(10);
             window.ShowHop(0, fast);
             good = window.list()->topLevelItem(0)->background(1).color();
+            HopStats near;
+            near.Answer(3);
+            window.ShowHop(2, near);
+            window.ChartStep();
+            lanTop = window.chartTop();
             HopStats gone;
             gone.Lose();
             window.ShowHop(2, gone);
+            window.ChartStep();
+            lossTop = window.chartTop();
             lost = window.list()->topLevelItem(2)->background(0).color();
             named = window.list()->topLevelItem(2)->text(2);
             window.mediumBar()->setValue(80);
@@ -299,6 +308,8 @@ private slots:
         QCOMPARE(good, QColor(160, 203, 174));
         QCOMPARE(lost, QColor(255, 170, 170));
         QCOMPARE(named, QString("dest.lan"));  // the name the host-details window has now
+        QVERIFY2(lanTop >= 10 && lanTop <= 20, qPrintable(QString::number(lanTop)));
+        QVERIFY2(lossTop >= 1000, qPrintable(QString::number(lossTop)));
         int afresh = -1;
         QTimer::singleShot(0, [&] {
             afresh = window.list()->topLevelItem(0)->text(3) == "-" ? 0 : 1;

@@ -1,5 +1,7 @@
 #include "hosttools/ui/advtrace.h"
 
+#include <algorithm>
+
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
@@ -262,6 +264,20 @@ void TAdvTrace::ChartStep() {
         series_[k]->replace(points);
     }
     ringPosition_ = (ringPosition_ + 1) % 10;
+    ScaleToSamples();
+}
+
+// The time axis reaches just over the highest sample drawn, so that times of a few milliseconds
+// do not lie flat on 0 under a scale made for the time-out (a lost probe draws the time-out and
+// so still fits).
+void TAdvTrace::ScaleToSamples() {
+    std::uint32_t highest = 1;
+    for (std::size_t k = 0; k < rings_.size() && k < series_.size(); ++k) {
+        if (!series_[k]->isVisible()) continue;
+        for (const std::uint32_t sample : rings_[k]) highest = std::max(highest, sample);
+    }
+    axisY_->setRange(0, highest);
+    axisY_->applyNiceNumbers();
 }
 
 void TAdvTrace::CloseClick() {
@@ -274,6 +290,8 @@ void TAdvTrace::CloseClick() {
 }
 
 bool TAdvTrace::ExportBitmap(const QString& path) { return SaveChartBitmap(view_, path); }
+
+double TAdvTrace::chartTop() const { return axisY_->max(); }
 
 int TAdvTrace::visibleSeries() const {
     int n = 0;

@@ -53,6 +53,7 @@ public:
     QSlider* mediumBar() const { return medBar_; }
     QSlider* badBar() const { return badBar_; }
     int visibleSeries() const;
+    double chartTop() const;
     // A hop's report, as the monitor threads post it (tests call it directly).
     void ShowHop(int row, const HopStats& stats);
 
@@ -63,6 +64,7 @@ private:
     void Stop();
     QIcon QualityIcon(HopQuality quality) const;
     void Paint(int row);
+    void ScaleToSamples();
 
     std::function<void(const QString&)> playSound_;
     std::function<QString(int)> hostNameOf_;
