@@ -22,13 +22,13 @@
 #include "export/ui/autoexp.h"
 #include "export/ui/list_export.h"
 #include "mainform/mainwin.h"
+#include "mainform/mainwin_shared.h"
 #include "mainform/node_model.h"
 #include "session/monitor_session.h"
 
 namespace vtx {
 
 namespace {
-constexpr char kSettingsKey[] = "SOFTWARE\\Vantorix";
 }
 
 // The list as the window shows it: its captions carry the sort marker.
@@ -70,7 +70,7 @@ void TMainWin::AutoExportClick() {
 }
 
 void TMainWin::LoadAutoExportSettings() {
-    Registry registry(kSettingsKey);
+    Registry registry(mainwin::kSettingsKey);
     const QString folder = registry.ReadString("ProfileAutoExportFolder");
     if (!registry.Contains("ProfileAutoExportFolder") && !registry.Contains("ProfileAutoExportFileName")) return;
     autoExport_.folder = folder.toStdString();
@@ -80,7 +80,7 @@ void TMainWin::LoadAutoExportSettings() {
 }
 
 void TMainWin::SaveAutoExportSettings() {
-    Registry registry(kSettingsKey);
+    Registry registry(mainwin::kSettingsKey);
     registry.WriteString("ProfileAutoExportFolder", QString::fromStdString(autoExport_.folder));
     registry.WriteString("ProfileAutoExportFileName", QString::fromStdString(autoExport_.fileName));
     registry.WriteString("ProfileAutoExportMethod", QString::number(autoExport_.method));
