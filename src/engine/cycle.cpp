@@ -417,6 +417,7 @@ bool RefreshCycle::WaitForIpChecks(std::stop_token stop) {
 
 void RefreshCycle::FinalSteps(int rememberedSortKey, std::uint32_t startTick) {
     view_.Log(" * Refresh and Scan Completed");
+    finisher_.NoteHardwareAddresses();
     std::string why;
     switch (finisher_.SaveProfile(why)) {
         case SaveOutcome::Saved:

@@ -66,6 +66,9 @@ public:
     virtual bool ReportStep(std::string& why) = 0;
     // Builds the trap lists and reports them; true when the alert sound was played.
     virtual bool RunTrapping() = 0;
+    // Reads what the cycle's replies taught the system of its neighbours' hardware addresses
+    // into the node list (before the profile is saved and the trapping runs).
+    virtual void NoteHardwareAddresses() {}
     // True when an automatic export (report pages or profile) is due after this cycle.
     virtual bool AutoExportDue() { return false; }
 };

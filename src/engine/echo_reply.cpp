@@ -25,6 +25,7 @@ std::unique_ptr<NodeRow> MakeNewRow(Ipv4 source, bool trapOn) {
         row->icons[column] = icon::kValueChecking;
     }
     row->texts[kColTrap] = trapOn ? text::kOn : text::kNone;
+    row->texts[kColMac] = text::kNone;
     row->icons[kColTrap] = trapOn ? icon::kValuePresent : icon::kValueNone;
     return row;
 }

@@ -27,6 +27,7 @@ enum Column : int {
     kColNbtUser,
     kColSnmp,
     kColTrap,
+    kColMac,  // "MAC / Produttore": the hardware address and its maker, for nodes on the LAN
     kColumnCount
 };
 

@@ -64,6 +64,13 @@ int CompareByKey(const NodeRow& a, const NodeRow& b, int sortKey) {
             const int column = sortKey == 7 ? kColSnmp : kColTrap;
             return byFlag(a.texts[column] == text::kOn, b.texts[column] == text::kOn);
         }
+        case 9: {  // hardware addresses in order, nodes without one last
+            const std::string& ma = a.texts[kColMac];
+            const std::string& mb = b.texts[kColMac];
+            const int dash = byFlag(!StartsWith(ma, '-') && !ma.empty(), !StartsWith(mb, '-') && !mb.empty());
+            if (dash != 0 || StartsWith(ma, '-') || ma.empty()) return dash;
+            return ma.compare(0, 17, mb, 0, 17) < 0 ? -1 : (ma.compare(0, 17, mb, 0, 17) > 0 ? 1 : 0);
+        }
         default:
             return 0;
     }

@@ -44,6 +44,11 @@ public:
     int sortKey = kSortByAddress;
     // Results of the last trapping step, dotted addresses in list order.
     std::vector<std::string> newList, backOnlineList, goneOfflineList;
+    // The hardware addresses the last cycle saw change hands, in address order.
+    struct MacChange {
+        std::string address, before, now, vendor;
+    };
+    std::vector<MacChange> macChanges;
     NetworkSettings network;
     TrapSettings trap;
     SnmpSettings snmp;

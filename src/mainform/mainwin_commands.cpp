@@ -140,12 +140,15 @@ void TMainWin::ReportStepFailed(const QString& why) {
 
 void TMainWin::ShowSortKey(int oldKey, int newKey) {
     QStringList captions = PlainCaptions();
-    captions[newKey] = QStr(213 + newKey);
+    if (newKey < 0 || newKey >= captions.size()) newKey = 0;
+    // The columns of the old list have their own sorted captions; a later one takes " >".
+    captions[newKey] = newKey <= 8 ? QStr(213 + newKey) : captions[newKey] + " >";
     model_->SetCaptions(captions);
     RefreshNodeList();
-    if (sortActions_[oldKey]) sortActions_[oldKey]->setChecked(false);
-    if (sortActions_[newKey]) sortActions_[newKey]->setChecked(true);
-    if (sortMenu_) sortMenu_->setDefaultAction(sortActions_[newKey]);
+    auto action = [this](int key) { return key >= 0 && key <= 8 ? sortActions_[key] : nullptr; };
+    if (action(oldKey)) action(oldKey)->setChecked(false);
+    if (action(newKey)) action(newKey)->setChecked(true);
+    if (sortMenu_ && action(newKey)) sortMenu_->setDefaultAction(action(newKey));
 }
 
 void TMainWin::SortByColumn(int key, bool fromHeader) {

@@ -29,6 +29,7 @@
 #include "common/ui/product_links.h"
 #include "mainform/about.h"
 #include "mainform/mainwin.h"
+#include "hwaddr/mac_column.h"
 #include "mainform/node_model.h"
 #include "mainform/activity_bars.h"
 
@@ -55,6 +56,7 @@ QProgressBar* Bar(const char* name) {
 QStringList TMainWin::PlainCaptions() const {
     QStringList captions;
     for (int id = 204; id <= 212; ++id) captions << QStr(id);
+    captions << kMacCaption;
     return captions;
 }
 

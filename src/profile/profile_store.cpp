@@ -70,6 +70,7 @@ std::unique_ptr<NodeRow> RowFromSnapshot(const NodeSnapshot& node) {
     SetValue(*row, kColNbtUser, nbt ? CutAtBlank(node.nbtUser) : text::kNone, nbt);
     SetValue(*row, kColSnmp, node.snmpAnswered ? text::kOn : text::kNone, node.snmpAnswered);
     SetValue(*row, kColTrap, node.trapOn ? text::kOn : text::kNone, node.trapOn);
+    row->texts[kColMac] = text::kNone;  // the address kept beside the profile fills it
     NodeRecord& record = row->record;
     record.ip = node.ip;
     record.nbtAnswered = node.nbtAnswered;

@@ -41,6 +41,7 @@ ProfileError MonitorSession::Open(const std::filesystem::path& path, ProfileLoad
             saveRefusal_ = path.string() + " is damaged and its original could not be kept (" +
                            said.keepError + "); it is not saved over";
         }
+        OpenHardwareRecords(path);
     }
     return error;
 }
@@ -53,6 +54,12 @@ void MonitorSession::CreateNew(const std::filesystem::path& path,
     engine_.mailQuietRefreshes = 2;
     SetPaths(path);
     saveRefusal_.clear();
+    OpenHardwareRecords(path);
+}
+
+void MonitorSession::OpenHardwareRecords(const std::filesystem::path& profile) {
+    const HardwareRecordsRead read = hardware_.Open(engine_, view_, profile);
+    if (read.error) view_.Notice(HardwareRecordsPath(profile).string() + ": " + read.Describe());
 }
 
 void MonitorSession::AddRange(Ipv4 first, std::uint32_t total) {
@@ -85,6 +92,11 @@ SaveOutcome MonitorSession::SaveProfile(std::string& why) {
         why = saved.error().message;
         return SaveOutcome::Failed;
     }
+    auto macs = hardware_.Save();
+    if (!macs) {
+        why = macs.error().message;
+        return SaveOutcome::Failed;
+    }
     return SaveOutcome::Saved;
 }
 
@@ -97,6 +109,10 @@ bool MonitorSession::ReportStep(std::string& why) {
     }
     ticker_.StepWritten();
     return true;
+}
+
+void MonitorSession::NoteHardwareAddresses() {
+    hardware_.Observe(engine_, view_, static_cast<std::int64_t>(std::time(nullptr)));
 }
 
 bool MonitorSession::RunTrapping() {

@@ -20,6 +20,7 @@
 #include "profile/profile_store.h"
 #include "report/report_log.h"
 #include "report/report_ticker.h"
+#include "session/hardware_watch.h"
 
 namespace vtx {
 
@@ -61,12 +62,14 @@ public:
     SaveOutcome SaveProfile(std::string& why) override;
     bool ReportStep(std::string& why) override;
     bool RunTrapping() override;
+    void NoteHardwareAddresses() override;
 
     // The mailer used by the trapping (tests put their own in).
     void SetMailer(TrapMailer& mailer) { mailer_ = &mailer; }
 
 private:
     void SetPaths(const std::filesystem::path& path);
+    void OpenHardwareRecords(const std::filesystem::path& profile);
 
     CycleView& view_;
     SessionOptions options_;
@@ -77,6 +80,7 @@ private:
     TrapMailer* mailer_ = &curlMailer_;
     ReportTicker ticker_;
     std::unique_ptr<RefreshCycle> cycle_;
+    HardwareWatch hardware_;
     std::filesystem::path profilePath_;
     std::filesystem::path reportLogPath_;
     // Set when the open profile must not be written (a damaged file whose original could not

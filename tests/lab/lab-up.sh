@@ -143,6 +143,11 @@ ns vtx-tcponly iptables -A INPUT -p icmp --icmp-type echo-request -j DROP
 ns vtx-tcponly iptables -A INPUT -p udp -j DROP
 host vtx-update "$UPDATE_IP" "$R1_LAN"
 host vtx-hostile "$HOSTILE_SNMP_IP" "$R1_LAN"
+for host_mac in "vtx-plain $PLAIN_MAC" "vtx-snmp $SNMP_MAC" "vtx-win $WIN_MAC" "vtx-svc $SVC_MAC"; do
+  set -- $host_mac
+  ns "$1" ip link set eth0 address "$2"
+  ns "$1" ip link show eth0 | grep -qi "link/ether $2" || fail "$1 did not take the hardware address $2"
+done
 
 # --- hosts behind routers ---
 add_ns vtx-hop1

@@ -10,13 +10,16 @@
 #include "hwaddr/hardware_records.h"
 #include "hwaddr/maker_registry.h"
 #include "hwaddr/neighbour_table.h"
+#include "engine_fixtures.h"
+#include "hwaddr/mac_column.h"
+#include "session/hardware_watch.h"
 #include "temp_folder.h"
 
 namespace vtx {
 namespace {
 
 HardwareAddress Mac(const char* text) { return *ParseHardwareAddress(text); }
-Ipv4 Ip(const char* dotted) { return *ParseDotted(dotted); }
+using test::Ip;
 
 TEST(HardwareAddress, ReadAndWritten) {
     EXPECT_EQ(FormatHardwareAddress(Mac("00:1b:21:a:0B:0c")), "00:1B:21:0A:0B:0C");
@@ -183,6 +186,53 @@ TEST(HardwareRecords, WrittenAndReadBackAndDamageKeepsTheWholeLines) {
     EXPECT_EQ(kept.records, records);
     EXPECT_FALSE(kept.keptAs.empty()) << "the damaged original is kept aside";
     EXPECT_TRUE(kept.mayBeSaved());
+}
+
+// A cycle's reading: the column of online LAN nodes from the table, "-" behind a router, the
+// records kept beside the profile, and a change of hands logged and listed.
+TEST(HardwareWatch, CycleFillsTheColumnKeepsTheRecordsAndTellsChanges) {
+    test::TempFolder folder;
+    std::ofstream(folder.path / "oui.csv") << "MA-L,001B21,Intel Corporate,\nMA-L,3CD92B,Hewlett Packard,\n";
+    test::RecordingView view;
+    ScanEngine engine(view, 1);
+    for (const char* dotted : {"10.0.0.5", "10.0.0.6", "10.0.0.7", "10.0.9.9"}) {
+        auto row = test::LoadedRow(dotted);
+        row->texts[kColStato] = "ONLINE";
+        row->texts[kColMac] = "-";
+        engine.nodes.Insert(std::move(row), kSortByAddress);
+    }
+    engine.nodes.row(2).texts[kColStato] = "OFFLINE";        // 10.0.0.7
+    engine.nodes.row(3).texts[kColDistanza] = "02 Hop";      // 10.0.9.9, behind a router
+    HardwareWatch watch(folder.path);
+    const auto profile = folder.path / "casa.vtx";
+    EXPECT_FALSE(watch.Open(engine, view, profile).error);
+    EXPECT_TRUE(view.Logged(" ! MAC makers not known: " + folder.path.string() + " lacks mam.csv, oui36.csv, iab.csv"));
+    const std::vector<Neighbour> table = {{Ip("10.0.0.5"), Mac("00:1B:21:00:00:05")},
+                                          {Ip("10.0.0.6"), Mac("06:00:00:00:00:06")},
+                                          {Ip("10.0.0.7"), Mac("00:1B:21:00:00:07")},
+                                          {Ip("10.0.9.9"), Mac("00:1B:21:00:00:99")}};
+    watch.Apply(engine, view, table, 100);
+    EXPECT_EQ(engine.nodes.row(0).texts[kColMac], "00:1B:21:00:00:05 Intel Corporate");
+    EXPECT_EQ(engine.nodes.row(1).texts[kColMac], "06:00:00:00:00:06 amministrato localmente");
+    EXPECT_EQ(engine.nodes.row(2).texts[kColMac], "-") << "offline in this cycle";
+    EXPECT_EQ(engine.nodes.row(3).texts[kColMac], "-") << "behind a router";
+    EXPECT_TRUE(engine.macChanges.empty());
+    ASSERT_TRUE(watch.Save());
+
+    // Reopened: the kept address shows at once; then another device answers for 10.0.0.5.
+    HardwareWatch again(folder.path);
+    engine.nodes.row(0).texts[kColMac] = "-";
+    again.Open(engine, view, profile);
+    EXPECT_EQ(engine.nodes.row(0).texts[kColMac], "00:1B:21:00:00:05 Intel Corporate");
+    again.Apply(engine, view, {{Ip("10.0.0.5"), Mac("3C:D9:2B:00:00:05")}}, 200);
+    ASSERT_EQ(engine.macChanges.size(), 1u);
+    EXPECT_EQ(engine.macChanges[0].address, "10.0.0.5");
+    EXPECT_EQ(engine.macChanges[0].before, "00:1B:21:00:00:05");
+    EXPECT_EQ(engine.macChanges[0].vendor, "Hewlett Packard");
+    EXPECT_TRUE(view.Logged(" * MAC changed for 10.0.0.5: 00:1B:21:00:00:05 -> 3C:D9:2B:00:00:05 (Hewlett Packard)"));
+    EXPECT_EQ(SplitMacColumn(engine.nodes.row(0).texts[kColMac]).vendor, "Hewlett Packard");
+    EXPECT_EQ(SplitMacColumn(engine.nodes.row(1).texts[kColMac]).mac, "06:00:00:00:00:06");
+    EXPECT_EQ(SplitMacColumn("-").mac, "");
 }
 
 }  // namespace
