@@ -11,7 +11,7 @@ const std::string& ListCellText(const ListRow& row, std::size_t column) {
 const XmlNames& NodeListXmlNames() {
     static const XmlNames names{"NodesList", "Node",
                                 {"IPAddress", "Status", "Distance", "OS", "HostName", "NetBIOSName",
-                                 "NetBIOSUser", "SNMP", "Trap"}};
+                                 "NetBIOSUser", "SNMP", "Trap", "MACAddress", "Vendor"}};
     return names;
 }
 

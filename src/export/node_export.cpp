@@ -5,32 +5,44 @@
 
 #include "common/strings.h"
 #include "engine/scan_engine.h"
+#include "hwaddr/mac_column.h"
 
 namespace vtx {
 
 namespace {
-bool Centred(std::size_t column) { return column == 1 || column == 2 || column == 3 || column >= 7; }
+bool Centred(std::size_t column) {
+    return column == 1 || column == 2 || column == 3 || column == 7 || column == 8;
+}
 }  // namespace
 
 std::vector<std::string> NodeListCaptions() {
     std::vector<std::string> captions;
     for (int id = 204; id <= 212; ++id) captions.emplace_back(Str(id));
+    captions.emplace_back(kMacCaption);
     return captions;
 }
 
 namespace {
 
+// The list's own columns, then the hardware address and its maker as two columns of their own.
+constexpr std::size_t kListColumns = 1 + kColMac;
+
 std::vector<ListColumn> NodeColumns(const std::vector<std::string>& captions) {
     std::vector<ListColumn> columns;
-    for (std::size_t c = 0; c < captions.size(); ++c) {
+    for (std::size_t c = 0; c < captions.size() && c < kListColumns; ++c) {
         columns.push_back({captions[c], Centred(c) ? ColumnAlign::Center : ColumnAlign::Left});
     }
+    columns.push_back({"MAC", ColumnAlign::Left});
+    columns.push_back({"Produttore", ColumnAlign::Left});
     return columns;
 }
 
 void CopyRow(const NodeRow& from, ListRow& to) {
     to.caption = from.caption;
-    to.subItems.assign(std::begin(from.texts), std::end(from.texts));
+    to.subItems.assign(std::begin(from.texts), std::begin(from.texts) + kColMac);
+    MacColumnParts mac = SplitMacColumn(from.texts[kColMac]);
+    to.subItems.push_back(mac.mac.empty() ? text::kNone : std::move(mac.mac));
+    to.subItems.push_back(mac.vendor.empty() ? text::kNone : std::move(mac.vendor));
     to.icon = from.itemIcon;
     to.indent = 0;
 }

@@ -32,7 +32,8 @@ private:
     std::size_t rows_ = 0;
 };
 
-// The plain captions of the nine columns.
+// The plain captions of the list's ten columns (the exports write the last, "MAC /
+// Produttore", as two: "MAC" and "Produttore").
 std::vector<std::string> NodeListCaptions();
 
 // Icon i as "icons/NAME.bmp" of the folder (the node list's icon numbers).

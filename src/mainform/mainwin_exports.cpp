@@ -28,9 +28,6 @@
 
 namespace vtx {
 
-namespace {
-}
-
 // The list as the window shows it: its captions carry the sort marker.
 ExportList TMainWin::NodeListNow() {
     std::vector<std::string> captions;

@@ -52,7 +52,11 @@ class Exports(labtest.LabCase):
         odd = [n for n in root if n.find("IPAddress").text == LAB["ODD_IP"]][0]
         self.assertIn("evil", odd.find("HostName").text)
         self.assertEqual([c.tag for c in odd], ["IPAddress", "Status", "Distance", "OS", "HostName",
-                                                "NetBIOSName", "NetBIOSUser", "SNMP", "Trap"])
+                                                "NetBIOSName", "NetBIOSUser", "SNMP", "Trap",
+                                                "MACAddress", "Vendor"])
+        svc = [n for n in root if n.find("IPAddress").text == LAB["SVC_IP"]][0]
+        self.assertEqual((svc.find("MACAddress").text, svc.find("Vendor").text),
+                         (LAB["SVC_MAC"].upper(), "Hewlett Packard"))
 
         for fmt in ("txt", "csv", "xml", "html", "mhtml", "doc", "xls"):
             out = self.home / ("nodes." + fmt)
@@ -63,6 +67,8 @@ class Exports(labtest.LabCase):
                 self.assertEqual(kept.read_text(), "the user's own", kept)
             data = out.read_bytes()
             self.assertIn(LAB["SVC_IP"].encode(), data, fmt)
+            # The reopened profile shows the hardware addresses kept beside it.
+            self.assertIn(LAB["SVC_MAC"].upper().encode(), data, fmt)
             data.decode("utf-8")  # every export is UTF-8
             if fmt == "html":
                 page = Cells()

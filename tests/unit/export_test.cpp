@@ -61,12 +61,15 @@ TEST(ListCsv, QuotesOnlyWhatNeedsIt) {
 
 TEST(ListXml, NamesInColumnOrderAndOutsideTextEscaped) {
     ExportList list;
-    list.columns.resize(9);
-    list.rows = {{"10.0.0.5", {"ONLINE", "Stessa LAN", "NON WIN", "evil<b>&\x1b]0;x\x07\xff", "PC", "(n/a)", "-", "ON"}}};
+    list.columns.resize(11);
+    list.rows = {{"10.0.0.5", {"ONLINE", "Stessa LAN", "NON WIN", "evil<b>&\x1b]0;x\x07\xff", "PC", "(n/a)", "-", "ON",
+                               "00:1B:21:0A:0B:0C", "Intel Corporate"}}};
     const std::string xml = *RenderListXml(list, NodeListXmlNames());
     EXPECT_NE(xml.find("<Node>\r\n<IPAddress>10.0.0.5</IPAddress>\r\n<Status>ONLINE</Status>\r\n"), std::string::npos);
     EXPECT_NE(xml.find("<HostName>evil&lt;b&gt;&amp;?]0;x?\xEF\xBF\xBD</HostName>"), std::string::npos);
-    EXPECT_NE(xml.find("<Trap>ON</Trap>\r\n</Node>\r\n</NodesList>\r\n"), std::string::npos);
+    EXPECT_NE(xml.find("<Trap>ON</Trap>\r\n<MACAddress>00:1B:21:0A:0B:0C</MACAddress>\r\n"
+                       "<Vendor>Intel Corporate</Vendor>\r\n</Node>\r\n</NodesList>\r\n"),
+              std::string::npos);
 }
 
 TEST(ListHtml, LayoutAndEscaping) {
