@@ -27,7 +27,7 @@ convert_to "txt:Text (encoded):UTF8" "$work/nodes-loop.doc" "$work/out/nodes-loo
 convert_to csv "$work/nodes-loop.xls" "$work/out/nodes-loop.csv"
 for f in "$work/out/nodes-loop.txt" "$work/out/nodes-loop.csv"; do
   [ -s "$f" ] || fail "$(basename "$f") is missing"
-  for cell in "Indirizzo IP" "10.199.1.12" "ONLINE" "Stessa LAN" "LABPC1"; do
+  for cell in "Indirizzo IP" "10.199.1.12" "ONLINE" "Stessa LAN" "LABPC1" "Intel Corporate" "00:1B:21:0A:00:10"; do
     grep -q "$cell" "$f" || { cat "$f" >&2; fail "$(basename "$f") lacks $cell"; }
   done
 done
