@@ -119,6 +119,11 @@ void BuildTrapLists(ScanEngine& engine) {
     }
 }
 
+std::string MacChangeLine(const ScanEngine::MacChange& change) {
+    return "* " + change.address + ": " + change.before + " -> " + change.now + " (" +
+           PrintableText(change.vendor) + ")";
+}
+
 std::string NodeLine(const NodeRow& row) {
     char line[512];
     std::snprintf(line, sizeof line, "* %-16s (%-32s) - Pos: %-10s - OS: %-7s - Nbt: %s/%s",
@@ -133,12 +138,14 @@ std::string NodeLine(const NodeRow& row) {
 TrapMail BuildTrapMail(ScanEngine& engine) {
     TrapMail mail;
     std::vector<std::string> fresh, back, gone;
+    std::vector<ScanEngine::MacChange> macs;
     bool notifyNew;
     {
         std::lock_guard lock(engine.vtxData);
         fresh = engine.newList;
         back = engine.backOnlineList;
         gone = engine.goneOfflineList;
+        macs = engine.macChanges;
         notifyNew = engine.trap.notifyNewNode;
     }
     auto any = [](const NodeRow&) { return true; };
@@ -156,6 +163,12 @@ TrapMail BuildTrapMail(ScanEngine& engine) {
         mail.body += std::string(Str(185)) + "\n";
         mail.send |= AddLines(engine, gone, mail.body, trapped);
     }
+    // Another device behind a known address is always worth telling.
+    if (!macs.empty()) {
+        mail.send = true;
+        mail.body += std::string(kMacChangedTitle) + "\n";
+        for (const auto& c : macs) mail.body += MacChangeLine(c) + "\n";
+    }
     return mail;
 }
 
@@ -168,7 +181,7 @@ bool RunTrapping(ScanEngine& engine, CycleView& view, TrapMailer& mailer,
         std::lock_guard lock(engine.vtxData);
         trap = engine.trap;
         anything = !engine.newList.empty() || !engine.backOnlineList.empty() ||
-                   !engine.goneOfflineList.empty();
+                   !engine.goneOfflineList.empty() || !engine.macChanges.empty();
     }
     if (trap.trapReportWindow && anything) view.ShowTrapReport();
     bool alertPlayed = false;

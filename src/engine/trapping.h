@@ -18,6 +18,11 @@ void BuildTrapLists(ScanEngine& engine);
 // shown as '?', so that no text can break the mail apart.
 std::string NodeLine(const NodeRow& row);
 
+// The title and lines of the hardware addresses that changed hands in the last cycle:
+// "* ADDRESS: OLD -> NEW (MAKER)", the maker's controls shown as '?'.
+inline constexpr char kMacChangedTitle[] = "MAC cambiati:";
+std::string MacChangeLine(const ScanEngine::MacChange& change);
+
 // The mail body for the current lists and whether it names anything worth sending: every new
 // address when notifyNewNode is on, but only the changed addresses whose "Trap" is "ON".
 struct TrapMail {

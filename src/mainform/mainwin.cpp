@@ -205,25 +205,30 @@ void TMainWin::PlaySound(const QString& file) {
 
 void TMainWin::ShowTrapReport() {
     ScanEngine& engine = session_->engine();
-    std::vector<TTrapReport::Entry> sections[3];
+    std::vector<TTrapReport::Entry> sections[4];
     {
         std::lock_guard lock(engine.vtxData);
+        // The host name when the node has one, else its address.
+        auto shown = [&engine](const std::string& address) {
+            QString text = QString::fromStdString(address);
+            if (const long row = engine.FindNode(address, false); row >= 0) {
+                const std::string& host = engine.nodes.row(static_cast<std::size_t>(row)).texts[kColHostName];
+                if (host != text::kNone && host != text::kChecking) text = QString::fromStdString(host);
+            }
+            return text;
+        };
         const std::vector<std::string>* lists[] = {&engine.newList, &engine.backOnlineList,
                                                    &engine.goneOfflineList};
         for (int i = 0; i < 3; ++i) {
-            for (const auto& address : *lists[i]) {
-                QString text = QString::fromStdString(address);
-                if (const long row = engine.FindNode(address, false); row >= 0) {
-                    const std::string& host =
-                        engine.nodes.row(static_cast<std::size_t>(row)).texts[kColHostName];
-                    if (host != text::kNone && host != text::kChecking) text = QString::fromStdString(host);
-                }
-                sections[i].push_back({text});
-            }
+            for (const auto& address : *lists[i]) sections[i].push_back({shown(address), {}});
+        }
+        for (const auto& c : engine.macChanges) {
+            sections[3].push_back({shown(c.address), QString::fromStdString(c.before + " -> " + c.now + " (" +
+                                                                             c.vendor + ")")});
         }
     }
     if (minimized_) RestoreFromTray();
-    trapReport_->Fill(sections[0], sections[1], sections[2]);
+    trapReport_->Fill(sections[0], sections[1], sections[2], sections[3]);
     trapReport_->show();
     trapReport_->raise();
 }

@@ -19,14 +19,19 @@ TTrapReport::TTrapReport(std::function<void(const QString&)> select, QWidget* pa
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setMinimumWidth(200);
     auto* layout = new QVBoxLayout(this);
-    const char* titles[] = {"Nuovi Host", "Host tornati ONLINE", "Host andati OFFLINE"};
-    for (int i = 0; i < 3; ++i) {
+    const char* titles[] = {"Nuovi Host", "Host tornati ONLINE", "Host andati OFFLINE", "MAC cambiati"};
+    for (int i = 0; i < kSections; ++i) {
         auto* group = new QGroupBox(titles[i]);
         auto* gl = new QVBoxLayout(group);
         counts_[i] = new QLabel("0");
         counts_[i]->setAlignment(Qt::AlignRight);
         lists_[i] = new QTreeWidget;
-        lists_[i]->setHeaderLabels({"Host"});
+        if (i == 3) {
+            lists_[i]->setHeaderLabels({"Host", "MAC"});
+            macGroup_ = group;
+        } else {
+            lists_[i]->setHeaderLabels({"Host"});
+        }
         lists_[i]->setRootIsDecorated(false);
         // The one column fills the list: no sideways scrolling for a name.
         lists_[i]->header()->setStretchLastSection(true);
@@ -45,21 +50,26 @@ TTrapReport::TTrapReport(std::function<void(const QString&)> select, QWidget* pa
     hide->setObjectName("Nascondi");
     layout->addWidget(hide);
     connect(hide, &QPushButton::clicked, this, [this] { Hide(); });
+    macGroup_->hide();
     setFixedHeight(sizeHint().height());
 }
 
 void TTrapReport::Fill(const std::vector<Entry>& fresh, const std::vector<Entry>& back,
-                       const std::vector<Entry>& gone) {
-    const std::vector<Entry>* sections[] = {&fresh, &back, &gone};
-    const int icons[] = {3, 0, 1};  // new, normal (back online), waiting (gone offline)
+                       const std::vector<Entry>& gone, const std::vector<Entry>& macs) {
+    const std::vector<Entry>* sections[] = {&fresh, &back, &gone, &macs};
+    const int icons[] = {3, 0, 1, 4};  // new, normal (back online), waiting (gone offline), present
     const auto& iconList = NodeTableModel::Icons();
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kSections; ++i) {
         lists_[i]->clear();
         counts_[i]->setText(QString::number(sections[i]->size()));
         for (const auto& entry : *sections[i]) {
-            auto* item = new QTreeWidgetItem(lists_[i], {entry.text});
+            auto* item = new QTreeWidgetItem(lists_[i], {entry.text, entry.detail});
             item->setIcon(0, iconList[static_cast<std::size_t>(icons[i])]);
         }
+    }
+    if (macGroup_->isVisible() != !macs.empty()) {
+        macGroup_->setVisible(!macs.empty());
+        setFixedHeight(sizeHint().height());
     }
 }
 

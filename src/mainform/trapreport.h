@@ -11,6 +11,8 @@
 class QLabel;
 class QTreeWidget;
 
+class QGroupBox;
+
 namespace vtx {
 
 class TTrapReport : public QDialog {
@@ -18,23 +20,27 @@ class TTrapReport : public QDialog {
 
 public:
     struct Entry {
-        QString text;  // the host name, or the address when the node has none
+        QString text;    // the host name, or the address when the node has none
+        QString detail;  // a hardware address change: "OLD -> NEW (MAKER)"
     };
     // Called with the entry's text when the user picks one.
     explicit TTrapReport(std::function<void(const QString&)> select, QWidget* parent = nullptr);
 
+    // The fourth list, of addresses that changed hands, shows only when it has entries.
     void Fill(const std::vector<Entry>& fresh, const std::vector<Entry>& back,
-              const std::vector<Entry>& gone);
+              const std::vector<Entry>& gone, const std::vector<Entry>& macs = {});
     QTreeWidget* list(int section) const { return lists_[section]; }
     QString count(int section) const;
-    // "Nascondi": empties the three lists and hides the window.
+    // "Nascondi": empties the lists and hides the window.
     void Hide();
 
 private:
 
     std::function<void(const QString&)> select_;
-    QTreeWidget* lists_[3] = {};
-    QLabel* counts_[3] = {};
+    static constexpr int kSections = 4;
+    QTreeWidget* lists_[kSections] = {};
+    QLabel* counts_[kSections] = {};
+    QGroupBox* macGroup_ = nullptr;
 };
 
 }  // namespace vtx

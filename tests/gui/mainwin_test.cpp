@@ -222,6 +222,8 @@ private slots:
         }
         win_->ShowTrapReport();
         TTrapReport& report = win_->trapReport();
+        const int threeLists = report.height();
+        QVERIFY(!report.list(3)->isVisible());  // no address changed hands: three lists
         QCOMPARE(report.count(0), QString("1"));
         QCOMPARE(report.count(1), QString("0"));
         QCOMPARE(report.list(0)->headerItem()->text(0), QString("Host"));
@@ -233,6 +235,24 @@ private slots:
         report.findChild<QPushButton*>("Nascondi")->click();
         QCOMPARE(report.list(0)->topLevelItemCount(), 0);
         QVERIFY(!report.isVisible());
+
+        // An address that changed hands: a fourth list, the host and the change.
+        {
+            std::lock_guard lock(engine().vtxData);
+            engine().macChanges = {{"10.0.1.7", "00:1B:21:00:00:07", "3C:D9:2B:00:00:07", "Hewlett Packard"}};
+        }
+        win_->ShowTrapReport();
+        QVERIFY(report.list(3)->isVisible());
+        QVERIFY(report.height() > threeLists);
+        QCOMPARE(report.count(3), QString("1"));
+        QCOMPARE(report.list(3)->topLevelItem(0)->text(0), QString("Alpha"));
+        QCOMPARE(report.list(3)->topLevelItem(0)->text(1),
+                 QString("00:1B:21:00:00:07 -> 3C:D9:2B:00:00:07 (Hewlett Packard)"));
+        report.findChild<QPushButton*>("Nascondi")->click();
+        {
+            std::lock_guard lock(engine().vtxData);
+            engine().macChanges.clear();
+        }
     }
 
     void trapSettingsLoadAndStore() {

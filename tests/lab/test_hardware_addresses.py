@@ -1,12 +1,16 @@
 """The hardware address and maker of every node on the LAN, read from the monitor's neighbour
 table after a cycle, kept beside the profile, and a change of hands reported."""
+import email
 import json
+import pathlib
+import time
 import unittest
 
 import labtest
 from labtest import LAB, LAN_RANGE
 
 ROUTED_RANGE = "10.199.2.0-10.199.2.255"
+MAIL_DIR = pathlib.Path(LAB["LAB_DIR"]) / "mail"
 
 
 def link_address(host_ns):
@@ -43,18 +47,43 @@ class HardwareAddresses(labtest.LabCase):
         self.assertTrue(any(line.startswith(LAB["PLAIN_IP"] + " " + link_address("vtx-plain") + " ")
                             for line in kept), kept)
 
+    def give_plain_another_device(self, new):
+        """Another device takes vtx-plain's address. The monitor's entry for it would be out of
+        date until it expires; the test lets it expire at once."""
+        self.addCleanup(labtest.ns, LAB["MON"], "ip", "neigh", "flush", "to", LAB["PLAIN_IP"], check=False)
+        self.addCleanup(labtest.ns, "vtx-plain", "ip", "link", "set", "eth0", "address", LAB["PLAIN_MAC"])
+        labtest.ns("vtx-plain", "ip", "link", "set", "eth0", "address", new)
+        labtest.ns(LAB["MON"], "ip", "neigh", "flush", "to", LAB["PLAIN_IP"])
+
+    def test_the_change_is_mailed_and_listed_between_two_cycles(self):
+        start = time.time()
+        profile = self.home / "mail.vtx"
+        labtest.write_profile(profile, [("10.199.1.0", 256)],
+                              trap=dict(notify=0, mail=1, server=LAB["SMTP_IP"], port=25,
+                                        address="noc@vtxlab.test", window=0, sound=0))
+        run = self.start_cli("scan", "--home", str(self.home), "--profile", str(profile),
+                             "--cycles", "2", "--interval", "4")
+        cycle1 = run.wait_for("IP andati Offline:")
+        self.assertNotIn("MAC cambiato:", cycle1)
+        old = link_address("vtx-plain")
+        new = "B8:27:EB:0A:00:98"
+        self.give_plain_another_device(new)
+        status, out, err = run.finish()
+        self.assertEqual(status, 0, err)
+        self.assertIn(f"MAC cambiato: {LAB['PLAIN_IP']} {old} -> {new} (Raspberry Pi Foundation)\n", out)
+        mails = [email.message_from_string(p.read_text()) for p in sorted(MAIL_DIR.glob("*.eml"))
+                 if int(p.name.split("-")[0]) >= start * 1000]
+        self.assertEqual(len(mails), 1, err)
+        self.assertIn(f"MAC cambiati:\n* {LAB['PLAIN_IP']}: {old} -> {new} (Raspberry Pi Foundation)\n",
+                      mails[0].get_payload())
+
     def test_an_address_that_changes_hands_is_reported(self):
         profile = str(self.home / "change.vtx")
         first = self.scan_json("--profile", profile, "--range", LAN_RANGE)
         self.assertEqual(first["macChanged"], [], "the first sight is no change")
         old = link_address("vtx-plain")
         new = "3C:D9:2B:0A:00:99"
-        self.addCleanup(labtest.ns, LAB["MON"], "ip", "neigh", "flush", "to", LAB["PLAIN_IP"], check=False)
-        self.addCleanup(labtest.ns, "vtx-plain", "ip", "link", "set", "eth0", "address", LAB["PLAIN_MAC"])
-        labtest.ns("vtx-plain", "ip", "link", "set", "eth0", "address", new)
-        # Another device behind the address: the monitor's entry for it is out of date until
-        # it expires; the test lets it expire now.
-        labtest.ns(LAB["MON"], "ip", "neigh", "flush", "to", LAB["PLAIN_IP"])
+        self.give_plain_another_device(new)
         done = self.cli("scan", "--home", str(self.home), "--profile", profile, "--format", "json", "--log")
         self.assertEqual(done.returncode, 0, done.stderr)
         second = json.loads(done.stdout)

@@ -85,6 +85,16 @@ TEST_F(TrappingTest, MailNamesOnlyTrappedChangesAndNewNodesWhenAsked) {
     engine.nodes.row(2).texts[kColTrap] = "-";
     EXPECT_FALSE(BuildTrapMail(engine).send) << "titles alone send nothing";
 
+    // An address that changed hands is always told; the maker's name cannot break the mail.
+    engine.macChanges = {{"10.0.0.5", "00:1B:21:00:00:05", "3C:D9:2B:00:00:05", "Evil\r\nBcc: x"}};
+    mail = BuildTrapMail(engine);
+    EXPECT_TRUE(mail.send);
+    EXPECT_NE(mail.body.find("MAC cambiati:\n* 10.0.0.5: 00:1B:21:00:00:05 -> 3C:D9:2B:00:00:05 "
+                             "(Evil??Bcc: x)\n"),
+              std::string::npos)
+        << mail.body;
+    engine.macChanges.clear();
+
     engine.trap.notifyNewNode = true;
     mail = BuildTrapMail(engine);
     EXPECT_TRUE(mail.send);
