@@ -23,6 +23,12 @@ void HostReportView::NamesFound(const std::vector<NameRow>& rows) {
     report_.names = rows;
 }
 
+void HostReportView::HardwareFound(const std::string& mac, const std::string& maker) {
+    std::lock_guard lock(mutex_);
+    report_.mac = mac;
+    report_.vendor = maker;
+}
+
 void HostReportView::TraceRowAdded(std::size_t index, const TraceHop& hop) {
     std::lock_guard lock(mutex_);
     if (report_.trace.size() <= index) report_.trace.resize(index + 1);
@@ -76,6 +82,9 @@ void PrintHostText(std::FILE* out, const HostReport& r, const HostReportParts& p
         std::fprintf(out, "HostName:\n");
         for (const auto& n : r.names) std::fprintf(out, "  %-16s %s\n", n.type.c_str(), Shown(n.value).c_str());
     }
+    if (parts.pings && !r.mac.empty()) {
+        std::fprintf(out, "MAC: %s%s\n", r.mac.c_str(), r.vendor.empty() ? "" : (" " + Shown(r.vendor)).c_str());
+    }
     if (parts.netbios) {
         std::fprintf(out, "NetBios:\n");
         if (r.netbios) {
@@ -115,6 +124,8 @@ void PrintHostJson(std::FILE* out, const HostReport& r, const HostReportParts& p
             json += (i ? "," : "") + (r.pings[i] ? std::to_string(*r.pings[i]) : std::string("null"));
         }
         json += "],\"os\":" + JsonString(r.os);
+        json += ",\"mac\":" + (r.mac.empty() ? std::string("null") : JsonString(r.mac));
+        json += ",\"vendor\":" + (r.vendor.empty() ? std::string("null") : JsonString(r.vendor));
     }
     if (parts.names) {
         json += ",\"names\":[";

@@ -19,6 +19,8 @@ struct HostReport {
     bool pinged = false;
     std::string os = "...";
     std::vector<NameRow> names;
+    std::string mac;     // empty: no hardware address known (behind a router)
+    std::string vendor;  // empty: no list names its maker
     std::optional<NbtSummary> netbios;
     struct Hop {
         TraceHop hop;
@@ -37,6 +39,7 @@ public:
     void PingResult(int index, std::optional<std::uint32_t> rttMs) override;
     void OsDecided(HostOs os, const std::string& text) override;
     void NamesFound(const std::vector<NameRow>& rows) override;
+    void HardwareFound(const std::string& mac, const std::string& maker) override;
     void TraceStarted() override {}
     void TraceRowAdded(std::size_t index, const TraceHop& hop) override;
     void TraceRowNamed(std::size_t index, const std::string& name) override;

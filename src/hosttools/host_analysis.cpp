@@ -1,5 +1,8 @@
 #include "hosttools/host_analysis.h"
 
+#include "hwaddr/maker_registry.h"
+#include "hwaddr/neighbour_table.h"
+
 #include "common/utf8_text.h"
 #include "hosttools/banner.h"
 
@@ -91,6 +94,11 @@ void HostAnalysis::StartPing() {
             },
             stop);
         if (!opened) view_.RawSocketsUnavailable();
+        // The pings' answers taught the system the host's hardware address, when it is on the
+        // LAN.
+        if (const auto hardware = NeighbourHardware(address_); hardware && !stop.stop_requested()) {
+            view_.HardwareFound(FormatHardwareAddress(*hardware), MakerText(SystemMakers(), *hardware));
+        }
     });
 }
 

@@ -38,6 +38,9 @@ public:
     virtual void PortScanEnded(bool completed) = 0;
     // The raw ICMP socket could not be opened (pings and traceroute need CAP_NET_RAW).
     virtual void RawSocketsUnavailable() {}
+    // After the pings, for a host on the LAN: its hardware address and maker ("" when no list
+    // names one; "amministrato localmente" for a locally administered address).
+    virtual void HardwareFound(const std::string& /*mac*/, const std::string& /*maker*/) {}
 
     // From the port scan: the operating system is passed on through OsDecided.
     void ServerOs(const std::string&) final {}

@@ -142,6 +142,11 @@ std::size_t MakerRegistry::memoryBytes() const {
     return bytes;
 }
 
+const MakerRegistry& SystemMakers() {
+    static const MakerRegistry makers = MakerRegistry::Load(kIeeeDataFolder);
+    return makers;
+}
+
 std::string MakerText(const MakerRegistry& registry, const HardwareAddress& address) {
     if (IsLocallyAdministered(address)) return "amministrato localmente";
     return std::string(registry.MakerOf(address));

@@ -51,6 +51,9 @@ private:
     std::unordered_map<std::string, std::uint32_t> nameOffsets_;  // while lists are added
 };
 
+// Debian's lists, read once for the whole program at the first call.
+const MakerRegistry& SystemMakers();
+
 // The text shown for an address's maker: "amministrato localmente" for a locally administered
 // address, the registry's name, or "" when it names no maker.
 std::string MakerText(const MakerRegistry& registry, const HardwareAddress& address);

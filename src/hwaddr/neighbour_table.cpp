@@ -143,6 +143,12 @@ Result<std::vector<Neighbour>, std::string> ReadNeighbourTable() {
     return table;
 }
 
+std::optional<HardwareAddress> NeighbourHardware(Ipv4 address) {
+    const auto table = ReadNeighbourTable();
+    if (!table) return std::nullopt;
+    return FindNeighbour(table.value(), address);
+}
+
 std::optional<HardwareAddress> FindNeighbour(const std::vector<Neighbour>& table, Ipv4 address) {
     const auto found = std::lower_bound(
         table.begin(), table.end(), address,

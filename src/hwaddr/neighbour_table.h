@@ -23,6 +23,10 @@ struct Neighbour {
 // hand), sorted by address, one per address. The error names what failed.
 Result<std::vector<Neighbour>, std::string> ReadNeighbourTable();
 
+// The hardware address the system has learnt for one neighbour, now; nothing when it has none
+// (a host behind a router, or one that did not answer).
+std::optional<HardwareAddress> NeighbourHardware(Ipv4 address);
+
 // The hardware address of `address` in a table ReadNeighbourTable gave.
 std::optional<HardwareAddress> FindNeighbour(const std::vector<Neighbour>& table, Ipv4 address);
 

@@ -116,8 +116,16 @@ private slots:
         TSNMPDetails& snmp = win_->snmpDetails();
         QStringList roots;
         QString label;
+        QStringList hardware;
         WhileShown(window, [&] {
             if (!snmp.isVisible() || snmp.statusIcon() != kIconCompleted) return false;
+            // The names pane ends with the hardware address and maker the pings taught.
+            QTreeWidget* names = window.names();
+            const int n = names->topLevelItemCount();
+            if (n < 2 || names->topLevelItem(n - 1)->text(0) != "Produttore") return false;
+            for (int i = n - 2; i < n; ++i) {
+                hardware << names->topLevelItem(i)->text(0) + " " + names->topLevelItem(i)->text(1);
+            }
             label = window.findChild<QLabel*>("SNMPStatus")->text();
             for (int i = 0; i < snmp.tree()->topLevelItemCount(); ++i) roots << snmp.tree()->topLevelItem(i)->text(0);
             window.findChild<QPushButton*>("Chiudi")->click();
@@ -125,6 +133,7 @@ private slots:
         });
         win_->AnalyseAddress("10.199.1.11");
         QCOMPARE(label, QString("Attivo"));
+        QCOMPARE(hardware, (QStringList{"MAC Address B8:27:EB:0A:00:11", "Produttore Raspberry Pi Foundation"}));
         QCOMPARE(roots, (QStringList{"Dettagli Sistema", "Interfacce di Rete", "TCP/IP Networks", "Routes",
                                      "Protocols Statistics", "System Information"}));
         QVERIFY(snmp.statusText().startsWith("SNMP Scan Completato in "));

@@ -46,6 +46,8 @@ class HostAnalysis(labtest.LabCase):
                          [("01", LAB["R1_LAN"], "r1.vtxlab"), ("02", "10.199.2.2", "r2.vtxlab"),
                           ("-->", LAB["HOP2_IP"], "hop2.vtxlab")])
         self.assertEqual(result["os"], "NON WINDOWS")
+        self.assertIsNone(result["mac"])  # behind two routers: no hardware address
+        self.assertIsNone(result["vendor"])
 
     def test_advanced_trace_watches_every_hop(self):
         done = self.cli("trace", LAB["SILENT_IP"], "--seconds", "6", "--format", "json")
@@ -101,6 +103,7 @@ class HostAnalysis(labtest.LabCase):
         self.assertEqual(result["netbios"]["computerName"].strip(), LAB["NBT_NAME"])
         result = self.analyse("host", LAB["WIN_IP"], "--no-ports", "--no-trace")
         self.assertEqual(result["os"], "WINDOWS")
+        self.assertEqual((result["mac"], result["vendor"]), (LAB["WIN_MAC"].upper(), "amministrato localmente"))
         self.assertIsNone(result["netbios"])
 
     def test_replies_to_code_zero_requests_leave_the_label_open(self):

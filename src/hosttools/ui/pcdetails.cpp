@@ -89,6 +89,11 @@ public:
     void WorkersStarted() override {
         Post([](TPCDetails& w) { w.OnWorkersStarted(); });
     }
+    void HardwareFound(const std::string& mac, const std::string& maker) override {
+        Post([m = QString::fromStdString(mac), v = QString::fromStdString(maker)](TPCDetails& w) {
+            w.OnHardware(m, v);
+        });
+    }
     void PortScanEnded(bool completed) override {
         Post([=](TPCDetails& w) { w.OnPortScanEnded(completed); });
     }
@@ -167,6 +172,7 @@ void TPCDetails::Analyse(const QString& address, bool fromNode) {
 
 void TPCDetails::ResetPanes() {
     for (QTreeWidget* list : {names_, netbios_, pings_, ports_, trace_}) list->clear();
+    hardware_.clear();
     portRows_.clear();
     scanBar_->setValue(0);
     setWindowTitle(QStr(400) + address_);
@@ -283,6 +289,27 @@ void TPCDetails::OnNames(const std::vector<NameRow>& rows) {
     names_->clear();
     for (const auto& r : rows) {
         Row(names_, {QString::fromStdString(r.type), QString::fromStdString(r.value)}, r.found ? kFound : kNotFound);
+    }
+    ShowHardware();
+}
+
+void TPCDetails::OnHardware(const QString& mac, const QString& maker) {
+    hardware_ = {mac, maker};
+    ShowHardware();
+}
+
+// The hardware rows go last in the names pane, whichever of names and pings ended first.
+void TPCDetails::ShowHardware() {
+    for (int i = names_->topLevelItemCount() - 1; i >= 0; --i) {
+        if (names_->topLevelItem(i)->data(0, Qt::UserRole).toBool()) delete names_->takeTopLevelItem(i);
+    }
+    if (hardware_.size() == 2) {
+        QTreeWidgetItem* mac = Row(names_, {"MAC Address", hardware_[0]}, kFound);
+        mac->setData(0, Qt::UserRole, true);
+        if (!hardware_[1].isEmpty()) {
+            QTreeWidgetItem* maker = Row(names_, {"Produttore", hardware_[1]}, kFound);
+            maker->setData(0, Qt::UserRole, true);
+        }
     }
     names_->resizeColumnToContents(0);
 }

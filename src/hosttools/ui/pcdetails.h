@@ -99,11 +99,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void ShowHardware();
     friend class DetailsRelay;
     // What the analysis threads report, carried out on the user-interface thread.
     void OnPing(int index, std::optional<std::uint32_t> rttMs);
     void OnOs(HostOs os, const QString& text);
     void OnNames(const std::vector<NameRow>& rows);
+    void OnHardware(const QString& mac, const QString& maker);
     void OnTraceStarted();
     void OnTraceRow(std::size_t index, const TraceHop& hop);
     void OnTraceName(std::size_t index, const QString& name);
@@ -147,6 +149,8 @@ private:
     QLabel* snmpStatus_ = nullptr;
     QPushButton* trapButton_ = nullptr;
     QTreeWidget* names_ = nullptr;
+    // The host's hardware address and maker, shown under its names once known.
+    QStringList hardware_;
     QTreeWidget* netbios_ = nullptr;
     QPushButton* openNbt_ = nullptr;
     QTreeWidget* trace_ = nullptr;
