@@ -1,6 +1,6 @@
 #pragma once
-// The list search: nodes whose host name, NetBIOS name or NetBIOS user holds a text, whatever
-// its case.
+// The list search: nodes whose host name, NetBIOS name, NetBIOS user or hardware address and
+// maker hold a text, whatever its case.
 
 #include <string>
 #include <vector>
@@ -13,6 +13,7 @@ struct SearchFields {
     bool hostName = true;
     bool nbtName = true;
     bool nbtUser = true;
+    bool hardware = true;  // "MAC / Produttore"; a typed address may use '-' between its bytes
 };
 
 struct SearchHit {
@@ -20,6 +21,7 @@ struct SearchHit {
     int stateIcon = -1;
     std::string hostName, nbtName, nbtUser;
     int hostNameIcon = -1, nbtNameIcon = -1, nbtUserIcon = -1;
+    std::string hardware;
 };
 
 // The nodes, in list order, whose checked fields hold the text (compared in upper case; the text

@@ -241,6 +241,16 @@ private slots:
         QCOMPARE(results->columnWidth(1), 155);
         emit results->itemClicked(results->topLevelItem(0), 0);
         QCOMPARE(picked, QString("10.0.0.1"));
+        // A hardware address typed with '-' finds the node and lights its cell.
+        {
+            std::lock_guard lock(engine.vtxData);
+            engine.nodes.row(0).texts[kColMac] = "3C:D9:2B:0A:00:17 Hewlett Packard";
+        }
+        text->setText("3C-D9-2B");
+        window.Search();
+        QCOMPARE(results->topLevelItemCount(), 1);
+        QCOMPARE(results->topLevelItem(0)->text(4), QString("3C:D9:2B:0A:00:17 Hewlett Packard"));
+        QCOMPARE(results->topLevelItem(0)->background(4).color(), QColor(Qt::yellow));
         text->setText("NOTHING");
         window.Search();
         QCOMPARE(results->topLevelItem(0)->text(0), QString("Testo non trovato"));

@@ -347,6 +347,7 @@ TEST(ListSearch, FindsByTheCheckedFieldsWhateverTheCase) {
     add("10.0.0.1", "fileserver.lan", "FS1", "admin");
     add("10.0.0.2", "-", "PC2", "serveradmin");
     add("10.0.0.3", "printer.lan", "-", "-");
+    engine.nodes.row(2).texts[kColMac] = "3C:D9:2B:0A:00:17 Hewlett Packard";
     auto addresses = [](const std::vector<SearchHit>& hits) {
         std::vector<std::string> out;
         for (const auto& h : hits) out.push_back(h.address);
@@ -355,6 +356,11 @@ TEST(ListSearch, FindsByTheCheckedFieldsWhateverTheCase) {
     EXPECT_EQ(addresses(SearchNodes(engine, "SERV", {})), (std::vector<std::string>{"10.0.0.1", "10.0.0.2"}));
     EXPECT_EQ(addresses(SearchNodes(engine, "SERV", {false, false, true})), std::vector<std::string>{"10.0.0.2"});
     EXPECT_EQ(addresses(SearchNodes(engine, "SERV", {true, false, false})), std::vector<std::string>{"10.0.0.1"});
+    // By hardware address (either separator) or maker; not when that field is off.
+    for (const char* text : {"3C:D9:2B", "3C-D9-2B", "HEWLETT"}) {
+        EXPECT_EQ(addresses(SearchNodes(engine, text, {})), std::vector<std::string>{"10.0.0.3"}) << text;
+    }
+    EXPECT_TRUE(SearchNodes(engine, "HEWLETT", {true, true, true, false}).empty());
     EXPECT_TRUE(SearchNodes(engine, "", {}).empty());
     EXPECT_TRUE(SearchNodes(engine, "NOTHING", {}).empty());
 }

@@ -27,7 +27,7 @@ private:
     ScanEngine& engine_;
     std::function<void(const QString&)> select_;
     QLineEdit* text_ = nullptr;
-    QCheckBox* fields_[3] = {};
+    QCheckBox* fields_[4] = {};
     QTreeWidget* results_ = nullptr;
 };
 
