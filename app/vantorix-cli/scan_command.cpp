@@ -59,9 +59,9 @@ void PrintTiming(const RefreshCycle& cycle, int number) {
     const auto p = cycle.lastPhases();
     std::fprintf(stderr,
                  "timing cycle=%d cycle_ms=%u estimate_ms=%u refresh_ms=%u discovery_ms=%u "
-                 "timeout_wait_ms=%u checks_wait_ms=%u\n",
+                 "timeout_wait_ms=%u checks_wait_ms=%u hardware_us=%u\n",
                  number, cycle.lastDurationMs(), cycle.lastFirstEstimateMs(), p.refreshMs,
-                 p.discoveryMs, p.timeoutWaitMs, p.checksWaitMs);
+                 p.discoveryMs, p.timeoutWaitMs, p.checksWaitMs, p.hardwareUs);
 }
 
 int PrepareHome(const ScanOptions& o) {

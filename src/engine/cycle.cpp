@@ -417,7 +417,13 @@ bool RefreshCycle::WaitForIpChecks(std::stop_token stop) {
 
 void RefreshCycle::FinalSteps(int rememberedSortKey, std::uint32_t startTick) {
     view_.Log(" * Refresh and Scan Completed");
+    const auto hardwareStart = Clock::now();
     finisher_.NoteHardwareAddresses();
+    {
+        std::lock_guard lock(phasesMutex_);
+        phases_.hardwareUs = static_cast<std::uint32_t>(
+            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - hardwareStart).count());
+    }
     std::string why;
     switch (finisher_.SaveProfile(why)) {
         case SaveOutcome::Saved:

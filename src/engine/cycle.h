@@ -101,6 +101,7 @@ public:
     // Milliseconds spent in each part of the last completed cycle.
     struct Phases {
         std::uint32_t refreshMs = 0, discoveryMs = 0, timeoutWaitMs = 0, checksWaitMs = 0;
+        std::uint32_t hardwareUs = 0;  // reading the hardware addresses, in microseconds
     };
     Phases lastPhases() const;
 
