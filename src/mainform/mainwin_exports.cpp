@@ -23,6 +23,7 @@
 #include "export/ui/list_export.h"
 #include "mainform/mainwin.h"
 #include "mainform/mainwin_shared.h"
+#include "hwaddr/mac_column.h"
 #include "mainform/node_model.h"
 #include "session/monitor_session.h"
 
@@ -132,9 +133,12 @@ void TMainWin::ExpHTMLClick() {
         std::lock_guard lock(engine.vtxData);
         for (std::size_t i = 0; i < engine.nodes.size(); ++i) {
             const NodeRow& row = engine.nodes.row(i);
+            const MacColumnParts mac = SplitMacColumn(row.texts[kColMac]);
             data.rows.push_back({FormatDotted(row.record.ip), row.texts[kColStato], row.texts[kColDistanza],
                                  row.texts[kColSistOp], row.texts[kColHostName], row.texts[kColNbtName],
-                                 row.texts[kColNbtUser], row.texts[kColSnmp]});
+                                 row.texts[kColNbtUser], row.texts[kColSnmp],
+                                 mac.mac.empty() ? text::kNone : mac.mac,
+                                 mac.vendor.empty() ? text::kNone : mac.vendor});
         }
         data.online = engine.totals.online;
         data.offline = engine.totals.offline;

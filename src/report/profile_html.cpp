@@ -22,8 +22,9 @@ std::string MarkedCell(const std::string& picture, const std::string& text, bool
            (space ? " " : "") + EscapeMarkup(text) + "</td>";
 }
 
-std::string NodeRowHtml(const std::array<std::string, 8>& r) {
-    // r: address, Stato, Distanza, Sist. Op., HostName, NetBIOS Name, NetBIOS User, SNMP.
+std::string NodeRowHtml(const std::array<std::string, 10>& r) {
+    // r: address, Stato, Distanza, Sist. Op., HostName, NetBIOS Name, NetBIOS User, SNMP, MAC,
+    // maker.
     const std::string lan = Str(121);
     const bool sameLan = !r[2].empty() && !lan.empty() && r[2][0] == lan[0];
     return "<tr>" + std::string(kCell) + "<img src=\"" +
@@ -34,7 +35,8 @@ std::string NodeRowHtml(const std::array<std::string, 8>& r) {
            MarkedCell(Picture(r[4] != "-" ? "thingON.gif" : "thingOFF.gif"), r[4], false) +
            MarkedCell(Picture(r[5] != "-" ? "thingON.gif" : "thingOFF.gif"), r[5], false) + kCell +
            EscapeMarkup(r[6]) + "</td>" + kCell + "<center><img align=\"absmiddle\" src=\"" +
-           Picture(r[7] != "-" ? "thingON.gif" : "thingOFF.gif") + "\"></td></tr>";
+           Picture(r[7] != "-" ? "thingON.gif" : "thingOFF.gif") + "\"></td>" + kCell +
+           EscapeMarkup(r[8]) + "</td>" + kCell + EscapeMarkup(r[9]) + "</td></tr>";
 }
 
 std::string TitleCell(int id, bool centred) {
@@ -70,7 +72,8 @@ std::string ProfilePage(const ProfilePageData& d) {
     page += "<center><table border=0 cellspacing=1 cellpadding=1 bgcolor=\"#000000\">";
     page += "<tr>" + TitleCell(205, true) + TitleCell(204, false) + TitleCell(206, true) +
             TitleCell(207, true) + TitleCell(208, false) + TitleCell(209, false) +
-            TitleCell(210, false) + TitleCell(211, true) + "</tr>";
+            TitleCell(210, false) + TitleCell(211, true) +
+            "<td bgcolor=\"#6699FF\"><b>MAC</td><td bgcolor=\"#6699FF\"><b>Produttore</td></tr>";
     for (const auto& row : d.rows)
         page += NodeRowHtml(row);
     page += "</table></center></td></tr></table>";

@@ -19,8 +19,9 @@ struct ProfilePageData {
     std::int32_t online = 0, offline = 0;                     // the main window's counters
     std::vector<std::pair<std::string, std::string>> ranges;  // first and last, dotted
     // Per node, in list order: the address and the columns Stato, Distanza, Sist. Op.,
-    // HostName, NetBIOS Name, NetBIOS User, SNMP as the list shows them.
-    std::vector<std::array<std::string, 8>> rows;
+    // HostName, NetBIOS Name, NetBIOS User, SNMP as the list shows them, then the hardware
+    // address and its maker ("-" when unknown).
+    std::vector<std::array<std::string, 10>> rows;
     std::string webAddress = kProductWebAddress;
     std::string credit = kMakerCredit;
 };

@@ -24,10 +24,12 @@ ProfilePageData SmallProfile() {
     d.online = 2;
     d.offline = 1;
     d.ranges = {{"10.0.0.0", "10.0.0.255"}};
-    d.rows = {{"10.0.0.1", "ONLINE", "Stessa LAN", "WINDOWS", "pc1.lan", "PC1", "mario", "ON"},
+    d.rows = {{"10.0.0.1", "ONLINE", "Stessa LAN", "WINDOWS", "pc1.lan", "PC1", "mario", "ON",
+               "00:1B:21:0A:00:01", "Intel Corporate"},
               {"10.0.0.2", "ONLINE", "01 Hop", "NON WIN", "<script>alert(1)</script>",
-               "\"><img src=x onerror=alert(2)>", "o'brien & co", "-"},
-              {"10.0.0.3", "OFFLINE", "Stessa LAN", "NON WIN", "-", "-", "-", "-"}};
+               "\"><img src=x onerror=alert(2)>", "o'brien & co", "-", "-", "-"},
+              {"10.0.0.3", "OFFLINE", "Stessa LAN", "NON WIN", "-", "-", "-", "-", "06:00:00:00:00:03",
+               "<b>Maker & Co</b>"}};
     return d;
 }
 
@@ -78,6 +80,13 @@ TEST(ProfileHtml, PageSummaryRowsAndEscapedNames) {
     EXPECT_NE(page.find("src=\"images/thingOFF.gif\">-</td>"), std::string::npos);
     EXPECT_NE(page.find("src=\"images/hop.gif\"> 01 Hop"), std::string::npos);
     EXPECT_EQ(page.find('\\'), std::string::npos);  // picture paths use '/'
+    // The two last columns: the hardware address and its maker, escaped.
+    EXPECT_NE(page.find("<td bgcolor=\"#6699FF\"><b>MAC</td><td bgcolor=\"#6699FF\"><b>Produttore</td></tr>"),
+              std::string::npos);
+    EXPECT_NE(page.find("<td bgcolor=\"#99CCFF\">00:1B:21:0A:00:01</td><td bgcolor=\"#99CCFF\">Intel Corporate"
+                        "</td></tr>"),
+              std::string::npos);
+    EXPECT_NE(page.find("&lt;b&gt;Maker &amp; Co&lt;/b&gt;</td></tr>"), std::string::npos);
 }
 
 TEST(ProfileHtml, ExportedFolderHoldsEveryPictureThePageNames) {
