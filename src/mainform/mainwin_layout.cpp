@@ -374,8 +374,9 @@ void TMainWin::BuildNodeList() {
     nodes_->setContextMenuPolicy(Qt::CustomContextMenu);
     nodes_->horizontalHeader()->setSectionsClickable(true);
     // Room for the 16-pixel icons beside the texts.
-    const int widths[] = {120, 90, 100, 100, 155, 120, 100, 56, 50};
-    for (int c = 0; c < 9; ++c) nodes_->setColumnWidth(c, widths[c]);
+    // The last, "MAC / Produttore", wide enough for an address and a maker's short name.
+    const int widths[] = {120, 90, 100, 100, 155, 120, 100, 56, 50, 280};
+    for (int c = 0; c < 10; ++c) nodes_->setColumnWidth(c, widths[c]);
     connect(nodes_->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { SortByColumn(column, true); });
     connect(nodes_->selectionModel(), &QItemSelectionModel::selectionChanged, this,

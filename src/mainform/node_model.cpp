@@ -3,7 +3,7 @@
 namespace vtx {
 
 namespace {
-bool Centred(int column) { return column == 1 || column == 2 || column == 3 || column >= 7; }
+bool Centred(int column) { return column == 1 || column == 2 || column == 3 || column == 7 || column == 8; }
 }  // namespace
 
 const std::vector<QIcon>& NodeTableModel::Icons() {
