@@ -87,7 +87,9 @@ NeighbourDumpPart ParseNeighbourMessages(std::span<const std::uint8_t> buffer) {
             break;
         }
         if (type == NLMSG_ERROR) {
-            part.error = body.size() >= 4 ? -Load<std::int32_t>(body, 0) : EPROTO;
+            // The kernel's code is a negative errno (0 acknowledges); anything else is garbage.
+            const std::int32_t code = body.size() >= 4 ? Load<std::int32_t>(body, 0) : 1;
+            part.error = code == 0 ? 0 : (code < 0 && code > -4096 ? -code : EPROTO);
             part.done = true;
             break;
         }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <fstream>
 
 #include <linux/neighbour.h>
@@ -119,6 +122,15 @@ TEST(NeighbourTable, DumpMessagesGiveUsableIpv4EntriesOnly) {
     EXPECT_EQ(part.neighbours[0].address, Ip("10.199.1.10"));
     EXPECT_EQ(FormatHardwareAddress(part.neighbours[0].hardware), "00:1B:21:0A:0B:0C");
     EXPECT_TRUE(part.done);
+    // The kernel's error answer gives its errno; a code no kernel sends is a protocol error.
+    for (const auto& [code, error] : std::vector<std::pair<std::int32_t, int>>{
+             {-EPERM, EPERM}, {0, 0}, {INT32_MIN, EPROTO}, {5, EPROTO}}) {
+        std::vector<std::uint8_t> body(4);
+        for (int i = 0; i < 4; ++i) body[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(code) >> (8 * i));
+        const auto answer = ParseNeighbourMessages(Message(NLMSG_ERROR, body));
+        EXPECT_TRUE(answer.done);
+        EXPECT_EQ(answer.error, error) << code;
+    }
     // Cut anywhere, the buffer gives what was whole and never reads past its end.
     for (std::size_t n = 0; n < buffer.size(); ++n) {
         const auto cut = ParseNeighbourMessages(std::span(buffer.data(), n));
