@@ -12,16 +12,12 @@ std::string FormatHardwareAddress(const HardwareAddress& address) {
     return text;
 }
 
-namespace {
-
-int HexDigit(char c) {
+int HexDigitValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
-
-}  // namespace
 
 std::optional<HardwareAddress> ParseHardwareAddress(std::string_view text) {
     HardwareAddress address;
@@ -36,8 +32,8 @@ std::optional<HardwareAddress> ParseHardwareAddress(std::string_view text) {
         }
         int value = 0;
         int digits = 0;
-        while (at < text.size() && digits < 2 && HexDigit(text[at]) >= 0) {
-            value = value * 16 + HexDigit(text[at++]);
+        while (at < text.size() && digits < 2 && HexDigitValue(text[at]) >= 0) {
+            value = value * 16 + HexDigitValue(text[at++]);
             ++digits;
         }
         if (digits == 0) return std::nullopt;

@@ -19,6 +19,9 @@ struct HardwareAddress {
 // Six two-digit hexadecimal bytes in capitals, separated by colons.
 std::string FormatHardwareAddress(const HardwareAddress& address);
 
+// The value of a hexadecimal digit (either case), or -1.
+int HexDigitValue(char c);
+
 // Reads six hexadecimal bytes separated by ':' or '-' (one or two digits each, either case).
 std::optional<HardwareAddress> ParseHardwareAddress(std::string_view text);
 

@@ -42,11 +42,8 @@ std::optional<std::uint64_t> HexNumber(std::string_view text, std::size_t digits
     if (text.size() != digits) return std::nullopt;
     std::uint64_t value = 0;
     for (const char c : text) {
-        int d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else return std::nullopt;
+        const int d = HexDigitValue(c);
+        if (d < 0) return std::nullopt;
         value = value * 16 + static_cast<std::uint64_t>(d);
     }
     return value;
@@ -142,8 +139,10 @@ std::size_t MakerRegistry::memoryBytes() const {
     return bytes;
 }
 
-const MakerRegistry& SystemMakers() {
-    static const MakerRegistry makers = MakerRegistry::Load(kIeeeDataFolder);
+const MakerRegistry& SystemMakers(std::vector<std::string>* missing) {
+    static std::vector<std::string> lacking;
+    static const MakerRegistry makers = MakerRegistry::Load(kIeeeDataFolder, &lacking);
+    if (missing) *missing = lacking;
     return makers;
 }
 

@@ -51,8 +51,9 @@ private:
     std::unordered_map<std::string, std::uint32_t> nameOffsets_;  // while lists are added
 };
 
-// Debian's lists, read once for the whole program at the first call.
-const MakerRegistry& SystemMakers();
+// Debian's lists, read once for the whole program at the first call. `missing` gets the names
+// of the lists that could not be read.
+const MakerRegistry& SystemMakers(std::vector<std::string>* missing = nullptr);
 
 // The text shown for an address's maker: "amministrato localmente" for a locally administered
 // address, the registry's name, or "" when it names no maker.

@@ -20,8 +20,14 @@ HardwareWatch::HardwareWatch(std::filesystem::path makersFolder)
 
 const MakerRegistry& HardwareWatch::Makers(EngineView& view) {
     if (!makers_) {
+        // The default folder's lists are the ones the host tools use too: read once.
         std::vector<std::string> missing;
-        makers_ = MakerRegistry::Load(makersFolder_, &missing);
+        if (makersFolder_ == kIeeeDataFolder) {
+            makers_ = &SystemMakers(&missing);
+        } else {
+            ownMakers_ = MakerRegistry::Load(makersFolder_, &missing);
+            makers_ = &*ownMakers_;
+        }
         if (!missing.empty()) {
             std::string names;
             for (const auto& name : missing) names += (names.empty() ? "" : ", ") + name;

@@ -46,7 +46,8 @@ private:
     void ShowKnownAddresses(ScanEngine& engine, EngineView& view);
 
     std::filesystem::path makersFolder_;
-    std::optional<MakerRegistry> makers_;
+    const MakerRegistry* makers_ = nullptr;  // the program's lists, or ownMakers_
+    std::optional<MakerRegistry> ownMakers_;  // lists of another folder (tests)
     std::mutex mutex_;
     std::filesystem::path path_;
     std::vector<HardwareRecord> records_;
