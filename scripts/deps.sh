@@ -4,13 +4,13 @@
 VTX_BUILD_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-multimedia-dev qt6-qpa-plugins
-  libsnmp-dev libcurl4-openssl-dev
+  libsnmp-dev libcurl4-openssl-dev libmicrohttpd-dev
 )
 VTX_RUN_PACKAGES=(libcap2-bin tzdata fonts-dejavu-core qt6-translations-l10n ieee-data)
 VTX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
 # The lab's peers and tools (tests/lab).
 VTX_LAB_PACKAGES=(iproute2 iputils-ping iptables util-linux python3 python3-aiosmtpd snmpd snmp
-                  samba samba-common-bin openssl openssh-server)
+                  samba samba-common-bin openssl openssh-server prometheus)
 
 # LibreOffice and Chromium, to open the exports as their readers do (test label "office").
 VTX_OFFICE_PACKAGES=(libreoffice-writer-nogui libreoffice-calc-nogui chromium)

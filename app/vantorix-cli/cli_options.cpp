@@ -41,7 +41,9 @@ ParsedScan ParseScanOptions(const std::vector<std::string>& args) {
             return true;
         };
         std::string v;
-        if (a == "--log") {
+        if (std::string wrong; TakeMetricsOption(args, i, o.metrics, wrong)) {
+            if (!wrong.empty()) return {std::nullopt, wrong};
+        } else if (a == "--log") {
             o.log = true;
         } else if (a == "--timing") {
             o.timing = true;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_metrics.h"
 #include "common/address.h"
 
 namespace vtx::cli {
@@ -37,6 +38,7 @@ struct ScanOptions {
     int reportMinutes = 0;
     std::string reportOut;   // --report-out: the pages copied there too
     int reportTickMs = 1000;  // the report clock's second (shorter only in tests)
+    MetricsOptions metrics;
 };
 
 // The options, or the reason they are wrong.

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <thread>
 
+#include "cli_metrics.h"
 #include "cli_output.h"
 #include "cli_profile.h"
 #include "cli_signals.h"
@@ -28,6 +29,7 @@
 #include "common/strings.h"
 #include "common/ticks.h"
 #include "engine/engine_runtime.h"
+#include "metrics/monitor_metrics.h"
 #include "report/report_log.h"
 #include "session/monitor_session.h"
 
@@ -160,9 +162,12 @@ void ExportNodes(MonitorSession& session, const ScanOptions& o) {
     }
 }
 
-// What a cycle that ended shows: its timing, the export files and the changes.
-void AfterCycle(MonitorSession& session, const ScanOptions& o, int cycle) {
+// What a cycle that ended shows: its timing, the metrics, the export files and the changes.
+void AfterCycle(MonitorSession& session, const ScanOptions& o, int cycle, MetricsOutputs& metrics) {
     if (o.timing) PrintTiming(session.cycle(), cycle);
+    if (metrics.wanted()) {
+        metrics.Publish(MonitorMetricsText(session.engine(), TallyOf(session.cycle()), session.profileName()));
+    }
     ExportNodes(session, o);
     if (!o.json) {
         PrintTrapListsText(stdout, session.engine(), cycle);
@@ -173,7 +178,7 @@ void AfterCycle(MonitorSession& session, const ScanOptions& o, int cycle) {
 // --report: the one-second report clock starts the refreshes as the window's does, every
 // cycle's end writes a reporting step, and after the last one the pages are written.
 int RunReport(MonitorSession& session, const ScanOptions& o, InterruptWatcher& interrupts,
-              const CliView& view) {
+              const CliView& view, MetricsOutputs& metrics) {
     const auto now = static_cast<std::int32_t>(std::time(nullptr));
     const auto created = CreateReportLog(session.reportLogPath(), o.reportHours, o.reportMinutes, now);
     if (!created) {
@@ -195,7 +200,7 @@ int RunReport(MonitorSession& session, const ScanOptions& o, InterruptWatcher& i
         if (cycleRunning && !engine.refreshRunning) {
             cycleRunning = false;
             if (!session.cycle().lastCycleCompleted()) break;
-            AfterCycle(session, o, cycles);
+            AfterCycle(session, o, cycles, metrics);
         }
         action = ticker.Tick();
         if (action != ReportTicker::Action::StartRefresh) continue;
@@ -211,7 +216,7 @@ int RunReport(MonitorSession& session, const ScanOptions& o, InterruptWatcher& i
         std::fprintf(stderr, "vantorix-cli: the report was stopped; its log keeps the steps taken\n");
         return kExitInterrupted;
     }
-    if (cycleRunning) AfterCycle(session, o, cycles);
+    if (cycleRunning) AfterCycle(session, o, cycles, metrics);
     const int pages = WriteReportPages(session, std::filesystem::current_path(), o.reportOut, o.json);
     if (pages != kExitDone) return pages;
     // The pages show what the log holds; a step or a save that was lost on the way is a failure.
@@ -226,6 +231,9 @@ int RunScan(const ScanOptions& given) {
         std::fprintf(stderr, "vantorix-cli: %s\n", RawSocketHelp(raw.error()).c_str());
         return kExitNoRawSockets;
     }
+    // A port that cannot be served is said before anything is swept.
+    MetricsOutputs metrics;
+    if (!metrics.Open(o.metrics)) return kExitFailure;
     if (const int home = PrepareHome(o); home != kExitDone) return home;
     CliView view(o.log);
     MonitorSession session(view, static_cast<std::uint16_t>(CurrentThreadId() & 0xFFFF));
@@ -238,7 +246,7 @@ int RunScan(const ScanOptions& given) {
     WarnAboutQuietMail(session, o);
 
     InterruptWatcher interrupts(session);
-    if (o.reportMinutes > 0) return RunReport(session, o, interrupts, view);
+    if (o.reportMinutes > 0) return RunReport(session, o, interrupts, view, metrics);
     bool stopped = false;  // a signal stopped a running cycle, which saved nothing
     for (int cycle = 1; cycle <= o.cycles && !interrupts.interrupted(); ++cycle) {
         if (cycle == 1) {
@@ -251,7 +259,7 @@ int RunScan(const ScanOptions& given) {
             stopped = true;
             break;
         }
-        AfterCycle(session, o, cycle);
+        AfterCycle(session, o, cycle, metrics);
         if (cycle < o.cycles) interrupts.Pause(o.intervalSeconds);
     }
     if (stopped) {

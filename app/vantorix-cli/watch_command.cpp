@@ -1,5 +1,6 @@
 #include "watch_command.h"
 
+#include "cli_metrics.h"
 #include "cli_output.h"
 #include "cli_signals.h"
 #include "common/app_folder.h"
@@ -8,9 +9,11 @@
 #include "common/utf8_text.h"
 #include "hostmonitor/criteria_scan.h"
 #include "hostmonitor/host_monitor.h"
+#include "metrics/host_metrics.h"
 #include "scan_command.h"
 
 #include <chrono>
+#include <ctime>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -70,6 +73,7 @@ struct WatchOptions {
     int timeoutSeconds = 10;
     int udpPort = kHostorixUdpPort;
     bool json = false;
+    MetricsOptions metrics;
 };
 
 bool Number(const std::string& text, int low, int high, int& out) {
@@ -148,7 +152,10 @@ int RunWatchCommand(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const bool hasValue = i + 1 < args.size();
         const std::string& a = args[i];
-        if (a == "--home" && hasValue) {
+        if (std::string wrong; TakeMetricsOption(args, i, o.metrics, wrong)) {
+            if (!wrong.empty())
+                return BadWatchArgument(wrong);
+        } else if (a == "--home" && hasValue) {
             o.home = args[++i];
         } else if (a == "--host" && hasValue) {
             const auto host = HostArgument(args[++i]);
@@ -174,6 +181,9 @@ int RunWatchCommand(const std::vector<std::string>& args) {
             return BadWatchArgument("unexpected argument '" + a + "'");
         }
     }
+    MetricsOutputs metrics;
+    if (!metrics.Open(o.metrics))
+        return kExitFailure;
     std::vector<MonitoredHost> hosts;
     if (o.hosts.empty()) {
         if (!o.home.empty())
@@ -206,6 +216,7 @@ int RunWatchCommand(const std::vector<std::string>& args) {
     // hosts were not all checked.
     HostMonitor& watch = *monitor.value();
     const OnInterrupt haltCycle([&watch] { watch.Halt(); });
+    HostWatchTally tally;
     for (int cycle = 1; cycle <= o.cycles && !stop.stop_requested(); ++cycle) {
         monitor.value()->StartCycle(std::chrono::seconds(o.timeoutSeconds));
         const std::vector<std::size_t> changed = waiter.Wait();
@@ -213,6 +224,11 @@ int RunWatchCommand(const std::vector<std::string>& args) {
         if (stop.stop_requested())
             break;
         const auto now = monitor.value()->Hosts();
+        if (metrics.wanted()) {
+            tally = {tally.cycles + 1, static_cast<std::int64_t>(std::time(nullptr)),
+                     monitor.value()->LastCycle()};
+            metrics.Publish(HostMetricsText(now, tally));
+        }
         if (o.json) {
             std::puts(CycleJson(cycle, now, changed, monitor.value()->LastCycle()).c_str());
             std::fflush(stdout);

@@ -250,6 +250,8 @@ void RefreshCycle::Run(std::stop_token stop) {
     view_.SetText(CycleText::TimeTitle, Str(165));
 
     Phases phases;
+    const std::uint64_t requestsBefore = engine_.echoRequestsSent;
+    const std::uint64_t repliesBefore = engine_.echoRepliesSeen;
     std::uint32_t mark = TickCountMs();
     view_.Log(" * Start of Refresh of Visible List");
     if (canSend) RefreshPhase(s, request, stop);
@@ -294,6 +296,8 @@ void RefreshCycle::Run(std::stop_token stop) {
     engine_.StopAcceptingReplies();
     if (!WaitForIpChecks(stop)) return;
     phases.checksWaitMs = Since(mark);
+    phases.echoRequests = engine_.echoRequestsSent - requestsBefore;
+    phases.echoReplies = engine_.echoRepliesSeen - repliesBefore;
     {
         std::lock_guard lock(phasesMutex_);
         phases_ = phases;
@@ -332,6 +336,7 @@ void RefreshCycle::RefreshPhase(const NetworkSettings& s, std::span<std::uint8_t
             if (target) {
                 engine_.LogIfVisible("-> Ping Request to ", FormatDotted(*target));
                 ++sent;
+                ++engine_.echoRequestsSent;
                 const auto sentAt = Clock::now();
                 sender_.Send(request, *target, s.pingPauseMs, stop);
                 Pace(pacer, sentAt, stop);
@@ -383,6 +388,7 @@ void RefreshCycle::DiscoveryPhase(const NetworkSettings& s, std::span<std::uint8
                     Clock::time_point sentAt{};
                     if (send) {
                         engine_.LogIfVisible("-> Ping Request to ", FormatDotted(address));
+                        ++engine_.echoRequestsSent;
                         sentAt = Clock::now();
                         sender_.Send(request, address, a, stop);
                     }
@@ -468,6 +474,7 @@ void RefreshCycle::FinalSteps(int rememberedSortKey, std::uint32_t startTick) {
     view_.SetEstimateVisible(true);
 
     if (rememberedSortKey != kSortByAddress) SortBy(rememberedSortKey);
+    ++completed_;
     lastCompleted_ = true;
     view_.CycleEnded(true);
     engine_.refreshRunning = false;

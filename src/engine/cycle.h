@@ -98,12 +98,15 @@ public:
     // Duration of the last completed cycle (ms) and the first estimate it made.
     std::uint32_t lastDurationMs() const { return lastDuration_.load(); }
     std::uint32_t lastFirstEstimateMs() const { return lastEstimate_.load(); }
-    // Milliseconds spent in each part of the last completed cycle.
+    // Milliseconds spent in each part of the last completed cycle, and its echo traffic.
     struct Phases {
         std::uint32_t refreshMs = 0, discoveryMs = 0, timeoutWaitMs = 0, checksWaitMs = 0;
         std::uint32_t hardwareUs = 0;  // reading the hardware addresses, in microseconds
+        std::uint64_t echoRequests = 0, echoReplies = 0;
     };
     Phases lastPhases() const;
+    // Cycles completed since this object was made.
+    std::uint64_t completedCycles() const { return completed_.load(); }
 
 private:
     bool Launch();
@@ -136,6 +139,7 @@ private:
     std::atomic<bool> lastCompleted_{false};
     std::atomic<std::uint32_t> lastDuration_{0};
     std::atomic<std::uint32_t> lastEstimate_{0};
+    std::atomic<std::uint64_t> completed_{0};
     std::string shownEstimate_;  // cycle thread only
     std::uint32_t refreshMax_ = 1;
     std::uint32_t scanMax_ = 0;

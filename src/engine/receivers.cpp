@@ -126,6 +126,7 @@ void HandleIcmpDatagram(ScanEngine& engine, IpCheckStarter& checks,
                         std::span<const std::uint8_t> datagram) {
     const auto view = ReadIcmpDatagram(datagram);
     if (!view || view->identifier != engine.engineIcmpId || view->type != kIcmpEchoReply) return;
+    if (view->source != kLoopbackAddress) ++engine.echoRepliesSeen;
     const bool accepted =
         view->source != kLoopbackAddress && HandleEchoReply(engine, checks, view->source, view->ttl, view->code);
     if (engine.view().LogVisible()) {

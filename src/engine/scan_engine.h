@@ -94,6 +94,12 @@ public:
     std::atomic<std::uint32_t> scanDone{0};
     std::atomic<std::int32_t> mailQuietRefreshes{0};
     std::atomic<std::int64_t> lastRefreshTime{0};  // end of the last cycle, seconds since 1970
+    // Running tallies since the program started: the cycles' echo requests and the replies to
+    // them, and the trap mails sent and not sent.
+    std::atomic<std::uint64_t> echoRequestsSent{0};
+    std::atomic<std::uint64_t> echoRepliesSeen{0};
+    std::atomic<std::uint64_t> trapMailsSent{0};
+    std::atomic<std::uint64_t> trapMailsFailed{0};
 
     const std::uint16_t engineIcmpId;
 

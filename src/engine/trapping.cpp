@@ -67,6 +67,7 @@ void SendTrapMail(ScanEngine& engine, CycleView& view, TrapMailer& mailer,
     }
     if (trap.smtpServer.empty() || trap.mailAddress.empty()) return;
     if (!Resolves(trap.smtpServer)) {
+        ++engine.trapMailsFailed;
         view.ShowError(Str(182), kTitleError);
         return;
     }
@@ -81,6 +82,7 @@ void SendTrapMail(ScanEngine& engine, CycleView& view, TrapMailer& mailer,
     for (;;) {
         const MailResult result = mailer.Send(message);
         if (result == MailResult::Sent) {
+            ++engine.trapMailsSent;
             const std::string how = mailer.TransportNote();
             view.Log(" * Trap Report sent to " + trap.mailAddress + (how.empty() ? "" : " (" + how + ")"));
             return;
@@ -94,6 +96,7 @@ void SendTrapMail(ScanEngine& engine, CycleView& view, TrapMailer& mailer,
                 continue;
             }
         }
+        ++engine.trapMailsFailed;
         ShowMailError(view, result, trap.mailAddress);
         return;
     }

@@ -176,8 +176,12 @@ bool HostMonitor::StartCycle(std::chrono::seconds tcpBudget) {
     std::size_t count = 0;
     {
         std::lock_guard guard(lock_);
-        for (Entry& e : hosts_)
+        cycleStart_ = Clock::now().time_since_epoch().count();
+        for (Entry& e : hosts_) {
             e.host.state = HostState::Checking;
+            e.host.upBy = UpCriterion::None;
+            e.host.decidedAfter = milliseconds(0);
+        }
         count = hosts_.size();
         busy_ = count > 0;
     }
@@ -231,6 +235,7 @@ void HostMonitor::RunCycle(milliseconds budget, std::stop_token threadStop) {
                 hosts_[i].check.reset();
                 if (hosts_[i].host.state == HostState::Checking) {
                     hosts_[i].host.state = HostState::Down;
+                    hosts_[i].host.decidedAfter = Since(started);
                     downs.push_back(i);
                 }
                 hosts.push_back(hosts_[i].host);
@@ -291,11 +296,16 @@ void HostMonitor::Receive(std::stop_token stop) {
         const bool ours = cycle != 0 && view->identifier == (cycle & 0xFFFF);
         const bool closedPort = view->type == kIcmpUnreachable && view->code == 3;
         if (ours || closedPort)
-            Accept(view->source);
+            Accept(view->source, closedPort ? UpCriterion::Udp : UpCriterion::Icmp);
     }
 }
 
-void HostMonitor::Accept(Ipv4 from) {
+std::chrono::milliseconds HostMonitor::SinceCycleStart() const {
+    return std::chrono::duration_cast<milliseconds>(
+        Clock::now() - Clock::time_point(Clock::duration(cycleStart_.load())));
+}
+
+void HostMonitor::Accept(Ipv4 from, UpCriterion criterion) {
     std::optional<std::size_t> turnedUp;
     {
         std::lock_guard guard(lock_);
@@ -305,6 +315,8 @@ void HostMonitor::Accept(Ipv4 from) {
                 continue;
             if (e.host.state != HostState::Up) {
                 e.host.state = HostState::Up;
+                e.host.upBy = criterion;
+                e.host.decidedAfter = SinceCycleStart();
                 if (e.check) {
                     e.check->stop.request_stop();
                     e.check.reset();
@@ -367,6 +379,8 @@ void HostMonitor::RunTcpCheck(std::size_t index, const std::shared_ptr<TcpCheck>
         // A check that was stopped (the receiver's answer or the end of the budget) says nothing.
         if (up && !stop.stop_requested() && hosts_[index].host.state != HostState::Up) {
             hosts_[index].host.state = HostState::Up;
+            hosts_[index].host.upBy = UpCriterion::Tcp;
+            hosts_[index].host.decidedAfter = SinceCycleStart();
             changed = true;
         }
         check->ended = true;

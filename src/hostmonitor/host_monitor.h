@@ -99,7 +99,8 @@ private:
 
     HostMonitor(HostMonitorView& view, Socket udp, Socket receive, HostMonitorTiming timing);
     void Receive(std::stop_token stop);
-    void Accept(Ipv4 from);
+    void Accept(Ipv4 from, UpCriterion criterion);
+    std::chrono::milliseconds SinceCycleStart() const;
     void RunCycle(std::chrono::milliseconds budget, std::stop_token stop);
     void Sweep(std::stop_token stop);
     std::vector<std::shared_ptr<TcpCheck>> StartTcpChecks(std::chrono::milliseconds budget);
@@ -123,7 +124,8 @@ private:
     CycleFigures figures_;
     std::atomic<bool> busy_{false};
     std::atomic<bool> cycleRunning_{false};
-    std::atomic<std::uint32_t> cycleId_{0};  // 0 before the first sweep, else 0x10000 | identifier
+    std::atomic<std::uint32_t> cycleId_{0};
+    std::atomic<std::chrono::steady_clock::rep> cycleStart_{0};  // steady clock, of this cycle  // 0 before the first sweep, else 0x10000 | identifier
     std::stop_source halt_;
     std::jthread cycle_;
     std::jthread receiver_;

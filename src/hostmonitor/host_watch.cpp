@@ -4,6 +4,20 @@
 
 namespace vtx {
 
+const char* UpCriterionName(UpCriterion criterion) {
+    switch (criterion) {
+        case UpCriterion::Icmp:
+            return "icmp";
+        case UpCriterion::Udp:
+            return "udp";
+        case UpCriterion::Tcp:
+            return "tcp";
+        case UpCriterion::None:
+            break;
+    }
+    return "none";
+}
+
 std::vector<std::size_t> DetectChanges(std::vector<MonitoredHost>& hosts) {
     std::vector<std::size_t> changed;
     for (std::size_t i = 0; i < hosts.size(); ++i) {

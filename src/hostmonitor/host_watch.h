@@ -15,12 +15,21 @@ namespace vtx {
 
 enum class HostState { Down = 0, Checking = 1, Up = 2 };  // the row's icon number
 
+// Which test found a host up in the last cycle: its echo reply, a "port unreachable" to a UDP
+// probe, or a TCP connection; none for a host that is not up.
+enum class UpCriterion { None, Icmp, Udp, Tcp };
+const char* UpCriterionName(UpCriterion criterion);
+
 struct MonitoredHost {
     WatchedHostRecord record;
     HostState state = HostState::Down;
     // The state at the end of the last cycle: none for a host read from the file, up for one just
     // added or changed.
     std::optional<HostState> previous;
+    // How the last cycle decided: which test found the host up, and how long after the cycle's
+    // start it was decided (up, or down at the cycle's end).
+    UpCriterion upBy = UpCriterion::None;
+    std::chrono::milliseconds decidedAfter{0};
 };
 
 // Step 8 of the cycle: a host changed when it had a previous state that differs from its state;

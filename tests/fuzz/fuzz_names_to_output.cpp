@@ -1,7 +1,8 @@
 // Names as they travel: a NetBIOS status answer and a resolver's host name land in a node row,
 // then in the command line's text and JSON output and in the trap mail. Whatever the bytes, the
 // text output must be valid UTF-8 without control characters, the JSON valid UTF-8 without a raw
-// control character, and the mail seven-bit with no control character but its line ends.
+// control character, the mail seven-bit with no control character but its line ends, and the
+// metrics text one valid sample per line whose labels keep inside their quotes.
 //
 // Input: two bytes (little-endian) giving the length of the datagram, the datagram, then the
 // host name.
@@ -16,6 +17,7 @@
 #include "engine/receivers.h"
 #include "engine/smtp_mailer.h"
 #include "engine/trapping.h"
+#include "metrics/monitor_metrics.h"
 #include "profile/profile_store.h"
 #include "fuzz_require.h"
 
@@ -60,6 +62,42 @@ void CheckMail(const std::string& payload) {
     }
 }
 
+// Every line a comment or a sample of ours; in a sample, the labels' quotes are balanced by the
+// format's escapes (a name could otherwise close its quote and add a label or a sample).
+void CheckMetrics(const std::string& out, std::size_t nodeSamples) {
+    REQUIRE(IsValidUtf8(out));
+    std::size_t nodeLines = 0;
+    for (std::size_t at = 0; at < out.size();) {
+        const std::size_t end = out.find('\n', at);
+        REQUIRE(end != std::string::npos);
+        const std::string_view line(out.data() + at, end - at);
+        at = end + 1;
+        for (std::size_t i = 0; i < line.size();) {
+            const std::size_t n = Utf8SequenceLength(line, i);
+            REQUIRE(!IsControlCharacter(line, i, n));
+            i += n;
+        }
+        if (line.starts_with("# HELP ") || line.starts_with("# TYPE ")) continue;
+        REQUIRE(line.starts_with("vantorix_"));
+        if (line.starts_with("vantorix_node_up{")) ++nodeLines;
+        bool quoted = false;
+        std::size_t closedAt = 0;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (quoted && line[i] == '\\') {
+                ++i;
+                REQUIRE(i < line.size() && (line[i] == '\\' || line[i] == '"' || line[i] == 'n'));
+            } else if (line[i] == '"') {
+                quoted = !quoted;
+            } else if (!quoted && line[i] == '}') {
+                closedAt = i;
+            }
+        }
+        REQUIRE(!quoted);
+        REQUIRE(line.find(' ', closedAt) != std::string_view::npos);
+    }
+    REQUIRE(nodeLines == nodeSamples);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -82,5 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const MailMessage mail{"mail", 25, "none", "a@b", "c@d", "Vantorix Report",
                            NodeLine(engine.nodes.row(0)) + "\n"};
     CheckMail(BuildPayload(mail));
+    engine.nodes.row(0).texts[kColMac] = "00:1B:21:0A:00:10 " + hostName;
+    CheckMetrics(MonitorMetricsText(engine, {}, hostName), 1);
     return 0;
 }

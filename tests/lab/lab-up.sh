@@ -160,6 +160,11 @@ add_ns vtx-silent
 link vtx-r3 eth1 10.199.8.1/24 vtx-silent eth0 "$SILENT_IP/24"
 ns vtx-silent ip route add default via 10.199.8.1
 
+# --- the central monitoring server ---
+add_ns vtx-prom
+link vtx-r1 eth2 10.199.9.1/24 vtx-prom eth0 "$PROM_IP/24"
+ns vtx-prom ip route add default via 10.199.9.1
+
 # --- the scale block: 1022 addresses on one interface ---
 add_ns vtx-many
 on_bridge vtx-many br1 "10.199.4.1/22"
@@ -251,6 +256,26 @@ start vtx-tcponly /usr/bin/python3 "$here/tcp_peers.py" "$TCPONLY_IP" 8080:mute
 printf 'VTXVersion=2.5035\nURL=http://%s/download\n' "$UPDATE_IP" > "$LAB_DIR/update-answer"
 start vtx-update /usr/bin/python3 "$here/update_server.py" "$UPDATE_IP" 80 "$LAB_DIR/update-answer" \
   "$LAB_DIR/update-requests"
+
+mkdir -p "$LAB_DIR/prometheus"
+cat > "$LAB_DIR/prometheus.yml" <<PROM
+global:
+  scrape_interval: 1s
+  scrape_timeout: 1s
+scrape_configs:
+  - job_name: vantorix
+    static_configs:
+      - targets: ['$MON_IP:$METRICS_PORT']
+        labels: {site: lab}
+  - job_name: hostorix
+    static_configs:
+      - targets: ['$MON_IP:$WATCH_METRICS_PORT']
+        labels: {site: lab}
+PROM
+promtool check config "$LAB_DIR/prometheus.yml" >/dev/null || fail "promtool refuses the lab's Prometheus configuration"
+start vtx-prom /usr/bin/prometheus --config.file="$LAB_DIR/prometheus.yml" \
+  --storage.tsdb.path="$LAB_DIR/prometheus" --web.listen-address="$PROM_IP:$PROM_PORT" \
+  --storage.tsdb.retention.time=1h
 
 # --- independent checks ---
 wait_for() {  # what, command...: retries for up to 15 s
@@ -344,4 +369,11 @@ wait_for "the odd name" sh -c "ip netns exec $MON getent hosts $ODD_IP | grep -q
 wait_for "the markup name" sh -c "ip netns exec $MON getent hosts $GONE_IP | grep -q '<script>'"
 wait_for "time-exceeded from r1" sh -c "ip netns exec $MON ping -c1 -W1 -t1 $HOP1_IP | grep -qi 'exceeded'"
 if ns "$MON" ping -c1 -W1 -t2 "$SILENT_IP" 2>&1 | grep -qi exceeded; then fail "r3 is not silent"; fi
+# Prometheus answers from the monitor's side of the router and has both scrape jobs (their
+# targets are down until a run serves them).
+wait_for "Prometheus on $PROM_IP" ns "$MON" /usr/bin/python3 -c "
+import json, urllib.request
+targets = json.load(urllib.request.urlopen('http://$PROM_IP:$PROM_PORT/api/v1/targets', timeout=2))
+jobs = {t['labels']['job'] for t in targets['data']['activeTargets']}
+raise SystemExit(0 if jobs == {'vantorix', 'hostorix'} else 1)"
 echo "lab is up ($(wc -l < "$LAB_DIR/namespaces") namespaces, $(wc -l < "$LAB_DIR/pids") peers)"

@@ -1,0 +1,42 @@
+#pragma once
+// --metrics-file and --metrics-listen of "scan" and "watch": the figures after every cycle, in
+// Prometheus's text format, to a file (written whole, for the node exporter's textfile
+// collector) and over HTTP at /metrics.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "metrics/metrics_server.h"
+
+namespace vtx::cli {
+
+struct MetricsOptions {
+    std::string file;                    // --metrics-file PATH
+    std::optional<ListenAddress> listen;  // --metrics-listen ADDRESS:PORT
+
+    bool wanted() const { return !file.empty() || listen.has_value(); }
+};
+
+// Takes args[i] (and its value) when it is one of the two options: true when it was, with
+// `error` set when its value is wrong.
+bool TakeMetricsOption(const std::vector<std::string>& args, std::size_t& i, MetricsOptions& options,
+                       std::string& error);
+
+class MetricsOutputs {
+public:
+    // Binds the listening address (before any sweep, so that a taken port is said at once); the
+    // file is kept as an absolute path. False with the reason said on standard error.
+    bool Open(const MetricsOptions& options);
+    bool wanted() const { return !file_.empty() || server_ != nullptr; }
+    // The text, into the file and to the later scrapes; a file that cannot be written is said
+    // (with the reason) and the run goes on.
+    void Publish(std::string text);
+
+private:
+    std::string file_;
+    std::unique_ptr<MetricsServer> server_;
+};
+
+}  // namespace vtx::cli

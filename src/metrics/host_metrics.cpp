@@ -1,0 +1,67 @@
+#include "metrics/host_metrics.h"
+
+#include "common/address.h"
+#include "metrics/exposition.h"
+#include "metrics/monitor_metrics.h"
+
+namespace vtx {
+
+namespace {
+
+double Seconds(std::chrono::milliseconds ms) { return static_cast<double>(ms.count()) / 1000.0; }
+
+}  // namespace
+
+std::string HostMetricsText(const std::vector<MonitoredHost>& hosts, const HostWatchTally& tally) {
+    ExpositionWriter out;
+    out.Family("vantorix_build_info", MetricType::Gauge, "The program's version, as a label.");
+    out.Sample("vantorix_build_info", {{"version", BuildVersionText()}}, 1);
+    std::vector<std::string> addresses;
+    addresses.reserve(hosts.size());
+    for (const MonitoredHost& host : hosts) addresses.push_back(FormatDotted(host.record.address));
+
+    out.Family("hostorix_host_up", MetricType::Gauge,
+               "1 when the host answered in the last cycle, 0 when not; criterion names the test "
+               "that found it up (icmp, udp, tcp) or none.");
+    for (std::size_t i = 0; i < hosts.size(); ++i) {
+        out.Sample("hostorix_host_up",
+                   {{"address", addresses[i]},
+                    {"name", hosts[i].record.name},
+                    {"criterion", UpCriterionName(hosts[i].upBy)}},
+                   hosts[i].state == HostState::Up ? 1 : 0);
+    }
+    out.Family("hostorix_host_check_seconds", MetricType::Gauge,
+               "How long after the last cycle's start the host's state was decided: its first "
+               "answer, or the cycle's end for a host that gave none.");
+    for (std::size_t i = 0; i < hosts.size(); ++i) {
+        out.Sample("hostorix_host_check_seconds",
+                   {{"address", addresses[i]}, {"name", hosts[i].record.name}},
+                   Seconds(hosts[i].decidedAfter));
+    }
+    const struct {
+        const char* name;
+        MetricType type;
+        const char* help;
+        double value;
+    } figures[] = {
+        {"hostorix_last_cycle_duration_seconds", MetricType::Gauge,
+         "How long the last cycle took.", Seconds(tally.lastCycle.total)},
+        {"hostorix_last_cycle_sweep_seconds", MetricType::Gauge,
+         "How long the last cycle's sweep of pings and UDP probes took.",
+         Seconds(tally.lastCycle.sweep)},
+        {"hostorix_last_cycle_tcp_checks_seconds", MetricType::Gauge,
+         "How long the last cycle's TCP checks took.", Seconds(tally.lastCycle.tcpChecks)},
+        {"hostorix_last_cycle_end_timestamp_seconds", MetricType::Gauge,
+         "When the last cycle ended, in seconds since 1970.",
+         static_cast<double>(tally.lastCycleEnd)},
+        {"hostorix_cycles_total", MetricType::Counter, "Cycles completed since the start.",
+         static_cast<double>(tally.cycles)},
+    };
+    for (const auto& figure : figures) {
+        out.Family(figure.name, figure.type, figure.help);
+        out.Sample(figure.name, figure.value);
+    }
+    return out.Take();
+}
+
+}  // namespace vtx

@@ -1,0 +1,128 @@
+#include "metrics/metrics_server.h"
+
+#include <arpa/inet.h>
+#include <microhttpd.h>
+#include <netinet/in.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "metrics/exposition.h"
+
+namespace vtx {
+
+namespace {
+
+constexpr unsigned kConnectionLimit = 16;
+constexpr unsigned kConnectionTimeoutSeconds = 10;
+constexpr char kNotFound[] = "404 Not Found: the metrics are at /metrics\n";
+
+// Keeps the published text alive until the response that points into it is destroyed.
+struct HeldText {
+    std::shared_ptr<const std::string> text;
+};
+
+void ReleaseHeldText(void* held) { delete static_cast<HeldText*>(held); }
+
+MHD_Result Queue(MHD_Connection* connection, unsigned status, MHD_Response* response,
+                 const char* contentType) {
+    if (response == nullptr) return MHD_NO;
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, contentType);
+    const MHD_Result queued = MHD_queue_response(connection, status, response);
+    MHD_destroy_response(response);
+    return queued;
+}
+
+MHD_Result Answer(void* cls, MHD_Connection* connection, const char* url, const char* method,
+                  const char*, const char*, std::size_t* uploadSize, void** requestState) {
+    // The first call for a request only announces it; the answer comes with the second, once
+    // any body has been read (and dropped).
+    if (*requestState == nullptr) {
+        static int announced;
+        *requestState = &announced;
+        return MHD_YES;
+    }
+    if (*uploadSize != 0) {
+        *uploadSize = 0;
+        return MHD_YES;
+    }
+    const bool get = std::strcmp(method, MHD_HTTP_METHOD_GET) == 0 ||
+                     std::strcmp(method, MHD_HTTP_METHOD_HEAD) == 0;
+    if (!get || std::strcmp(url, "/metrics") != 0) {
+        MHD_Response* response = MHD_create_response_from_buffer(
+            sizeof kNotFound - 1, const_cast<char*>(kNotFound), MHD_RESPMEM_PERSISTENT);
+        return Queue(connection, MHD_HTTP_NOT_FOUND, response, "text/plain; charset=utf-8");
+    }
+    auto* held = new HeldText{static_cast<MetricsServer*>(cls)->Current()};
+    MHD_Response* response = MHD_create_response_from_buffer_with_free_callback_cls(
+        held->text->size(), const_cast<char*>(held->text->data()), &ReleaseHeldText, held);
+    if (response == nullptr) {
+        delete held;
+        return MHD_NO;
+    }
+    return Queue(connection, MHD_HTTP_OK, response, kExpositionContentType);
+}
+
+}  // namespace
+
+std::optional<ListenAddress> ParseListenAddress(const std::string& text) {
+    const std::size_t colon = text.rfind(':');
+    if (colon == std::string::npos) return std::nullopt;
+    const auto address = ParseDotted(text.substr(0, colon));
+    const std::string port = text.substr(colon + 1);
+    if (!address || port.empty() || port.size() > 5) return std::nullopt;
+    unsigned value = 0;
+    for (const char c : port) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (value > 65535) return std::nullopt;
+    return ListenAddress{*address, static_cast<std::uint16_t>(value)};
+}
+
+Result<std::unique_ptr<MetricsServer>, std::string> MetricsServer::Start(ListenAddress where) {
+    std::unique_ptr<MetricsServer> server(new MetricsServer());
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(where.port);
+    address.sin_addr.s_addr = htonl(where.address);
+    errno = 0;
+    server->daemon_ = MHD_start_daemon(
+        MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_POLL, where.port, nullptr,
+        nullptr, &Answer, server.get(), MHD_OPTION_SOCK_ADDR, &address,
+        MHD_OPTION_CONNECTION_LIMIT, kConnectionLimit, MHD_OPTION_CONNECTION_TIMEOUT,
+        kConnectionTimeoutSeconds, MHD_OPTION_END);
+    if (server->daemon_ == nullptr) {
+        const int error = errno;
+        std::string why = "cannot serve the metrics on " + FormatDotted(where.address) + ":" +
+                          std::to_string(where.port);
+        if (error != 0) why += ": " + std::string(std::strerror(error));
+        return why;
+    }
+    const MHD_DaemonInfo* info = MHD_get_daemon_info(server->daemon_, MHD_DAEMON_INFO_BIND_PORT);
+    server->port_ = info != nullptr ? info->port : where.port;
+    return server;
+}
+
+MetricsServer::~MetricsServer() {
+    if (daemon_ != nullptr) MHD_stop_daemon(daemon_);
+}
+
+void MetricsServer::Publish(std::string text) {
+    auto shared = std::make_shared<const std::string>(std::move(text));
+    std::lock_guard lock(mutex_);
+    text_ = std::move(shared);
+}
+
+std::shared_ptr<const std::string> MetricsServer::Current() {
+    std::lock_guard lock(mutex_);
+    ++scrapes_;
+    return text_;
+}
+
+std::uint64_t MetricsServer::scrapes() const {
+    std::lock_guard lock(mutex_);
+    return scrapes_;
+}
+
+}  // namespace vtx

@@ -1,0 +1,55 @@
+#pragma once
+// Serves the last published metrics text at GET /metrics over HTTP (libmicrohttpd, one polling
+// thread of its own), on one address and port only. Every other path or method gets 404. A
+// scrape never waits for the work that produces the figures: it is answered from the text last
+// published, which it shares without a copy.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "common/address.h"
+#include "common/result.h"
+
+struct MHD_Daemon;
+
+namespace vtx {
+
+// "ADDRESS:PORT" (dotted address, port 0-65535; 0 asks the system for a free port).
+struct ListenAddress {
+    Ipv4 address = 0;
+    std::uint16_t port = 0;
+};
+std::optional<ListenAddress> ParseListenAddress(const std::string& text);
+
+class MetricsServer {
+public:
+    // Binds and starts serving; the text is empty until the first Publish. The error says why
+    // the address could not be served (taken, not ours, not allowed).
+    static Result<std::unique_ptr<MetricsServer>, std::string> Start(ListenAddress where);
+    ~MetricsServer();
+    MetricsServer(const MetricsServer&) = delete;
+    MetricsServer& operator=(const MetricsServer&) = delete;
+
+    // The text every later scrape gets.
+    void Publish(std::string text);
+    // The port bound (the one asked for, or the one the system chose for 0).
+    std::uint16_t port() const { return port_; }
+    std::uint64_t scrapes() const;
+
+    // Used by the request handler.
+    std::shared_ptr<const std::string> Current();
+
+private:
+    MetricsServer() = default;
+
+    MHD_Daemon* daemon_ = nullptr;
+    std::uint16_t port_ = 0;
+    mutable std::mutex mutex_;
+    std::shared_ptr<const std::string> text_ = std::make_shared<const std::string>();
+    std::uint64_t scrapes_ = 0;
+};
+
+}  // namespace vtx

@@ -1,0 +1,175 @@
+#include "metrics/monitor_metrics.h"
+
+#include <cstdio>
+#include <mutex>
+
+#include "common/address.h"
+#include "common/update_check.h"
+#include "engine/classify.h"
+#include "hwaddr/mac_column.h"
+#include "metrics/exposition.h"
+
+namespace vtx {
+
+namespace {
+
+constexpr std::size_t kBytesPerNode = 400;  // a node's three samples, as room to reserve
+
+// A column's text as a label: "-" (nothing known) becomes the empty value, which is how the
+// format says that a label has none.
+std::string_view Known(const std::string& text) {
+    return text == text::kNone ? std::string_view() : std::string_view(text);
+}
+
+// A distance that holds a count: the same LAN, or a number of hops ("?" and "-" do not).
+bool HasHopCount(const std::string& distance) {
+    return distance == DistanceText(0) || (!distance.empty() && distance[0] >= '1' && distance[0] <= '9');
+}
+
+std::string RangeText(const ScanRange& range) {
+    return FormatDotted(range.first) + "-" + FormatDotted(range.last());
+}
+
+double Seconds(std::uint64_t ms) { return static_cast<double>(ms) / 1000.0; }
+
+void WriteNodes(ExpositionWriter& out, const ScanEngine& engine, std::string_view profile) {
+    out.Reserve(engine.nodes.size() * kBytesPerNode);
+    out.Family("vantorix_node_up", MetricType::Gauge,
+               "1 when the node answered in the last completed cycle, 0 when it did not.");
+    for (std::size_t i = 0; i < engine.nodes.size(); ++i) {
+        const NodeRow& row = engine.nodes.row(i);
+        const MacColumnParts mac = SplitMacColumn(row.texts[kColMac]);
+        out.Sample("vantorix_node_up",
+                   {{"profile", profile},
+                    {"address", row.caption},
+                    {"hostname", Known(row.texts[kColHostName])},
+                    {"netbios", Known(row.texts[kColNbtName])},
+                    {"os", Known(row.texts[kColSistOp])},
+                    {"distance", Known(row.texts[kColDistanza])},
+                    {"mac", mac.mac},
+                    {"vendor", mac.vendor}},
+                   row.texts[kColStato] == text::kOnline ? 1 : 0);
+    }
+    out.Family("vantorix_node_hops", MetricType::Gauge,
+               "Routers between this system and the node (0 on the same LAN).");
+    for (std::size_t i = 0; i < engine.nodes.size(); ++i) {
+        const NodeRow& row = engine.nodes.row(i);
+        if (!HasHopCount(row.texts[kColDistanza])) continue;
+        out.Sample("vantorix_node_hops", {{"profile", profile}, {"address", row.caption}},
+                   HopsFromText(row.texts[kColDistanza]));
+    }
+    out.Family("vantorix_node_trapped", MetricType::Gauge,
+               "1 when the node's changes are trapped (reported and alerted), 0 when not.");
+    for (std::size_t i = 0; i < engine.nodes.size(); ++i) {
+        const NodeRow& row = engine.nodes.row(i);
+        out.Sample("vantorix_node_trapped", {{"profile", profile}, {"address", row.caption}},
+                   row.texts[kColTrap] == text::kOn ? 1 : 0);
+    }
+}
+
+void WriteRanges(ExpositionWriter& out, const ScanEngine& engine, std::string_view profile) {
+    out.Family("vantorix_range_nodes", MetricType::Gauge,
+               "Nodes of the range by state: online, offline, and listed in all.");
+    for (const ScanRange& range : engine.ranges) {
+        const std::string name = RangeText(range);
+        const std::pair<const char*, std::int32_t> states[] = {
+            {"online", range.counters.online},
+            {"offline", range.counters.offline},
+            {"listed", range.counters.listed}};
+        for (const auto& [state, count] : states) {
+            out.Sample("vantorix_range_nodes",
+                       {{"profile", profile}, {"range", name}, {"state", state}}, count);
+        }
+    }
+}
+
+void WriteChanges(ExpositionWriter& out, const ScanEngine& engine, std::string_view profile) {
+    out.Family("vantorix_last_cycle_changes", MetricType::Gauge,
+               "Nodes the last completed cycle found new, back online or gone offline.");
+    const std::pair<const char*, std::size_t> changes[] = {
+        {"new", engine.newList.size()},
+        {"back_online", engine.backOnlineList.size()},
+        {"gone_offline", engine.goneOfflineList.size()},
+        {"mac_changed", engine.macChanges.size()}};
+    for (const auto& [change, count] : changes) {
+        out.Sample("vantorix_last_cycle_changes", {{"profile", profile}, {"change", change}},
+                   static_cast<double>(count));
+    }
+}
+
+void WriteCycle(ExpositionWriter& out, const ScanEngine& engine, const CycleTally& cycle,
+                std::string_view profile) {
+    const RefreshCycle::Phases& phases = cycle.phases;
+    const MetricLabels labels = {{"profile", profile}};
+    const struct {
+        const char* name;
+        MetricType type;
+        const char* help;
+        double value;
+    } figures[] = {
+        {"vantorix_last_cycle_duration_seconds", MetricType::Gauge,
+         "How long the last completed cycle took.", Seconds(cycle.durationMs)},
+        {"vantorix_last_cycle_first_estimate_seconds", MetricType::Gauge,
+         "The duration the last completed cycle estimated at its start.",
+         Seconds(cycle.firstEstimateMs)},
+        {"vantorix_last_cycle_discovery_seconds", MetricType::Gauge,
+         "How long the last completed cycle's discovery of new nodes took.",
+         Seconds(phases.discoveryMs)},
+        {"vantorix_last_cycle_echo_requests", MetricType::Gauge,
+         "Echo requests the last completed cycle sent.", static_cast<double>(phases.echoRequests)},
+        {"vantorix_last_cycle_echo_replies", MetricType::Gauge,
+         "Echo replies to the cycle's requests received during the last completed cycle.",
+         static_cast<double>(phases.echoReplies)},
+        {"vantorix_last_cycle_end_timestamp_seconds", MetricType::Gauge,
+         "When the last completed cycle ended, in seconds since 1970.",
+         static_cast<double>(engine.lastRefreshTime.load())},
+        {"vantorix_cycles_total", MetricType::Counter, "Cycles completed since the start.",
+         static_cast<double>(cycle.completed)},
+        {"vantorix_echo_requests_total", MetricType::Counter,
+         "Echo requests the cycles sent since the start.",
+         static_cast<double>(engine.echoRequestsSent.load())},
+        {"vantorix_echo_replies_total", MetricType::Counter,
+         "Echo replies to the cycles' requests since the start.",
+         static_cast<double>(engine.echoRepliesSeen.load())},
+    };
+    for (const auto& figure : figures) {
+        out.Family(figure.name, figure.type, figure.help);
+        out.Sample(figure.name, labels, figure.value);
+    }
+    out.Family("vantorix_trap_mail_total", MetricType::Counter,
+               "Trap mails since the start, by result: sent, or failed (not sent).");
+    out.Sample("vantorix_trap_mail_total", {{"profile", profile}, {"result", "sent"}},
+               static_cast<double>(engine.trapMailsSent.load()));
+    out.Sample("vantorix_trap_mail_total", {{"profile", profile}, {"result", "failed"}},
+               static_cast<double>(engine.trapMailsFailed.load()));
+}
+
+}  // namespace
+
+std::string BuildVersionText() {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.4f", kVantorixVersion);
+    return text;
+}
+
+CycleTally TallyOf(const RefreshCycle& cycle) {
+    return {cycle.lastDurationMs(), cycle.lastFirstEstimateMs(), cycle.lastPhases(),
+            cycle.completedCycles()};
+}
+
+std::string MonitorMetricsText(ScanEngine& engine, const CycleTally& cycle,
+                               const std::string& profile) {
+    ExpositionWriter out;
+    out.Family("vantorix_build_info", MetricType::Gauge, "The program's version, as a label.");
+    out.Sample("vantorix_build_info", {{"version", BuildVersionText()}}, 1);
+    {
+        std::lock_guard lock(engine.vtxData);
+        WriteNodes(out, engine, profile);
+        WriteRanges(out, engine, profile);
+        WriteChanges(out, engine, profile);
+    }
+    WriteCycle(out, engine, cycle, profile);
+    return out.Take();
+}
+
+}  // namespace vtx

@@ -1,0 +1,28 @@
+#pragma once
+// The monitor's figures in the exposition format: every node of the list with its facts, every
+// range's counters, the last completed cycle, the trap mails and the build.
+
+#include <string>
+
+#include "engine/cycle.h"
+#include "engine/scan_engine.h"
+
+namespace vtx {
+
+// What the cycles tell of themselves.
+struct CycleTally {
+    std::uint32_t durationMs = 0, firstEstimateMs = 0;
+    RefreshCycle::Phases phases;
+    std::uint64_t completed = 0;
+};
+CycleTally TallyOf(const RefreshCycle& cycle);
+
+// The text for the list and the cycles as they stand; takes vtxData for the tables. Built
+// between cycles (a cycle's rows are half-way until it completes).
+std::string MonitorMetricsText(ScanEngine& engine, const CycleTally& cycle,
+                               const std::string& profile);
+
+// The version the build_info metrics carry.
+std::string BuildVersionText();
+
+}  // namespace vtx

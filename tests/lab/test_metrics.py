@@ -1,0 +1,176 @@
+"""The metrics of a headless run, read as a monitoring system reads them: a stock Prometheus one
+router away scrapes the scan's and the watch's /metrics every second, and its query API must
+show a lab host go from 1 to 0 when the host is switched off; the file output passes promtool;
+hostile names come through the format whole."""
+import json
+import signal
+import subprocess
+import time
+
+from labtest import LAB, LabCase, ns, set_host
+from test_hostorix_cli import host_file
+
+SCAN_RANGE = "10.199.1.10-10.199.1.21"
+MARKUP_NAME = 'gone"><img/src=x/onerror=alert(1)><script>alert(2)</script>.vtxlab'
+# A watched host's name as a user may type it, with every character the format escapes.
+HOSTILE_NAME = 'a "quoted" back\\slash\nsecond line <b>markup</b>'
+
+
+def prometheus(query):
+    """The instant vector Prometheus gives for the query, asked from the monitor's side."""
+    url = "http://%s:%s/api/v1/query" % (LAB["PROM_IP"], LAB["PROM_PORT"])
+    done = ns(LAB["MON"], "/usr/bin/python3", "-c", """
+import sys, urllib.parse, urllib.request
+data = urllib.parse.urlencode({"query": sys.argv[2]}).encode()
+print(urllib.request.urlopen(sys.argv[1], data=data, timeout=5).read().decode())
+""", url, query)
+    answer = json.loads(done.stdout)
+    assert answer["status"] == "success", answer
+    return answer["data"]["result"]
+
+
+def wait_for_value(query, value, timeout=60):
+    """Waits until every series of the query has the value; gives those series."""
+    deadline = time.time() + timeout
+    series = []
+    while time.time() < deadline:
+        series = prometheus(query)
+        if series and all(s["value"][1] == value for s in series):
+            return series
+        time.sleep(0.5)
+    raise AssertionError("%s did not become %s: %r" % (query, value, series))
+
+
+def http_status(address, port, method, path):
+    done = ns(LAB["MON"], "/usr/bin/python3", "-c", """
+import http.client, sys
+c = http.client.HTTPConnection(sys.argv[1], int(sys.argv[2]), timeout=5)
+c.request(sys.argv[3], sys.argv[4])
+r = c.getresponse()
+print(r.status, r.getheader("Content-Type"))
+""", address, str(port), method, path, check=False)
+    return done.stdout.strip() or done.stderr.strip().splitlines()[-1]
+
+
+class MetricsTest(LabCase):
+    def start_scan(self, *extra):
+        run = self.start_cli("scan", "--home", str(self.home), "--range", SCAN_RANGE,
+                             "--cycles", "1000", "--interval", "1", *extra)
+        self.addCleanup(lambda: run.process.poll() is None and run.process.kill())
+        return run
+
+    def stop(self, run):
+        run.send_signal(signal.SIGINT)
+        status, _, err = run.finish(timeout=60)
+        self.assertIn(status, (0, 130), err)  # between cycles, or a cycle that was stopped
+        return err
+
+    def test_prometheus_sees_a_host_go_offline(self):
+        metrics_file = self.home / "vantorix.prom"
+        run = self.start_scan("--metrics-listen", "%s:%s" % (LAB["MON_IP"], LAB["METRICS_PORT"]),
+                              "--metrics-file", str(metrics_file))
+        gone = 'vantorix_node_up{address="%s"}' % LAB["GONE_IP"]
+        up = wait_for_value(gone, "1")
+        labels = up[0]["metric"]
+        # The markup name arrives as it was, and the scrape configuration's labels beside it.
+        self.assertEqual(labels["hostname"], MARKUP_NAME)
+        self.assertEqual((labels["job"], labels["site"], labels["distance"]),
+                         ("vantorix", "lab", "Stessa LAN"))
+        self.assertEqual(prometheus('vantorix_node_up{address="%s"}' % LAB["PLAIN_IP"])[0]["metric"]
+                         ["vendor"], "Intel Corporate")
+        # The name with terminal escapes keeps its text; the escapes do not survive.
+        odd = prometheus('vantorix_node_up{address="%s"}' % LAB["ODD_IP"])[0]["metric"]["hostname"]
+        self.assertTrue(odd.startswith("evil?]0;owned??[2J"), odd)
+        self.assertFalse(any(ord(c) < 32 for c in odd))
+
+        set_host("vtx-gone", False)
+        wait_for_value(gone, "0")
+        wait_for_value('vantorix_last_cycle_changes{change="gone_offline"}', "1", timeout=30)
+        cycles = float(prometheus("vantorix_cycles_total")[0]["value"][1])
+        self.assertGreaterEqual(cycles, 2)
+
+        # Only /metrics, only GET; nothing on the other addresses of the monitor.
+        port = LAB["METRICS_PORT"]
+        self.assertEqual(http_status(LAB["MON_IP"], port, "GET", "/metrics"),
+                         "200 text/plain; version=0.0.4; charset=utf-8")
+        self.assertTrue(http_status(LAB["MON_IP"], port, "GET", "/").startswith("404"))
+        self.assertTrue(http_status(LAB["MON_IP"], port, "POST", "/metrics").startswith("404"))
+        self.assertIn("Connection refused", http_status("127.0.0.1", port, "GET", "/metrics"))
+        self.stop(run)
+
+        check = subprocess.run(["promtool", "check", "metrics"], input=metrics_file.read_bytes(),
+                               capture_output=True)
+        self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
+        text = metrics_file.read_text()
+        self.assertIn('hostname="gone\\"><img/src=x/onerror=alert(1)><script>alert(2)</script>.vtxlab"',
+                      text)
+        self.assertIn('vantorix_node_up{profile="",address="%s"' % LAB["GONE_IP"], text)
+
+    def test_watch_metrics_name_the_test_that_found_each_host_up(self):
+        self.cli("home", "--home", str(self.home))
+        host_file(self.home / "hostlist.dat", [
+            (LAB["PLAIN_IP"], HOSTILE_NAME, []),
+            (LAB["UDPONLY_IP"], "udponly", []),
+            (LAB["TCPONLY_IP"], "tcponly", [8080]),
+            (LAB["DEAD_IP"], "dead", [80]),
+        ])
+        # The plain host drops the UDP probes: only its echo reply can find it up.
+        rule = ["INPUT", "-p", "udp", "-j", "DROP"]
+        ns("vtx-plain", "iptables", "-I", *rule)
+        self.addCleanup(ns, "vtx-plain", "iptables", "-D", *rule, check=False)
+        metrics_file = self.home / "hostorix.prom"
+        run = self.start_cli("watch", "--home", str(self.home), "--timeout", "2", "--udp-port", "0",
+                             "--cycles", "1000", "--interval", "1", "--metrics-file", str(metrics_file),
+                             "--metrics-listen", "%s:%s" % (LAB["MON_IP"], LAB["WATCH_METRICS_PORT"]))
+        self.addCleanup(lambda: run.process.poll() is None and run.process.kill())
+        found = {}
+        deadline = time.time() + 60
+        while time.time() < deadline and len(found) < 4:
+            found = {s["metric"]["address"]: s for s in prometheus("hostorix_host_up")}
+            time.sleep(0.5)
+        self.assertEqual({a: (s["metric"]["criterion"], s["value"][1]) for a, s in found.items()}, {
+            LAB["PLAIN_IP"]: ("icmp", "1"),
+            LAB["UDPONLY_IP"]: ("udp", "1"),
+            LAB["TCPONLY_IP"]: ("tcp", "1"),
+            LAB["DEAD_IP"]: ("none", "0"),
+        })
+        self.assertEqual(found[LAB["PLAIN_IP"]]["metric"]["name"], HOSTILE_NAME)
+        check_times = {s["metric"]["address"]: float(s["value"][1])
+                       for s in prometheus("hostorix_host_check_seconds")}
+        # The silent host waited for the whole TCP budget; the TCP host needed the sweep first.
+        self.assertGreaterEqual(check_times[LAB["DEAD_IP"]], 2)
+        self.assertGreater(check_times[LAB["TCPONLY_IP"]], check_times[LAB["UDPONLY_IP"]])
+        self.stop(run)
+        check = subprocess.run(["promtool", "check", "metrics"], input=metrics_file.read_bytes(),
+                               capture_output=True)
+        self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
+        self.assertIn('name="a \\"quoted\\" back\\\\slash\\nsecond line <b>markup</b>"',
+                      metrics_file.read_text())
+
+    def test_an_address_that_cannot_be_served_is_refused_before_the_sweep(self):
+        # Taken: a listener of our own on the port.
+        holder = subprocess.Popen(["ip", "netns", "exec", LAB["MON"], "/usr/bin/python3", "-c", """
+import socket, sys, time
+s = socket.socket(); s.bind((sys.argv[1], int(sys.argv[2]))); s.listen(); print("ready", flush=True)
+time.sleep(60)
+""", LAB["MON_IP"], LAB["METRICS_PORT"]], stdout=subprocess.PIPE, text=True)
+        self.addCleanup(holder.stdout.close)
+        self.addCleanup(holder.wait)
+        self.addCleanup(holder.kill)
+        self.assertEqual(holder.stdout.readline().strip(), "ready")
+        cases = {
+            "%s:%s" % (LAB["MON_IP"], LAB["METRICS_PORT"]): "Address already in use",
+            "10.199.1.99:%s" % LAB["METRICS_PORT"]: "Cannot assign requested address",
+        }
+        profile = self.home / "refused.vtx"
+        for listen, reason in cases.items():
+            for command in (["scan", "--profile", str(profile), "--range", SCAN_RANGE],
+                            ["watch", "--host", LAB["PLAIN_IP"], "--udp-port", "0"]):
+                with self.subTest(listen=listen, command=command[0]):
+                    started = time.monotonic()
+                    done = self.cli(*command, "--home", str(self.home), "--metrics-listen", listen)
+                    self.assertEqual(done.returncode, 1, done.stderr)
+                    self.assertIn("cannot serve the metrics on %s: %s" % (listen, reason), done.stderr)
+                    self.assertEqual(done.stdout, "")
+                    self.assertLess(time.monotonic() - started, 2)
+        self.assertFalse(profile.exists())
