@@ -2,10 +2,15 @@
 
 #include <arpa/inet.h>
 #include <microhttpd.h>
+#include <zlib.h>
 #include <netinet/in.h>
 
 #include <cerrno>
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <string_view>
 
 #include "metrics/exposition.h"
 
@@ -19,10 +24,55 @@ constexpr char kNotFound[] = "404 Not Found: the metrics are at /metrics\n";
 
 // Keeps the published text alive until the response that points into it is destroyed.
 struct HeldText {
-    std::shared_ptr<const std::string> text;
+    std::shared_ptr<MetricsServer::Published> published;
 };
 
 void ReleaseHeldText(void* held) { delete static_cast<HeldText*>(held); }
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+// True when the request's Accept-Encoding names gzip with a weight above 0 ("gzip;q=0" refuses
+// it).
+bool AcceptsGzip(MHD_Connection* connection) {
+    const char* accepted =
+        MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_ACCEPT_ENCODING);
+    if (accepted == nullptr) return false;
+    const std::string_view list(accepted);
+    for (std::size_t at = 0; at <= list.size();) {
+        const std::size_t comma = std::min(list.find(',', at), list.size());
+        const std::string_view item = list.substr(at, comma - at);
+        at = comma + 1;
+        const std::size_t semicolon = item.find(';');
+        if (Trimmed(item.substr(0, semicolon)) != "gzip") continue;
+        if (semicolon == std::string_view::npos) return true;
+        const std::string weight(Trimmed(item.substr(semicolon + 1)));
+        return !weight.starts_with("q=") || std::strtod(weight.c_str() + 2, nullptr) > 0;
+    }
+    return false;
+}
+
+// The text in gzip's format, fast rather than small; empty when zlib fails.
+std::string Compressed(const std::string& text) {
+    if (text.size() > std::numeric_limits<uInt>::max() / 2) return {};
+    z_stream stream{};
+    constexpr int kGzipWindow = 15 + 16;  // the largest window, with gzip's header and trailer
+    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, kGzipWindow, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        return {};
+    }
+    std::string out(deflateBound(&stream, static_cast<uLong>(text.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream.avail_in = static_cast<uInt>(text.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int result = deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return result == Z_STREAM_END ? out : std::string();
+}
 
 MHD_Result Queue(MHD_Connection* connection, unsigned status, MHD_Response* response,
                  const char* contentType) {
@@ -54,12 +104,16 @@ MHD_Result Answer(void* cls, MHD_Connection* connection, const char* url, const 
         return Queue(connection, MHD_HTTP_NOT_FOUND, response, "text/plain; charset=utf-8");
     }
     auto* held = new HeldText{static_cast<MetricsServer*>(cls)->Current()};
+    const bool gzip = AcceptsGzip(connection) && !held->published->Gzip().empty();
+    const std::string& body = gzip ? held->published->Gzip() : held->published->text();
     MHD_Response* response = MHD_create_response_from_buffer_with_free_callback_cls(
-        held->text->size(), const_cast<char*>(held->text->data()), &ReleaseHeldText, held);
+        body.size(), const_cast<char*>(body.data()), &ReleaseHeldText, held);
     if (response == nullptr) {
         delete held;
         return MHD_NO;
     }
+    MHD_add_response_header(response, MHD_HTTP_HEADER_VARY, MHD_HTTP_HEADER_ACCEPT_ENCODING);
+    if (gzip) MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_ENCODING, "gzip");
     return Queue(connection, MHD_HTTP_OK, response, kExpositionContentType);
 }
 
@@ -109,15 +163,20 @@ MetricsServer::~MetricsServer() {
 }
 
 void MetricsServer::Publish(std::string text) {
-    auto shared = std::make_shared<const std::string>(std::move(text));
+    auto published = std::make_shared<Published>(std::move(text));
     std::lock_guard lock(mutex_);
-    text_ = std::move(shared);
+    published_ = std::move(published);
 }
 
-std::shared_ptr<const std::string> MetricsServer::Current() {
+std::shared_ptr<MetricsServer::Published> MetricsServer::Current() {
     std::lock_guard lock(mutex_);
     ++scrapes_;
-    return text_;
+    return published_;
+}
+
+const std::string& MetricsServer::Published::Gzip() {
+    std::call_once(compressed_, [this] { gzip_ = Compressed(text_); });
+    return gzip_;
 }
 
 std::uint64_t MetricsServer::scrapes() const {

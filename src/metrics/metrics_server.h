@@ -2,7 +2,9 @@
 // Serves the last published metrics text at GET /metrics over HTTP (libmicrohttpd, one polling
 // thread of its own), on one address and port only. Every other path or method gets 404. A
 // scrape never waits for the work that produces the figures: it is answered from the text last
-// published, which it shares without a copy.
+// published, which it shares without a copy. A scraper that accepts gzip (Prometheus does) gets
+// the text compressed, made once per published text at its first such scrape: a large network's
+// figures are tens of megabytes as text and a tenth of that compressed.
 
 #include <cstdint>
 #include <memory>
@@ -39,8 +41,21 @@ public:
     std::uint16_t port() const { return port_; }
     std::uint64_t scrapes() const;
 
+    // One published text, and its gzip form once a scrape asked for it.
+    class Published {
+    public:
+        explicit Published(std::string text) : text_(std::move(text)) {}
+        const std::string& text() const { return text_; }
+        // Compressed at the first call; empty when compression failed (the text goes plain).
+        const std::string& Gzip();
+
+    private:
+        const std::string text_;
+        std::once_flag compressed_;
+        std::string gzip_;
+    };
     // Used by the request handler.
-    std::shared_ptr<const std::string> Current();
+    std::shared_ptr<Published> Current();
 
 private:
     MetricsServer() = default;
@@ -48,7 +63,7 @@ private:
     MHD_Daemon* daemon_ = nullptr;
     std::uint16_t port_ = 0;
     mutable std::mutex mutex_;
-    std::shared_ptr<const std::string> text_ = std::make_shared<const std::string>();
+    std::shared_ptr<Published> published_ = std::make_shared<Published>(std::string());
     std::uint64_t scrapes_ = 0;
 };
 

@@ -190,15 +190,25 @@ TEST(HostMetricsTest, CriterionAndCheckTimeOfEachHost) {
 
 struct Reply {
     long status = 0;
-    std::string body, contentType;
+    std::string body, contentType, contentEncoding;
 };
+
+std::size_t Header(char* data, std::size_t size, std::size_t count, void* reply) {
+    const std::string line(data, size * count);
+    if (line.starts_with("Content-Encoding: ")) {
+        static_cast<Reply*>(reply)->contentEncoding = line.substr(18, line.find('\r') - 18);
+    }
+    return size * count;
+}
 
 std::size_t Collect(char* data, std::size_t size, std::size_t count, void* body) {
     static_cast<std::string*>(body)->append(data, size * count);
     return size * count;
 }
 
-Reply Ask(std::uint16_t port, const std::string& path, const char* method = "GET") {
+// `encodings` is the Accept-Encoding to send (none when null); libcurl undoes a gzip answer.
+Reply Ask(std::uint16_t port, const std::string& path, const char* method = "GET",
+          const char* encodings = nullptr) {
     Reply reply;
     CURL* curl = curl_easy_init();
     const std::string url = "http://127.0.0.1:" + std::to_string(port) + path;
@@ -207,6 +217,16 @@ Reply Ask(std::uint16_t port, const std::string& path, const char* method = "GET
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, 5L);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Header);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reply);
+    struct curl_slist* headers = nullptr;
+    if (encodings != nullptr) {
+        // Sent as given; libcurl decodes what it can.
+        headers = curl_slist_append(headers, (std::string("Accept-Encoding: ") + encodings).c_str());
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(curl, CURLOPT_HTTP_CONTENT_DECODING, 1L);
+        curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    }
     if (curl_easy_perform(curl) == CURLE_OK) {
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
         char* type = nullptr;
@@ -214,6 +234,7 @@ Reply Ask(std::uint16_t port, const std::string& path, const char* method = "GET
         if (type != nullptr) reply.contentType = type;
     }
     curl_easy_cleanup(curl);
+    curl_slist_free_all(headers);
     return reply;
 }
 
@@ -237,6 +258,14 @@ TEST(MetricsServerTest, ServesTheLastPublishedTextAtMetricsOnly) {
     EXPECT_EQ(first.body, "vantorix_cycles_total 1\n");
     server.Publish(large);
     EXPECT_EQ(Ask(server.port(), "/metrics").body, large);
+    // Compressed for a scraper that takes gzip, as Prometheus does; plain for one that refuses it.
+    const std::pair<const char*, const char*> encodings[] = {
+        {"gzip", "gzip"}, {"identity, gzip;q=0.5", "gzip"}, {"gzip;q=0", ""}, {"deflate", ""}};
+    for (const auto& [asked, given] : encodings) {
+        const Reply reply = Ask(server.port(), "/metrics", "GET", asked);
+        EXPECT_EQ(reply.contentEncoding, given) << asked;
+        EXPECT_EQ(reply.body, large) << asked;
+    }
 
     const std::pair<const char*, const char*> others[] = {
         {"/", "GET"}, {"/metrics/", "GET"}, {"/metrics?x=1", "POST"}, {"/metrics", "PUT"},
