@@ -38,8 +38,9 @@ n=0
 while kill -0 "$scan_pid" 2>/dev/null; do
   n=$((n + 1))
   if [ $((n % 2)) -eq 0 ]; then how=gzip; ask=(--compressed); else how=plain; ask=(); fi
-  in_space curl -s -o /dev/null --max-time 10 "${ask[@]}" -w "%{time_total} %{size_download} $how\n" \
-    "http://127.0.0.1:$port/metrics" >> "$work/scrapes" || true
+  # time, bytes on the wire, how, bytes of text (after gzip is undone)
+  line=$(in_space curl -s -o "$work/body" --max-time 10 "${ask[@]}" -w "%{time_total} %{size_download} $how" \
+    "http://127.0.0.1:$port/metrics") && echo "$line $(stat -c %s "$work/body")" >> "$work/scrapes" || true
   sleep 1
 done
 wait "$scan_pid"
@@ -47,11 +48,11 @@ wait "$scan_pid"
 python3 - "$work/scrapes" <<'PY'
 import statistics, sys
 rows = [line.split() for line in open(sys.argv[1]) if line.strip()]
-empty = [float(t) * 1000 for t, s, _ in rows if int(s) == 0]
+empty = [float(t) * 1000 for t, _, _, text in rows if int(text) == 0]
 print(f"scrapes: {len(rows)} ({len(empty)} before the first cycle completed, median {statistics.median(empty):.2f} ms)"
       if empty else f"scrapes: {len(rows)}")
 for how in ("plain", "gzip"):
-    full = [(float(t) * 1000, int(s)) for t, s, h in rows if int(s) > 0 and h == how]
+    full = [(float(t) * 1000, int(s)) for t, s, h, text in rows if int(text) > 0 and h == how]
     if full:
         times = sorted(t for t, _ in full)
         print(f"{how} scrapes of the /16's figures: {len(full)}, {full[-1][1]:,} bytes, time min {times[0]:.1f} "

@@ -12,6 +12,11 @@ VTX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-
 VTX_LAB_PACKAGES=(iproute2 iputils-ping iptables util-linux python3 python3-aiosmtpd snmpd snmp
                   samba samba-common-bin openssl openssh-server prometheus)
 
+# Making the Debian package (scripts/build-deb.sh) and checking it as Debian does (label
+# "install": lintian, the desktop entries, the service units, the shell completion).
+VTX_PACKAGE_PACKAGES=(dpkg-dev file)
+VTX_INSTALL_PACKAGES=(lintian desktop-file-utils systemd bash-completion)
+
 # LibreOffice and Chromium, to open the exports as their readers do (test label "office").
 VTX_OFFICE_PACKAGES=(libreoffice-writer-nogui libreoffice-calc-nogui chromium)
 

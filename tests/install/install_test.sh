@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# The Debian package as a user meets it: made by scripts/build-deb.sh, checked as Debian checks
+# packages (lintian, desktop-file-validate, systemd-analyze), installed with
+# apt-get, used from /usr/bin by a user without root (the raw-socket right comes from the
+# package), and removed again. Needs root and the lab (a scan of its LAN). A machine that has
+# the package installed already is left alone (exit 77, skipped).
+#   tests/install/install_test.sh [BUILD_DIR]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/tests/lab/lab.conf"
+build=${1:-$root/build}
+fail() { echo "install test: $*" >&2; exit 1; }
+
+if dpkg-query -W -f='${Status}' vantorix 2>/dev/null | grep -q "install ok installed"; then
+  echo "install test: vantorix is installed on this machine; the test would remove it, so it does not run"
+  exit 77
+fi
+work=$(mktemp -d)
+chmod 755 "$work"
+cleanup() {
+  if dpkg-query -W -f='${Status}' vantorix 2>/dev/null | grep -q "install ok installed"; then
+    DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq vantorix >/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+deb=$("$root/scripts/build-deb.sh" "$build" | tail -n1)
+[ -f "$deb" ] || fail "build-deb.sh gave no package ($deb)"
+echo "package: $deb"
+
+# --- what the package holds ---
+dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' > "$work/contents"
+for path in /usr/bin/vantorix /usr/bin/hostorix /usr/bin/vantorix-cli /usr/bin/vantorix-charts \
+            /usr/share/vantorix/vtxservices.dat /usr/share/vantorix/sounds/alert.wav \
+            /usr/share/applications/vantorix.desktop /usr/share/applications/hostorix.desktop \
+            /usr/share/icons/hicolor/48x48/apps/vantorix.png /usr/share/icons/hicolor/64x64/apps/hostorix.png \
+            /usr/share/icons/hicolor/128x128/apps/vantorix.png /usr/share/icons/hicolor/scalable/apps/hostorix.svg \
+            /usr/share/man/man1/vantorix.1.gz /usr/share/man/man1/hostorix.1.gz \
+            /usr/share/man/man1/vantorix-cli.1.gz /usr/share/man/man1/vantorix-charts.1.gz \
+            /usr/share/bash-completion/completions/vantorix-cli \
+            /usr/lib/systemd/system/vantorix-watch@.service /usr/lib/systemd/system/hostorix-watch.service \
+            /usr/share/doc/vantorix/copyright /usr/share/doc/vantorix/changelog.gz; do
+  grep -qx "$path" "$work/contents" || fail "the package lacks $path"
+done
+depends=$(dpkg-deb -f "$deb" Depends)
+for needed in libc6 libqt6widgets6 libsnmp40 libcurl4 libmicrohttpd12 libcap2-bin ieee-data \
+              qt6-translations-l10n; do
+  grep -q "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
+done
+lintian --fail-on error --display-level '>=error' "$deb" || fail "lintian found errors"
+
+# --- installed ---
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$deb" > "$work/apt.log" 2>&1 ||
+  { cat "$work/apt.log" >&2; fail "apt-get could not install the package"; }
+for program in vantorix hostorix vantorix-cli; do
+  getcap "/usr/bin/$program" | grep -q "cap_net_raw=ep" || fail "/usr/bin/$program lacks cap_net_raw"
+done
+desktop-file-validate /usr/share/applications/vantorix.desktop /usr/share/applications/hostorix.desktop \
+  > "$work/desktop" 2>&1 || { cat "$work/desktop" >&2; fail "desktop-file-validate refuses the entries"; }
+[ ! -s "$work/desktop" ] || { cat "$work/desktop" >&2; fail "desktop-file-validate has remarks"; }
+mkdir -p "$work/units"
+cp /usr/lib/systemd/system/vantorix-watch@.service "$work/units/vantorix-watch@lab.service"
+cp /usr/lib/systemd/system/hostorix-watch.service "$work/units/"
+(cd "$work/units" && systemd-analyze verify --man=no vantorix-watch@lab.service hostorix-watch.service) \
+  > "$work/verify" 2>&1 || { cat "$work/verify" >&2; fail "systemd-analyze refuses the units"; }
+[ ! -s "$work/verify" ] || { cat "$work/verify" >&2; fail "systemd-analyze has remarks on the units"; }
+zcat /usr/share/man/man1/vantorix-cli.1.gz > "$work/page"
+grep -q -- '--metrics-listen' "$work/page" || fail "the manual page lacks the options"
+/usr/bin/vantorix-cli --help > "$work/help" || fail "vantorix-cli --help failed"
+grep -q "vantorix-cli scan" "$work/help" || fail "vantorix-cli --help gives no usage"
+
+# Completion: the subcommands, and a subcommand's options.
+complete_words() {  # words...
+  bash -c 'source /usr/share/bash-completion/bash_completion
+           source /usr/share/bash-completion/completions/vantorix-cli
+           COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
+           _vantorix_cli vantorix-cli "${COMP_WORDS[-1]}" "${COMP_WORDS[-2]}"
+           printf "%s\n" "${COMPREPLY[@]}"' completion "$@"
+}
+[ "$(complete_words vantorix-cli sc)" = "scan" ] || fail "completion of 'sc': $(complete_words vantorix-cli sc)"
+[ "$(complete_words vantorix-cli watch --metrics-l)" = "--metrics-listen" ] || fail "completion of watch options"
+
+# A user without root sweeps the lab's LAN with the installed program: the right comes from the
+# package. Then as the service runs it: no new privileges, the right given as an ambient one.
+home="$work/home"
+mkdir "$home"
+chown nobody:nogroup "$home"
+as_nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+range="$PLAIN_IP-$WIN_IP"
+check_scan() {  # what output
+  python3 - "$1" "$2" "$PLAIN_IP" "$WIN_IP" <<'PY' || exit 1
+import json, sys
+what, out, plain, win = sys.argv[1:]
+nodes = {n["IPAddress"]: n for n in json.loads(out)["nodes"]}
+states = {a: nodes.get(a, {}).get("Status") for a in (plain, win)}
+if states != {plain: "ONLINE", win: "ONLINE"}:
+    sys.exit(f"install test: {what}: {states}")
+PY
+}
+out=$(ip netns exec "$MON" "${as_nobody[@]}" env HOME="$home" /usr/bin/vantorix-cli scan --home "$home/a" \
+  --range "$range" --format json) || fail "the scan as nobody failed"
+check_scan "a scan as nobody" "$out"
+out=$(ip netns exec "$MON" "${as_nobody[@]}" --inh-caps=+net_raw --ambient-caps=+net_raw --no-new-privs \
+  env HOME="$home" /usr/bin/vantorix-cli scan --home "$home/b" --range "$range" --format json) ||
+  fail "the scan as the service runs it failed"
+check_scan "a scan as the service runs it" "$out"
+
+# --- removed ---
+DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq vantorix > "$work/apt.log" 2>&1 ||
+  { cat "$work/apt.log" >&2; fail "apt-get could not remove the package"; }
+for path in /usr/bin/vantorix-cli /usr/share/vantorix /usr/share/applications/vantorix.desktop; do
+  [ ! -e "$path" ] || fail "$path is still there after the removal"
+done
+echo "install test: passed"
