@@ -88,4 +88,12 @@ void ExpositionWriter::Sample(std::string_view name, const MetricLabels& labels,
     text_ += '\n';
 }
 
+void WriteFigures(ExpositionWriter& out, std::span<const SingleFigure> figures,
+                  const MetricLabels& labels) {
+    for (const SingleFigure& figure : figures) {
+        out.Family(figure.name, figure.type, figure.help);
+        out.Sample(figure.name, labels, figure.value);
+    }
+}
+
 }  // namespace vtx

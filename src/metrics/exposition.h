@@ -6,6 +6,7 @@
 // nothing in them can start a new line or sample.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -44,5 +45,16 @@ public:
 private:
     std::string text_;
 };
+
+// A family of one sample, such as a cycle's duration.
+struct SingleFigure {
+    std::string_view name;
+    MetricType type;
+    std::string_view help;
+    double value;
+};
+// Each figure as its family and its one sample, with the labels.
+void WriteFigures(ExpositionWriter& out, std::span<const SingleFigure> figures,
+                  const MetricLabels& labels = {});
 
 }  // namespace vtx

@@ -14,8 +14,7 @@ double Seconds(std::chrono::milliseconds ms) { return static_cast<double>(ms.cou
 
 std::string HostMetricsText(const std::vector<MonitoredHost>& hosts, const HostWatchTally& tally) {
     ExpositionWriter out;
-    out.Family("vantorix_build_info", MetricType::Gauge, "The program's version, as a label.");
-    out.Sample("vantorix_build_info", {{"version", BuildVersionText()}}, 1);
+    WriteBuildInfo(out);
     std::vector<std::string> addresses;
     addresses.reserve(hosts.size());
     for (const MonitoredHost& host : hosts) addresses.push_back(FormatDotted(host.record.address));
@@ -38,12 +37,7 @@ std::string HostMetricsText(const std::vector<MonitoredHost>& hosts, const HostW
                    {{"address", addresses[i]}, {"name", hosts[i].record.name}},
                    Seconds(hosts[i].decidedAfter));
     }
-    const struct {
-        const char* name;
-        MetricType type;
-        const char* help;
-        double value;
-    } figures[] = {
+    const SingleFigure figures[] = {
         {"hostorix_last_cycle_duration_seconds", MetricType::Gauge,
          "How long the last cycle took.", Seconds(tally.lastCycle.total)},
         {"hostorix_last_cycle_sweep_seconds", MetricType::Gauge,
@@ -57,10 +51,7 @@ std::string HostMetricsText(const std::vector<MonitoredHost>& hosts, const HostW
         {"hostorix_cycles_total", MetricType::Counter, "Cycles completed since the start.",
          static_cast<double>(tally.cycles)},
     };
-    for (const auto& figure : figures) {
-        out.Family(figure.name, figure.type, figure.help);
-        out.Sample(figure.name, figure.value);
-    }
+    WriteFigures(out, figures);
     return out.Take();
 }
 

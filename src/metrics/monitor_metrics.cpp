@@ -101,12 +101,7 @@ void WriteCycle(ExpositionWriter& out, const ScanEngine& engine, const CycleTall
                 std::string_view profile) {
     const RefreshCycle::Phases& phases = cycle.phases;
     const MetricLabels labels = {{"profile", profile}};
-    const struct {
-        const char* name;
-        MetricType type;
-        const char* help;
-        double value;
-    } figures[] = {
+    const SingleFigure figures[] = {
         {"vantorix_last_cycle_duration_seconds", MetricType::Gauge,
          "How long the last completed cycle took.", Seconds(cycle.durationMs)},
         {"vantorix_last_cycle_first_estimate_seconds", MetricType::Gauge,
@@ -132,10 +127,7 @@ void WriteCycle(ExpositionWriter& out, const ScanEngine& engine, const CycleTall
          "Echo replies to the cycles' requests since the start.",
          static_cast<double>(engine.echoRepliesSeen.load())},
     };
-    for (const auto& figure : figures) {
-        out.Family(figure.name, figure.type, figure.help);
-        out.Sample(figure.name, labels, figure.value);
-    }
+    WriteFigures(out, figures, labels);
     out.Family("vantorix_trap_mail_total", MetricType::Counter,
                "Trap mails since the start, by result: sent, or failed (not sent).");
     out.Sample("vantorix_trap_mail_total", {{"profile", profile}, {"result", "sent"}},
@@ -152,6 +144,11 @@ std::string BuildVersionText() {
     return text;
 }
 
+void WriteBuildInfo(ExpositionWriter& out) {
+    out.Family("vantorix_build_info", MetricType::Gauge, "The program's version, as a label.");
+    out.Sample("vantorix_build_info", {{"version", BuildVersionText()}}, 1);
+}
+
 CycleTally TallyOf(const RefreshCycle& cycle) {
     return {cycle.lastDurationMs(), cycle.lastFirstEstimateMs(), cycle.lastPhases(),
             cycle.completedCycles()};
@@ -160,8 +157,7 @@ CycleTally TallyOf(const RefreshCycle& cycle) {
 std::string MonitorMetricsText(ScanEngine& engine, const CycleTally& cycle,
                                const std::string& profile) {
     ExpositionWriter out;
-    out.Family("vantorix_build_info", MetricType::Gauge, "The program's version, as a label.");
-    out.Sample("vantorix_build_info", {{"version", BuildVersionText()}}, 1);
+    WriteBuildInfo(out);
     {
         std::lock_guard lock(engine.vtxData);
         WriteNodes(out, engine, profile);

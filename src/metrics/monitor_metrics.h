@@ -22,7 +22,9 @@ CycleTally TallyOf(const RefreshCycle& cycle);
 std::string MonitorMetricsText(ScanEngine& engine, const CycleTally& cycle,
                                const std::string& profile);
 
-// The version the build_info metrics carry.
+// The version the build_info metrics carry, and that family.
 std::string BuildVersionText();
+class ExpositionWriter;
+void WriteBuildInfo(ExpositionWriter& out);
 
 }  // namespace vtx
