@@ -7,6 +7,7 @@
 
 #include "common/file_io.h"
 #include "common/utf8_text.h"
+#include "metrics/monitor_metrics.h"
 
 namespace vtx::cli {
 
@@ -31,9 +32,6 @@ bool TakeMetricsOption(const std::vector<std::string>& args, std::size_t& i, Met
 
 namespace {
 
-// Every text of ours starts so.
-constexpr std::string_view kMetricsFileStart = "# HELP vantorix_build_info ";
-
 // A file may be replaced only when it is missing or one of ours: metrics we wrote before.
 bool IsMetricsFileOrMissing(const std::string& path) {
     std::error_code ec;
@@ -42,7 +40,7 @@ bool IsMetricsFileOrMissing(const std::string& path) {
     if (!bytes) return false;
     const std::string_view start(reinterpret_cast<const char*>(bytes.value().data()),
                                  bytes.value().size());
-    return start.empty() || start.starts_with(kMetricsFileStart);
+    return start.empty() || start.starts_with(kMetricsTextStart);
 }
 
 }  // namespace

@@ -15,8 +15,6 @@ namespace vtx::cli {
 struct MetricsOptions {
     std::string file;                    // --metrics-file PATH
     std::optional<ListenAddress> listen;  // --metrics-listen ADDRESS:PORT
-
-    bool wanted() const { return !file.empty() || listen.has_value(); }
 };
 
 // Takes args[i] (and its value) when it is one of the two options: true when it was, with

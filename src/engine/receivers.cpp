@@ -126,9 +126,10 @@ void HandleIcmpDatagram(ScanEngine& engine, IpCheckStarter& checks,
                         std::span<const std::uint8_t> datagram) {
     const auto view = ReadIcmpDatagram(datagram);
     if (!view || view->identifier != engine.engineIcmpId || view->type != kIcmpEchoReply) return;
-    if (view->source != kLoopbackAddress) ++engine.echoRepliesSeen;
-    const bool accepted =
-        view->source != kLoopbackAddress && HandleEchoReply(engine, checks, view->source, view->ttl, view->code);
+    // The receiver's own hello comes from loopback: it is neither counted nor handled.
+    const bool fromPeer = view->source != kLoopbackAddress;
+    if (fromPeer) ++engine.echoRepliesSeen;
+    const bool accepted = fromPeer && HandleEchoReply(engine, checks, view->source, view->ttl, view->code);
     if (engine.view().LogVisible()) {
         std::string line = "<- Ping Response from " + FormatDotted(view->source);
         if (!accepted) line += " (ignored)";

@@ -235,7 +235,7 @@ void HostMonitor::RunCycle(milliseconds budget, std::stop_token threadStop) {
                 hosts_[i].check.reset();
                 if (hosts_[i].host.state == HostState::Checking) {
                     hosts_[i].host.state = HostState::Down;
-                    hosts_[i].host.decidedAfter = Since(started);
+                    hosts_[i].host.decidedAfter = SinceCycleStart();
                     downs.push_back(i);
                 }
                 hosts.push_back(hosts_[i].host);

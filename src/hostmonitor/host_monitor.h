@@ -124,8 +124,8 @@ private:
     CycleFigures figures_;
     std::atomic<bool> busy_{false};
     std::atomic<bool> cycleRunning_{false};
-    std::atomic<std::uint32_t> cycleId_{0};
-    std::atomic<std::chrono::steady_clock::rep> cycleStart_{0};  // steady clock, of this cycle  // 0 before the first sweep, else 0x10000 | identifier
+    std::atomic<std::uint32_t> cycleId_{0};  // 0 before the first sweep, else 0x10000 | identifier
+    std::atomic<std::chrono::steady_clock::rep> cycleStart_{0};  // when this cycle started
     std::stop_source halt_;
     std::jthread cycle_;
     std::jthread receiver_;

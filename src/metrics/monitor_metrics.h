@@ -3,6 +3,7 @@
 // range's counters, the last completed cycle, the trap mails and the build.
 
 #include <string>
+#include <string_view>
 
 #include "engine/cycle.h"
 #include "engine/scan_engine.h"
@@ -22,9 +23,11 @@ CycleTally TallyOf(const RefreshCycle& cycle);
 std::string MonitorMetricsText(ScanEngine& engine, const CycleTally& cycle,
                                const std::string& profile);
 
-// The version the build_info metrics carry, and that family.
+// The version the build_info metrics carry, and that family, which starts every text of ours
+// (so that a file of ours can be told from one that is not).
 std::string BuildVersionText();
 class ExpositionWriter;
 void WriteBuildInfo(ExpositionWriter& out);
+inline constexpr std::string_view kMetricsTextStart = "# HELP vantorix_build_info ";
 
 }  // namespace vtx
