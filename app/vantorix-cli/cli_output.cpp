@@ -27,47 +27,77 @@ std::string JsonOrNull(const std::string& text) { return text.empty() ? "null" :
 
 using Line = std::array<std::string, kColumns>;
 
-std::vector<Line> Lines(ScanEngine& engine) {
-    std::lock_guard lock(engine.vtxData);
-    std::vector<Line> lines;
-    lines.reserve(engine.nodes.size());
-    for (std::size_t i = 0; i < engine.nodes.size(); ++i) {
-        const NodeRow& row = engine.nodes.row(i);
-        Line line;
-        line[0] = row.caption;
-        for (int c = 0; c < kColumnCount; ++c) line[c + 1] = row.texts[c];
-        lines.push_back(std::move(line));
-    }
-    return lines;
+Line LineOf(const NodeRow& row) {
+    Line line;
+    line[0] = row.caption;
+    for (int c = 0; c < kColumnCount; ++c) line[c + 1] = row.texts[c];
+    return line;
 }
 
-std::string JsonList(const std::vector<std::string>& list) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < list.size(); ++i) out += (i ? "," : "") + JsonString(list[i]);
-    return out + "]";
+constexpr std::size_t kChunk = 512;
+
+// Copies the node list a chunk at a time under "VTXdata" and hands each line on outside the lock:
+// a big list costs one chunk's memory, and a slow reader of the output never holds the lock.
+template <class Use>
+void ForEachLine(ScanEngine& engine, Use use) {
+    std::vector<Line> chunk;
+    for (std::size_t start = 0;; start += kChunk) {
+        chunk.clear();
+        {
+            std::lock_guard lock(engine.vtxData);
+            const std::size_t end = std::min(engine.nodes.size(), start + kChunk);
+            for (std::size_t i = start; i < end; ++i) chunk.push_back(LineOf(engine.nodes.row(i)));
+        }
+        if (chunk.empty()) return;
+        for (const auto& line : chunk) use(line);
+    }
+}
+
+// The same for one of the engine's address lists.
+template <class Use>
+void ForEachListed(ScanEngine& engine, const std::vector<std::string> ScanEngine::*list, Use use) {
+    std::vector<std::string> chunk;
+    for (std::size_t start = 0;; start += kChunk) {
+        {
+            std::lock_guard lock(engine.vtxData);
+            const auto& all = engine.*list;
+            const std::size_t end = std::min(all.size(), start + kChunk);
+            chunk.assign(all.begin() + static_cast<long>(std::min(start, end)),
+                         all.begin() + static_cast<long>(end));
+        }
+        if (chunk.empty()) return;
+        for (const auto& address : chunk) use(address);
+    }
+}
+
+void PrintJsonList(std::FILE* out, ScanEngine& engine,
+                   const std::vector<std::string> ScanEngine::*list) {
+    std::fputc('[', out);
+    bool first = true;
+    ForEachListed(engine, list, [&](const std::string& address) {
+        std::fprintf(out, "%s%s", first ? "" : ",", JsonString(address).c_str());
+        first = false;
+    });
+    std::fputc(']', out);
 }
 
 }  // namespace
 
 
 void PrintTrapListsText(std::FILE* out, ScanEngine& engine, int cycle) {
-    std::vector<std::string> lists[3];
-    {
-        std::lock_guard lock(engine.vtxData);
-        lists[0] = engine.newList;
-        lists[1] = engine.backOnlineList;
-        lists[2] = engine.goneOfflineList;
-    }
     std::vector<ScanEngine::MacChange> macs;
     {
         std::lock_guard lock(engine.vtxData);
         macs = engine.macChanges;
     }
     const int titles[3] = {183, 184, 185};
+    const std::vector<std::string> ScanEngine::*lists[3] = {
+        &ScanEngine::newList, &ScanEngine::backOnlineList, &ScanEngine::goneOfflineList};
     std::fprintf(out, "Cycle %d\n", cycle);
     for (int k = 0; k < 3; ++k) {
         std::fprintf(out, "%s", Str(titles[k]));
-        for (const auto& address : lists[k]) std::fprintf(out, " %s", address.c_str());
+        ForEachListed(engine, lists[k],
+                      [out](const std::string& address) { std::fprintf(out, " %s", address.c_str()); });
         std::fprintf(out, "\n");
     }
     for (const auto& c : macs) {
@@ -78,45 +108,57 @@ void PrintTrapListsText(std::FILE* out, ScanEngine& engine, int cycle) {
 
 void PrintNodesText(std::FILE* out, ScanEngine& engine) {
     // Names come from the network: nothing in them may reach the terminal as a control sequence.
-    auto lines = Lines(engine);
-    for (auto& line : lines) {
-        for (auto& cell : line) cell = PrintableText(cell);
-    }
+    // The list is read twice, once for the widths of the columns and once to print them.
     std::array<std::size_t, kColumns> widths{};
     for (std::size_t c = 0; c < kColumns; ++c) widths[c] = Utf8Width(Caption(c));
-    for (const auto& line : lines) {
-        for (std::size_t c = 0; c < kColumns; ++c) widths[c] = std::max(widths[c], Utf8Width(line[c]));
-    }
+    ForEachLine(engine, [&widths](const Line& line) {
+        for (std::size_t c = 0; c < kColumns; ++c) {
+            widths[c] = std::max(widths[c], Utf8Width(PrintableText(line[c])));
+        }
+    });
     auto print = [&](auto text) {
         for (std::size_t c = 0; c < kColumns; ++c) {
             const std::string cell = text(c);
             std::fprintf(out, "%s%s", cell.c_str(),
-                         c + 1 == kColumns ? "\n" : std::string(widths[c] - Utf8Width(cell) + 2, ' ').c_str());
+                         c + 1 == kColumns ? "\n" : std::string(widths[c] - std::min(widths[c], Utf8Width(cell)) + 2, ' ').c_str());
         }
     };
     print([](std::size_t c) { return Caption(c); });
-    for (const auto& line : lines) print([&](std::size_t c) { return line[c]; });
+    ForEachLine(engine, [&](const Line& line) {
+        print([&line](std::size_t c) { return PrintableText(line[c]); });
+    });
 }
 
 void PrintJson(std::FILE* out, ScanEngine& engine, const std::string& profile,
                std::uint32_t cycleMs) {
-    const auto lines = Lines(engine);
-    std::string json = "{\"profile\":" + JsonString(profile) +
-                       ",\"cycle_ms\":" + std::to_string(cycleMs) + ",\"nodes\":[";
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        json += i ? ",{" : "{";
+    std::fprintf(out, "{\"profile\":%s,\"cycle_ms\":%u,\"nodes\":[", JsonString(profile).c_str(),
+                 static_cast<unsigned>(cycleMs));
+    bool first = true;
+    std::string json;
+    ForEachLine(engine, [&](const Line& line) {
+        json = first ? "{" : ",{";
+        first = false;
         for (std::size_t c = 0; c < kJsonKeys.size(); ++c) {
-            json += (c ? ",\"" : "\"") + std::string(kJsonKeys[c]) + "\":" + JsonString(lines[i][c]);
+            json += (c ? ",\"" : "\"") + std::string(kJsonKeys[c]) + "\":" + JsonString(line[c]);
         }
-        const MacColumnParts mac = SplitMacColumn(lines[i][kColumns - 1]);
+        const MacColumnParts mac = SplitMacColumn(line[kColumns - 1]);
         json += ",\"mac\":" + JsonOrNull(mac.mac) + ",\"vendor\":" + JsonOrNull(mac.vendor) + "}";
+        std::fputs(json.c_str(), out);
+    });
+    std::fputs("],\"new\":", out);
+    PrintJsonList(out, engine, &ScanEngine::newList);
+    std::fputs(",\"backOnline\":", out);
+    PrintJsonList(out, engine, &ScanEngine::backOnlineList);
+    std::fputs(",\"goneOffline\":", out);
+    PrintJsonList(out, engine, &ScanEngine::goneOfflineList);
+    std::vector<ScanEngine::MacChange> macs;
+    {
+        std::lock_guard lock(engine.vtxData);
+        macs = engine.macChanges;
     }
-    std::lock_guard lock(engine.vtxData);
-    json += "],\"new\":" + JsonList(engine.newList) +
-            ",\"backOnline\":" + JsonList(engine.backOnlineList) +
-            ",\"goneOffline\":" + JsonList(engine.goneOfflineList) + ",\"macChanged\":[";
-    for (std::size_t i = 0; i < engine.macChanges.size(); ++i) {
-        const auto& c = engine.macChanges[i];
+    json = ",\"macChanged\":[";
+    for (std::size_t i = 0; i < macs.size(); ++i) {
+        const auto& c = macs[i];
         json += std::string(i ? "," : "") + "{\"address\":" + JsonString(c.address) +
                 ",\"old\":" + JsonString(c.before) + ",\"new\":" + JsonString(c.now) +
                 ",\"vendor\":" + JsonOrNull(c.vendor) + "}";

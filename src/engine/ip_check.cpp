@@ -201,7 +201,7 @@ void IpCheckPool::StartIpCheck(NodeRow& row) {
     engine_.IncActiveChecks();
     std::lock_guard lock(mutex_);
     queue_.push_back(&row);
-    if (idle_ == 0 && threads_.size() < maxThreads_) {
+    if (queue_.size() > idle_ && threads_.size() < maxThreads_) {
         try {
             threads_.emplace_back([this](std::stop_token stop) { Work(stop); });
             peak_ = std::max(peak_, threads_.size());

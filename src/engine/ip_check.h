@@ -40,15 +40,16 @@ void IpCheck(ScanEngine& engine, IpCheckProbes& probes, NodeRow& row, std::stop_
 
 // Runs IP checks on a bounded set of threads. A check is counted in activeIpChecks from the
 // moment it is submitted until it has finished, so "no check running" means none queued either.
-// The pool grows a thread whenever every thread is busy, up to maxThreads; a few hundred
-// threads keep the name lookups (192 at once) and hop probes (20) busy while the NetBIOS and SNMP
-// sends queue on their mutexes, without one thread per node.
+// The pool grows a thread whenever more checks wait than threads are idle, up to maxThreads.
+// The checks' sends queue on the NetBIOS and SNMP mutexes one after the other, so a few dozen
+// threads keep that line full; the name lookups run on the shared blocking-call pool, which
+// keeps the whole process within 64 threads.
 //
 // Threads: StartIpCheck is called from the echo receiver (with "VTXdata" held: it only queues);
 // the checks run on the pool's threads; the destructor stops and joins them.
 class IpCheckPool : public IpCheckStarter {
 public:
-    static constexpr std::size_t kDefaultMaxThreads = 256;
+    static constexpr std::size_t kDefaultMaxThreads = 32;
 
     IpCheckPool(ScanEngine& engine, IpCheckProbes& probes,
                 std::size_t maxThreads = kDefaultMaxThreads);

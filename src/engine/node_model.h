@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/address.h"
+#include "engine/node_text.h"
 
 namespace vtx {
 
@@ -81,11 +82,12 @@ struct NodeRecord {
     NodeState curState = NodeState::Offline;
 };
 
+// Icon numbers and texts are kept small: a /16 profile holds 65,536 rows.
 struct NodeRow {
     std::string caption;  // dotted address
-    std::array<std::string, kColumnCount> texts;
-    int itemIcon = icon::kNodeNormal;
-    std::array<int, kColumnCount> icons{};
+    std::array<NodeText, kColumnCount> texts;
+    std::uint8_t itemIcon = icon::kNodeNormal;
+    std::array<std::uint8_t, kColumnCount> icons{};
     NodeRecord record;
 };
 

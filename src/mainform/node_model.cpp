@@ -39,7 +39,7 @@ QVariant NodeTableModel::data(const QModelIndex& index, int role) const {
     if (static_cast<std::size_t>(index.row()) >= engine_.nodes.size()) return {};
     const NodeRow& row = engine_.nodes.row(static_cast<std::size_t>(index.row()));
     if (role == Qt::DisplayRole) {
-        return QString::fromStdString(column == 0 ? row.caption : row.texts[column - 1]);
+        return QString::fromStdString(column == 0 ? row.caption : row.texts[column - 1].str());
     }
     const int icon = column == 0 ? row.itemIcon : row.icons[column - 1];
     const auto& icons = Icons();

@@ -191,7 +191,7 @@ TEST_F(IpCheckTest, AtMost192NameLookupsAtOnce) {
     engine.network.preciseHopCount = false;
     engine.network.pingPauseMs = 0;
     probes.holdLookups = true;
-    IpCheckPool pool(engine, probes);
+    IpCheckPool pool(engine, probes, 256);  // more threads than lookup slots
     AddNewNodes(pool, 200);
     for (int i = 0; i < 400 && probes.Waiting() < 192; ++i) std::this_thread::sleep_for(5ms);
     std::this_thread::sleep_for(50ms);
@@ -200,6 +200,24 @@ TEST_F(IpCheckTest, AtMost192NameLookupsAtOnce) {
     probes.Release();
     WaitForChecks();
     EXPECT_EQ(probes.peakLookups, 192);
+}
+
+TEST_F(IpCheckTest, DefaultPoolStaysWithinItsThreadsAndFinishesEveryCheck) {
+    engine.network.preciseHopCount = false;
+    engine.network.pingPauseMs = 0;
+    probes.holdLookups = true;
+    IpCheckPool pool(engine, probes);
+    AddNewNodes(pool, 200);
+    for (int i = 0; i < 400 && probes.Waiting() < 32; ++i) std::this_thread::sleep_for(5ms);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(probes.Waiting(), static_cast<int>(IpCheckPool::kDefaultMaxThreads));
+    EXPECT_EQ(engine.ActiveChecks(), 200u) << "the rest wait in the queue, counted";
+    probes.Release();
+    WaitForChecks();
+    EXPECT_EQ(pool.peakThreadCount(), IpCheckPool::kDefaultMaxThreads);
+    for (int i = 1; i <= 200; ++i) {
+        EXPECT_EQ(probes.StepsOf(Ip("10.0.0.0") + static_cast<Ipv4>(i)).size(), 3u) << i;
+    }
 }
 
 TEST_F(IpCheckTest, StopFinishesQueuedChecksWithoutNetworkWork) {
