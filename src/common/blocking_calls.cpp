@@ -6,6 +6,8 @@
 #include <system_error>
 #include <thread>
 
+#include "common/ticks.h"
+
 namespace vtx {
 
 struct BlockingCallPool::State {
@@ -63,6 +65,7 @@ std::size_t BlockingCallPool::threadCount() const {
 }
 
 void BlockingCallPool::Work(std::shared_ptr<State> state) {
+    NameThisThread("vtx-blocking");
     std::unique_lock lock(state->mutex);
     for (;;) {
         ++state->idle;

@@ -1,5 +1,8 @@
 #include "common/ticks.h"
 
+#include <pthread.h>
+
+#include <cstddef>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -15,5 +18,11 @@ std::uint32_t TickCountMs() {
 }
 
 std::uint32_t CurrentThreadId() { return static_cast<std::uint32_t>(::syscall(SYS_gettid)); }
+
+void NameThisThread(const char* name) {
+    char kept[16] = {};
+    for (std::size_t i = 0; i + 1 < sizeof kept && name[i] != '\0'; ++i) kept[i] = name[i];
+    ::pthread_setname_np(::pthread_self(), kept);
+}
 
 }  // namespace vtx

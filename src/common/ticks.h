@@ -12,6 +12,9 @@ std::uint32_t TickCountMs();
 // The kernel's identifier of the calling thread.
 std::uint32_t CurrentThreadId();
 
+// Names the calling thread as ps, top and perf show it (at most 15 characters are kept).
+void NameThisThread(const char* name);
+
 // A source of ticks, so that code that measures time can be driven by tests.
 using TickSource = std::uint32_t (*)();
 

@@ -98,7 +98,10 @@ bool RefreshCycle::Launch() {
     // Stoppable from the first moment: a stop that comes before the cycle has set itself up
     // ends it at its first check.
     stoppable_ = true;
-    thread_ = std::jthread([this](std::stop_token stop) { Run(stop); });
+    thread_ = std::jthread([this](std::stop_token stop) {
+        NameThisThread("vtx-cycle");
+        Run(stop);
+    });
     return true;
 }
 
@@ -204,7 +207,7 @@ void RefreshCycle::Run(std::stop_token stop) {
     }
     if (engine_.mailQuietRefreshes > 0) --engine_.mailQuietRefreshes;
     const std::uint32_t startTick = TickCountMs();
-    checks_.SetStopToken(stop);
+    checks_.BeginCycle(stop);
     view_.SetTrayAnimation(true);
     view_.CloseToolWindows();
 

@@ -1,6 +1,7 @@
 #include "engine/engine_runtime.h"
 
 #include "common/resolve.h"
+#include "common/ticks.h"
 #include "engine/netbios.h"
 #include "engine/os_probe.h"
 #include "engine/precise_hop.h"
@@ -21,7 +22,8 @@ NetworkProbes::NetworkProbes(ScanEngine& engine, const Socket& nbtSocket,
       snmpSocket_(snmpSocket),
       nbtPeer_(nbtPeer),
       snmpPeer_(snmpPeer),
-      resolver_(resolver ? resolver : &vtx::ReverseLookup) {}
+      resolver_(resolver ? resolver : &vtx::ReverseLookup),
+      systemResolver_(!resolver) {}
 
 void NetworkProbes::SendNbtQuery(Ipv4 address) {
     SendNbstatQuery(nbtSocket_, address, nbtPeer_);
@@ -48,7 +50,25 @@ std::optional<std::uint8_t> NetworkProbes::FirstPassReplyCode(Ipv4 address,
 }
 
 std::optional<std::string> NetworkProbes::ReverseLookup(Ipv4 address, std::stop_token stop) {
+    std::shared_ptr<const CycleResolver> cycle;
+    if (systemResolver_) {
+        std::lock_guard lock(cycleResolverMutex_);
+        cycle = cycleResolver_;
+    }
+    if (cycle && cycle->answersItself()) {
+        // Answered on this thread: the waits are stop-aware, and nothing is read again.
+        auto answer = cycle->Lookup(address, stop);
+        if (answer.outcome == CycleResolver::Outcome::Name) return std::move(answer.name);
+        if (answer.outcome == CycleResolver::Outcome::NoName) return std::nullopt;
+    }
     return LookUpUnlessStopped(resolver_, address, stop);
+}
+
+void NetworkProbes::BeginCycle() {
+    if (!systemResolver_) return;
+    auto cycle = std::make_shared<const CycleResolver>(ReadResolverConfig());
+    std::lock_guard lock(cycleResolverMutex_);
+    cycleResolver_ = std::move(cycle);
 }
 
 Result<Socket, SocketError> OpenProbeSocket(EngineView& view, std::uint16_t port,
@@ -97,15 +117,18 @@ EngineRuntime::EngineRuntime(ScanEngine& engine, Socket nbt, Socket snmp, Engine
     if (raw) {
         echoSocket_ = std::move(raw.value());
         echoReceiver_ = std::jthread([this](std::stop_token stop) {
+            NameThisThread("vtx-echo-rx");
             RunEchoReceiver(engine_, *checks_, echoSocket_, stop);
         });
     } else {
         engine_.view().RawSocketsUnavailable(RawSocketHelp(raw.error()));
     }
     nbtReceiver_ = std::jthread([this, peer = ports.nbtPeer](std::stop_token stop) {
+        NameThisThread("vtx-nbt-rx");
         RunNbtReceiver(engine_, nbtSocket_, peer, stop);
     });
     snmpReceiver_ = std::jthread([this, peer = ports.snmpPeer](std::stop_token stop) {
+        NameThisThread("vtx-snmp-rx");
         RunSnmpReceiver(engine_, snmpSocket_, peer, stop);
     });
 }

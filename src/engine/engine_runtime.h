@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
+#include "common/cycle_resolver.h"
 #include "common/resolve.h"
 #include "common/result.h"
 #include "common/socket.h"
@@ -32,7 +34,8 @@ struct EngineSetupError {
 };
 
 // The real network work of IP checks: the engine's UDP sockets, raw-socket hop probes and the
-// system's reverse lookups.
+// reverse lookups (with the system's configuration read once per cycle where the hosts file and
+// DNS are all it names; through the system's resolver otherwise).
 class NetworkProbes : public IpCheckProbes {
 public:
     NetworkProbes(ScanEngine& engine, const Socket& nbtSocket, const Socket& snmpSocket,
@@ -43,6 +46,8 @@ public:
     std::optional<std::uint8_t> FirstPassReplyCode(Ipv4 address, std::uint32_t timeoutMs,
                                                    std::stop_token stop) override;
     std::optional<std::string> ReverseLookup(Ipv4 address, std::stop_token stop) override;
+    // With the system's resolver: reads its files and name servers for the cycle.
+    void BeginCycle() override;
 
 private:
     ScanEngine& engine_;
@@ -51,6 +56,9 @@ private:
     std::uint16_t nbtPeer_;
     std::uint16_t snmpPeer_;
     NameResolver resolver_;
+    const bool systemResolver_;  // no resolver was given: the system's, read once per cycle
+    std::mutex cycleResolverMutex_;
+    std::shared_ptr<const CycleResolver> cycleResolver_;
 };
 
 class EngineRuntime {

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "common/sleep.h"
+#include "common/ticks.h"
 #include "engine/classify.h"
 
 namespace vtx {
@@ -224,6 +225,11 @@ void IpCheckPool::SetStopToken(std::stop_token stop) {
     cycleStop_ = stop;
 }
 
+void IpCheckPool::BeginCycle(std::stop_token stop) {
+    SetStopToken(stop);
+    probes_.BeginCycle();
+}
+
 std::size_t IpCheckPool::threadCount() {
     std::lock_guard lock(mutex_);
     return threads_.size();
@@ -235,6 +241,7 @@ std::size_t IpCheckPool::peakThreadCount() {
 }
 
 void IpCheckPool::Work(std::stop_token poolStop) {
+    NameThisThread("vtx-ipcheck");
     for (;;) {
         NodeRow* row = nullptr;
         std::stop_token cycleStop;

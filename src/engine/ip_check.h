@@ -31,6 +31,9 @@ public:
                                                             std::stop_token stop) = 0;
     // Gives up (nothing) at a stop, even while the system resolver still waits.
     virtual std::optional<std::string> ReverseLookup(Ipv4 address, std::stop_token stop) = 0;
+    // A cycle starts (called on the cycle's thread before its first check): configuration that
+    // holds for a whole cycle is read now.
+    virtual void BeginCycle() {}
 };
 
 // Runs the steps of one check on the row, in order. The row must stay in the table until it
@@ -59,6 +62,8 @@ public:
     // Checks submitted from now on, and those queued, run against this stop token (the cycle's):
     // once it is stopped they finish at once without network work.
     void SetStopToken(std::stop_token stop);
+    // A cycle starts: its stop token, and the probes' configuration for the cycle.
+    void BeginCycle(std::stop_token stop);
 
     std::size_t threadCount();
     std::size_t peakThreadCount();
