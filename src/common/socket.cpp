@@ -1,6 +1,7 @@
 #include "common/socket.h"
 
 #include <fcntl.h>
+#include <linux/icmp.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -83,6 +84,12 @@ Result<Socket, SocketError> OpenRawIcmp(int ttl) {
     if (!s.valid()) return ErrorFromErrno("socket(raw ICMP)");
     if (!SetTtl(s, ttl)) return ErrorFromErrno("setsockopt(IP_TTL)");
     return s;
+}
+
+bool ReceiveOnlyEchoReplies(const Socket& socket) {
+    icmp_filter filter{};
+    filter.data = ~(1u << ICMP_ECHOREPLY);  // a set bit drops its type
+    return ::setsockopt(socket.fd(), SOL_RAW, ICMP_FILTER, &filter, sizeof filter) == 0;
 }
 
 Result<Socket, SocketError> OpenUdpBound(std::uint16_t localPort, bool nonBlocking) {

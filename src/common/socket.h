@@ -51,6 +51,11 @@ std::string DescribeSocketError(const SocketError& error);
 // Raw IPv4 ICMP socket in blocking mode with the given outgoing time-to-live.
 Result<Socket, SocketError> OpenRawIcmp(int ttl);
 
+// Lets only echo replies reach a raw ICMP socket: the system drops every other message type
+// (the sweep's own requests seen on loopback, the unreachables that UDP probes draw) before
+// the reader wakes. False when the system refuses; the socket then gets everything.
+bool ReceiveOnlyEchoReplies(const Socket& socket);
+
 // UDP socket bound to the local port on every address; non-blocking when asked.
 Result<Socket, SocketError> OpenUdpBound(std::uint16_t localPort, bool nonBlocking);
 

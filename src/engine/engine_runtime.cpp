@@ -116,6 +116,7 @@ EngineRuntime::EngineRuntime(ScanEngine& engine, Socket nbt, Socket snmp, Engine
     auto raw = OpenRawIcmp(kEngineTtl);
     if (raw) {
         echoSocket_ = std::move(raw.value());
+        ReceiveOnlyEchoReplies(echoSocket_);  // the receiver handles nothing else
         echoReceiver_ = std::jthread([this](std::stop_token stop) {
             NameThisThread("vtx-echo-rx");
             RunEchoReceiver(engine_, *checks_, echoSocket_, stop);

@@ -14,6 +14,7 @@ std::optional<std::uint8_t> FirstPassReplyCode(Ipv4 address, std::uint32_t timeo
     auto opened = OpenRawIcmp(30);
     if (!opened) return std::nullopt;
     const Socket& socket = opened.value();
+    ReceiveOnlyEchoReplies(socket);  // an echo reply is all this wait takes
     const auto id = static_cast<std::uint16_t>(CurrentThreadId() & 0xFFFF);
     std::array<std::uint8_t, kEngineEchoLength> request{};
     BuildEchoRequest(request, 0, id, kFirstPassCode);

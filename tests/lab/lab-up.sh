@@ -100,8 +100,8 @@ printf '%s evil\033]0;owned\007\033[2J\355\240\200\340\200\257.vtxlab\n' "$ODD_I
 # tests switch off, so that its page shows both states under this name.
 printf '%s gone"><img/src=x/onerror=alert(1)><script>alert(2)</script>.vtxlab\n' "$GONE_IP" \
   >> "/etc/netns/$MON/hosts"
-# No name server in the lab: lookups of names the hosts file lacks fail at once, inside it.
-echo "nameserver 127.0.0.1" > "/etc/netns/$MON/resolv.conf"
+# The lab's own name server; nothing outside the lab is asked.
+echo "nameserver $DNS_IP" > "/etc/netns/$MON/resolv.conf"
 
 # --- routers ---
 add_ns vtx-r1
@@ -164,6 +164,11 @@ ns vtx-silent ip route add default via 10.199.8.1
 add_ns vtx-prom
 link vtx-r1 eth2 10.199.9.1/24 vtx-prom eth0 "$PROM_IP/24"
 ns vtx-prom ip route add default via 10.199.9.1
+
+# --- the name server ---
+add_ns vtx-dns
+link vtx-r1 eth3 10.199.10.1/24 vtx-dns eth0 "$DNS_IP/24"
+ns vtx-dns ip route add default via 10.199.10.1
 
 # --- the scale block: 1022 addresses on one interface ---
 add_ns vtx-many
@@ -256,6 +261,15 @@ start vtx-tcponly /usr/bin/python3 "$here/tcp_peers.py" "$TCPONLY_IP" 8080:mute
 printf 'VTXVersion=2.5035\nURL=http://%s/download\n' "$UPDATE_IP" > "$LAB_DIR/update-answer"
 start vtx-update /usr/bin/python3 "$here/update_server.py" "$UPDATE_IP" 80 "$LAB_DIR/update-answer" \
   "$LAB_DIR/update-requests"
+
+reverse() { echo "$1" | awk -F. '{print $4"."$3"."$2"."$1".in-addr.arpa"}'; }
+start vtx-dns /usr/sbin/dnsmasq --keep-in-foreground --no-hosts --no-resolv --bind-interfaces \
+  --listen-address="$DNS_IP" --port=53 --pid-file= --user=nobody --group=nogroup \
+  --local=/199.10.in-addr.arpa/ --local=/vtxlab/ --log-facility=- \
+  --ptr-record="$(reverse 10.199.2.3),r3.vtxlab" \
+  --ptr-record="$(reverse "$WIN_IP"),winbox.vtxlab" \
+  --ptr-record="$(reverse "$PLAIN_IP"),dns-plain.vtxlab" \
+  --ptr-record="$(reverse "$FILTERED_IP"),bad\!name.vtxlab"
 
 mkdir -p "$LAB_DIR/prometheus"
 cat > "$LAB_DIR/prometheus.yml" <<PROM
@@ -367,6 +381,14 @@ wait_for "the update server" says "$UPDATE_IP" 80 'VTXVersion=' $'GET /vtxcgis/c
 wait_for "the update server's name" sh -c "ip netns exec $MON getent hosts $UPDATE_IP | grep -q update.vtxlab"
 wait_for "the odd name" sh -c "ip netns exec $MON getent hosts $ODD_IP | grep -q evil"
 wait_for "the markup name" sh -c "ip netns exec $MON getent hosts $GONE_IP | grep -q '<script>'"
+wait_for "the name server's answer for r3" sh -c "ip netns exec $MON getent hosts 10.199.2.3 | grep -q r3.vtxlab"
+wait_for "the name server's answer for $WIN_IP" sh -c "ip netns exec $MON getent hosts $WIN_IP | grep -q winbox.vtxlab"
+wait_for "the hosts file before the name server" sh -c "ip netns exec $MON getent hosts $PLAIN_IP | grep -q ' plain.vtxlab'"
+wait_for "the name server's 'no such name'" sh -c "ip netns exec vtx-dns python3 -c \"
+import socket, struct, sys
+q = struct.pack('>HHHHHH', 7, 0x100, 1, 0, 0, 0) + b''.join(bytes([len(l)]) + l for l in b'24.1.199.10.in-addr.arpa'.split(b'.')) + b'\\0\\0\\x0c\\0\\x01'
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.settimeout(1); s.sendto(q, ('$DNS_IP', 53))
+sys.exit(0 if s.recv(512)[3] & 15 == 3 else 1)\""
 wait_for "time-exceeded from r1" sh -c "ip netns exec $MON ping -c1 -W1 -t1 $HOP1_IP | grep -qi 'exceeded'"
 if ns "$MON" ping -c1 -W1 -t2 "$SILENT_IP" 2>&1 | grep -qi exceeded; then fail "r3 is not silent"; fi
 # Prometheus answers from the monitor's side of the router and has both scrape jobs (their

@@ -27,14 +27,15 @@ def serving(namespace, script):
         peer.wait()
 
 
-# A name server that takes every query and never answers.
-SILENT_DNS = """
-import socket
-s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-s.bind(("127.0.0.1", 53))
-while True:
-    s.recvfrom(2048)
-"""
+@contextlib.contextmanager
+def silent_name_server():
+    """The lab's name server takes every query and never answers, for the block."""
+    rule = ["INPUT", "-p", "udp", "--dport", "53", "-j", "DROP"]
+    labtest.ns("vtx-dns", "iptables", "-I", *rule)
+    try:
+        yield
+    finally:
+        labtest.ns("vtx-dns", "iptables", "-D", *rule)
 
 # A mail server that takes the connection and never greets.
 MUTE_SMTP = """
@@ -109,7 +110,7 @@ class CliRuns(labtest.LabCase):
 
     def test_sigterm_while_checks_wait_for_a_silent_name_server(self):
         fresh = self.home / "fresh.vtx"
-        with serving(LAB["MON"], SILENT_DNS):
+        with silent_name_server():
             run = self.start_cli("scan", "--home", str(self.home), "--profile", str(fresh),
                                  "--range", LAN_RANGE, "--log")
             run.wait_for(" * Waiting for IP Checks to Terminate", "err", timeout=60)

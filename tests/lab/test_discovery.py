@@ -15,15 +15,18 @@ def expected_rows():
     return {
         LAB["R1_LAN"]: (lan, "NON WIN", "r1.vtxlab", "-", "-", "-"),
         LAB["MON_IP"]: (lan, "NON WIN", "-", "-", "-", "-"),
+        # The hosts file's name, not the name server's (dns-plain.vtxlab).
         LAB["PLAIN_IP"]: (lan, "NON WIN", "plain.vtxlab", "-", "-", "-"),
         LAB["SNMP_IP"]: (lan, "NON WIN", "snmp.vtxlab", "-", "-", "ON"),
         LAB["SNMP2_IP"]: (lan, "NON WIN", "-", "-", "-", "-"),
         LAB["NBT_IP"]: (lan, "NON WIN", "labpc1.vtxlab", LAB["NBT_NAME"], LAB["NBT_NAME"], "-"),
-        LAB["WIN_IP"]: (lan, "WINDOWS", "-", "-", "-", "-"),
+        # Its name comes from the lab's name server.
+        LAB["WIN_IP"]: (lan, "WINDOWS", "winbox.vtxlab", "-", "-", "-"),
         LAB["SMTP_IP"]: (lan, "NON WIN", "mail.vtxlab", "-", "-", "-"),
         LAB["GONE_IP"]: (lan, "NON WIN", MARKUP_NAME, "-", "-", "-"),
         LAB["SVC_IP"]: (lan, "NON WIN", "svc.vtxlab", "-", "-", "-"),
         LAB["MUTE_IP"]: (lan, "NON WIN", "-", "-", "-", "-"),
+        # The name server's name for it is none a host may carry: not taken.
         LAB["FILTERED_IP"]: (lan, "NON WIN", "-", "-", "-", "-"),
         LAB["UPDATE_IP"]: (lan, "NON WIN", "update.vtxlab", "-", "-", "-"),
         # Its 60 000-byte answer is more than the presence probe reads: not seen as an agent.
@@ -33,7 +36,7 @@ def expected_rows():
         LAB["ODD_IP"]: (lan, "NON WIN", ODD_NAME, "-", "-", "-"),
         "10.199.2.1": (lan, "NON WIN", "-", "-", "-", "-"),  # r1's far side answers itself
         "10.199.2.2": ("01 Hop", "NON WIN", "r2.vtxlab", "-", "-", "-"),
-        "10.199.2.3": ("01 Hop", "NON WIN", "-", "-", "-", "-"),
+        "10.199.2.3": ("01 Hop", "NON WIN", "r3.vtxlab", "-", "-", "-"),
         LAB["HOP1_IP"]: ("01 Hop", "NON WIN", "hop1.vtxlab", "-", "-", "-"),
         "10.199.3.1": ("01 Hop", "NON WIN", "-", "-", "-", "-"),
         LAB["HOP2_IP"]: ("02 Hop", "NON WIN", "hop2.vtxlab", "-", "-", "-"),
