@@ -141,6 +141,8 @@ ProfileError OpenProfile(ScanEngine& engine, const std::filesystem::path& path,
             said.keepError = kept.error().message;
         }
     }
+    // The file's bytes are not needed past this point; a large profile's rows need the room.
+    std::vector<std::uint8_t>().swap(bytes.value());
     said.duplicatesMerged = LoadProfile(engine, read.data);
     return ProfileError::None;
 }

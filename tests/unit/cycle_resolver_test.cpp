@@ -130,15 +130,9 @@ TEST(DnsPtrTest, QuestionAndAnswers) {
 // A name server on loopback that answers each question with what `answer` makes of it.
 class LoopbackServer {
 public:
-    explicit LoopbackServer(std::function<std::vector<std::uint8_t>(const std::vector<std::uint8_t>&)> answer)
-        : socket_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)), answer_(std::move(answer)) {
-        sockaddr_in at{};
-        at.sin_family = AF_INET;
-        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(socket_.fd(), reinterpret_cast<sockaddr*>(&at), sizeof at);
-        socklen_t length = sizeof at;
-        ::getsockname(socket_.fd(), reinterpret_cast<sockaddr*>(&at), &length);
-        port_ = ntohs(at.sin_port);
+    explicit LoopbackServer(std::function<std::vector<std::uint8_t>(const std::vector<std::uint8_t>&)> answer,
+                            std::uint16_t port = 0)
+        : socket_(OpenUdpBound(port, false).value()), port_(LocalPort(socket_)), answer_(std::move(answer)) {
         thread_ = std::jthread([this](std::stop_token stop) { Serve(stop); });
     }
     std::uint16_t port() const { return port_; }
@@ -165,7 +159,7 @@ private:
     }
 
     Socket socket_;
-    std::uint16_t port_ = 0;
+    std::uint16_t port_;
     std::atomic<int> questions_ = 0;
     std::function<std::vector<std::uint8_t>(const std::vector<std::uint8_t>&)> answer_;
     std::jthread thread_;
@@ -212,19 +206,19 @@ TEST(CycleResolverTest, IgnoresForgeriesAndMovesOnFromASilentServer) {
 
 TEST(CycleResolverTest, AServerThatRefusesIsNotAskedAgain) {
     // Nothing listens on the port: the system reports the refusal at once.
-    Socket closed(::socket(AF_INET, SOCK_DGRAM, 0));
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(closed.fd(), reinterpret_cast<sockaddr*>(&at), sizeof at);
-    socklen_t length = sizeof at;
-    ::getsockname(closed.fd(), reinterpret_cast<sockaddr*>(&at), &length);
-    const std::uint16_t port = ntohs(at.sin_port);
-    closed.close();
+    const std::uint16_t port = LocalPort(OpenUdpBound(0, false).value());
     const CycleResolver resolver(DnsOnly({{Ip("127.0.0.1"), port}}, 5s));
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 50; ++i) EXPECT_EQ(resolver.Lookup(Ip("10.0.0.9"), {}).outcome, CycleResolver::Outcome::NoName);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << "no time-out waited";
+    EXPECT_EQ(resolver.Lookup(Ip("10.0.0.9"), {}).outcome, CycleResolver::Outcome::NoName);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s) << "no time-out waited";
+    // A server that comes up later in the cycle is left alone until the next one.
+    LoopbackServer late([](const std::vector<std::uint8_t>& question) {
+        return Reply(question, 0x80, {Name({"late", "lan"})});
+    }, port);
+    EXPECT_EQ(resolver.Lookup(Ip("10.0.0.9"), {}).outcome, CycleResolver::Outcome::NoName);
+    EXPECT_EQ(late.questions(), 0);
+    EXPECT_EQ(CycleResolver(DnsOnly({{Ip("127.0.0.1"), port}})).Lookup(Ip("10.0.0.9"), {}).name,
+              "late.lan");
 }
 
 TEST(CycleResolverTest, StopEndsTheWaitAndTruncationGoesToTheSystem) {
