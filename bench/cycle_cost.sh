@@ -3,7 +3,8 @@
 # loopback in a namespace of its own (every address answers), swept by vantorix-cli ("LAN
 # 100Mbit") and by fping -g -i 1 -r 1, one after the other, RUNS times. For each: wall time,
 # CPU (user + system), the most threads at any moment (polled every 50 ms) and the peak memory
-# (maximum resident set), also per node. STRACE=1 adds the system calls of a /20 first cycle
+# (maximum resident set), also per node, and the context switches per node (voluntary and
+# involuntary, from the same accounting). STRACE=1 adds the system calls of a /20 first cycle
 # under strace -c -f. A benchmark, not a test. Needs root and fping.
 #   [RUNS=3] [STRACE=1] bench/cycle_cost.sh [path/to/vantorix-cli]
 set -euo pipefail
@@ -19,11 +20,11 @@ ip -n "$space" link set lo up
 nodes=65536
 
 # Runs the command in the namespace under /usr/bin/time while polling its thread count; prints
-# "wall cpu threads rss_kb".
+# "wall cpu threads rss_kb switches".
 measure() {  # program-name command...
   local name=$1
   shift
-  /usr/bin/time -f "%e %U %S %M" -o "$work/time" ip netns exec "$space" "$@" > /dev/null 2>&1 &
+  /usr/bin/time -f "%e %U %S %M %w %c" -o "$work/time" ip netns exec "$space" "$@" > /dev/null 2>&1 &
   local waiter=$! pid="" most=0 now
   while kill -0 "$waiter" 2>/dev/null; do
     [ -n "$pid" ] || pid=$(pgrep -n -x "$name" || true)
@@ -33,8 +34,8 @@ measure() {  # program-name command...
     sleep 0.05
   done
   wait "$waiter" || true
-  read -r wall user sys rss < "$work/time"
-  echo "$wall $(echo "$user + $sys" | bc) $most $rss"
+  read -r wall user sys rss voluntary involuntary < <(tail -n 1 "$work/time")
+  echo "$wall $(echo "$user + $sys" | bc) $most $rss $((voluntary + involuntary))"
 }
 
 for run in $(seq 1 "${RUNS:-3}"); do
@@ -59,7 +60,8 @@ for tool, runs in rows.items():
         return " / ".join(form.format(v) for v in (values[0], statistics.median(values), values[-1]))
     print(f"  {tool:<13} wall {spread(columns[0], '{:.1f}')} s   cpu {spread(columns[1], '{:.1f}')} s   "
           f"threads {spread(columns[2], '{:.0f}')}   peak memory {spread([v / 1024 for v in columns[3]], '{:.1f}')} MB "
-          f"({spread([v * 1024 / nodes for v in columns[3]], '{:.0f}')} B per node)")
+          f"({spread([v * 1024 / nodes for v in columns[3]], '{:.0f}')} B per node)   "
+          f"context switches per node {spread([v / nodes for v in columns[4]], '{:.1f}')}")
 PY
 
 if [ -n "${STRACE:-}" ]; then

@@ -38,7 +38,8 @@ TEST(NodeTextTest, CopiesMovesAndAssignmentsKeepTheirOwnText) {
     NodeText moved = std::move(copy);
     EXPECT_EQ(moved, "host.example.lan");
     EXPECT_TRUE(copy.empty());  // NOLINT: a moved-from text reads as empty
-    moved = moved;              // self-assignment keeps it
+    const NodeText& same = moved;
+    moved = same;  // self-assignment keeps it
     EXPECT_EQ(moved, "host.example.lan");
     moved = text::kNone;
     EXPECT_TRUE(moved.shared());
