@@ -25,7 +25,10 @@ fi
 cmake --build "$tree"
 # Qt is not built with ThreadSanitizer: what its own threads do is listed, with reasons, in
 # tests/tsan.supp; nothing of ours is suppressed.
-export TSAN_OPTIONS="suppressions=$root/tests/tsan.supp halt_on_error=1 second_deadlock_stack=1"
+# A process that has looked names up ends with the lookup pool's idle threads still alive (they
+# wait 10 s for more work); ThreadSanitizer would sleep a second at every such exit, which the
+# lab's "stops within a second" checks would count against the program.
+export TSAN_OPTIONS="suppressions=$root/tests/tsan.supp halt_on_error=1 second_deadlock_stack=1 atexit_sleep_ms=0"
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # The lab tests run the CLI and the window of this tree.

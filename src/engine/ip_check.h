@@ -45,8 +45,9 @@ void IpCheck(ScanEngine& engine, IpCheckProbes& probes, NodeRow& row, std::stop_
 // moment it is submitted until it has finished, so "no check running" means none queued either.
 // The pool grows a thread whenever more checks wait than threads are idle, up to maxThreads.
 // The checks' sends queue on the NetBIOS and SNMP mutexes one after the other, so a few dozen
-// threads keep that line full; the name lookups run on the shared blocking-call pool, which
-// keeps the whole process within 64 threads.
+// threads keep that line full. Name lookups run on the check's own thread (or, through the
+// system's resolver, on the shared blocking-call pool), which keeps the whole process within 64
+// threads.
 //
 // Threads: StartIpCheck is called from the echo receiver (with "VTXdata" held: it only queues);
 // the checks run on the pool's threads; the destructor stops and joins them.
