@@ -34,40 +34,40 @@ Line LineOf(const NodeRow& row) {
     return line;
 }
 
-constexpr std::size_t kChunk = 512;
-
-// Copies the node list a chunk at a time under "VTXdata" and hands each line on outside the lock:
-// a big list costs one chunk's memory, and a slow reader of the output never holds the lock.
-template <class Use>
-void ForEachLine(ScanEngine& engine, Use use) {
-    std::vector<Line> chunk;
+// Copies items out a chunk at a time under "VTXdata" and hands each on outside the lock: a big
+// list costs one chunk's memory, and a slow reader of the output never holds the lock.
+template <class Item, class Count, class Copy, class Use>
+void InChunks(ScanEngine& engine, Count count, Copy copy, Use use) {
+    constexpr std::size_t kChunk = 512;
+    std::vector<Item> chunk;
     for (std::size_t start = 0;; start += kChunk) {
         chunk.clear();
         {
             std::lock_guard lock(engine.vtxData);
-            const std::size_t end = std::min(engine.nodes.size(), start + kChunk);
-            for (std::size_t i = start; i < end; ++i) chunk.push_back(LineOf(engine.nodes.row(i)));
+            const std::size_t end = std::min(count(), start + kChunk);
+            for (std::size_t i = start; i < end; ++i) chunk.push_back(copy(i));
         }
         if (chunk.empty()) return;
-        for (const auto& line : chunk) use(line);
+        for (const auto& item : chunk) use(item);
     }
 }
 
-// The same for one of the engine's address lists.
+template <class Use>
+void ForEachLine(ScanEngine& engine, Use use) {
+    InChunks<Line>(engine, [&engine] { return engine.nodes.size(); },
+                   [&engine](std::size_t i) { return LineOf(engine.nodes.row(i)); }, use);
+}
+
 template <class Use>
 void ForEachListed(ScanEngine& engine, const std::vector<std::string> ScanEngine::*list, Use use) {
-    std::vector<std::string> chunk;
-    for (std::size_t start = 0;; start += kChunk) {
-        {
-            std::lock_guard lock(engine.vtxData);
-            const auto& all = engine.*list;
-            const std::size_t end = std::min(all.size(), start + kChunk);
-            chunk.assign(all.begin() + static_cast<long>(std::min(start, end)),
-                         all.begin() + static_cast<long>(end));
-        }
-        if (chunk.empty()) return;
-        for (const auto& address : chunk) use(address);
-    }
+    const auto& all = engine.*list;
+    InChunks<std::string>(engine, [&all] { return all.size(); },
+                          [&all](std::size_t i) { return all[i]; }, use);
+}
+
+std::vector<ScanEngine::MacChange> MacChangesOf(ScanEngine& engine) {
+    std::lock_guard lock(engine.vtxData);
+    return engine.macChanges;
 }
 
 void PrintJsonList(std::FILE* out, ScanEngine& engine,
@@ -85,11 +85,7 @@ void PrintJsonList(std::FILE* out, ScanEngine& engine,
 
 
 void PrintTrapListsText(std::FILE* out, ScanEngine& engine, int cycle) {
-    std::vector<ScanEngine::MacChange> macs;
-    {
-        std::lock_guard lock(engine.vtxData);
-        macs = engine.macChanges;
-    }
+    const auto macs = MacChangesOf(engine);
     const int titles[3] = {183, 184, 185};
     const std::vector<std::string> ScanEngine::*lists[3] = {
         &ScanEngine::newList, &ScanEngine::backOnlineList, &ScanEngine::goneOfflineList};
@@ -151,11 +147,7 @@ void PrintJson(std::FILE* out, ScanEngine& engine, const std::string& profile,
     PrintJsonList(out, engine, &ScanEngine::backOnlineList);
     std::fputs(",\"goneOffline\":", out);
     PrintJsonList(out, engine, &ScanEngine::goneOfflineList);
-    std::vector<ScanEngine::MacChange> macs;
-    {
-        std::lock_guard lock(engine.vtxData);
-        macs = engine.macChanges;
-    }
+    const auto macs = MacChangesOf(engine);
     json = ",\"macChanged\":[";
     for (std::size_t i = 0; i < macs.size(); ++i) {
         const auto& c = macs[i];

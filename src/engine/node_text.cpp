@@ -3,7 +3,6 @@
 #include <deque>
 #include <unordered_map>
 
-#include "common/strings.h"
 #include "engine/classify.h"
 #include "engine/node_model.h"
 
@@ -11,7 +10,6 @@ namespace vtx {
 
 namespace {
 
-constexpr int kStrNonWin = 120;
 constexpr int kLongestSharedDistance = 255;
 
 // The shared texts, made once and never freed: rows may outlive any other owner.
@@ -19,7 +17,8 @@ class SharedTexts {
 public:
     SharedTexts() {
         for (const char* text : {"", text::kOnline, text::kOffline, text::kWindows, text::kChecking,
-                                 text::kNone, text::kOn, text::kNotAvailable, Str(kStrNonWin)}) {
+                                 text::kNone, text::kOn, text::kNotAvailable,
+                                 OsClassFromCode(1).text}) {
             Add(text);
         }
         for (int hops = 0; hops <= kLongestSharedDistance; ++hops) Add(DistanceText(hops));
@@ -53,9 +52,15 @@ std::uintptr_t Hold(std::string_view text) {
     return reinterpret_cast<std::uintptr_t>(new std::string(text)) | 1;
 }
 
+// The empty text, looked up once: every new row starts with nine of them.
+std::uintptr_t EmptyBits() {
+    static const auto empty = reinterpret_cast<std::uintptr_t>(Shared().Find(""));
+    return empty;
+}
+
 }  // namespace
 
-NodeText::NodeText() noexcept : bits_(reinterpret_cast<std::uintptr_t>(Shared().Find(""))) {}
+NodeText::NodeText() noexcept : bits_(EmptyBits()) {}
 
 NodeText::NodeText(std::string_view text) : bits_(Hold(text)) {}
 
@@ -63,7 +68,7 @@ NodeText::NodeText(const NodeText& other)
     : bits_(other.shared() ? other.bits_ : Hold(other.str())) {}
 
 NodeText::NodeText(NodeText&& other) noexcept : bits_(other.bits_) {
-    other.bits_ = NodeText().bits_;
+    other.bits_ = EmptyBits();
 }
 
 NodeText& NodeText::operator=(const NodeText& other) {
@@ -79,7 +84,7 @@ NodeText& NodeText::operator=(NodeText&& other) noexcept {
     if (this != &other) {
         Release();
         bits_ = other.bits_;
-        other.bits_ = NodeText().bits_;
+        other.bits_ = EmptyBits();
     }
     return *this;
 }
