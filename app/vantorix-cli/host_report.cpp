@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli_output.h"
+#include "common/raw_icmp_helper.h"
 #include "common/utf8_text.h"
 
 namespace vtx::cli {
@@ -112,7 +113,10 @@ void PrintHostText(std::FILE* out, const HostReport& r, const HostReportParts& p
         }
     }
     if (r.rawSocketsUnavailable) {
-        std::fprintf(out, "(no raw ICMP socket: pings and traceroute need CAP_NET_RAW)\n");
+        std::fprintf(out,
+                     "(no raw ICMP socket: pings and traceroute need CAP_NET_RAW, which only "
+                     "the helper holds; grant it with: sudo setcap cap_net_raw+ep %s)\n",
+                     RawIcmpHelperPath().c_str());
     }
 }
 

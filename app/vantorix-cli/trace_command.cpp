@@ -8,6 +8,7 @@
 #include "cli_output.h"
 #include "cli_signals.h"
 #include "common/resolve.h"
+#include "common/socket.h"
 #include "common/utf8_text.h"
 #include "engine/settings.h"
 #include "hosttools/hop_monitor.h"
@@ -107,7 +108,9 @@ int RunTraceCommand(const std::vector<std::string>& args) {
     const TraceOutcome outcome =
         RunTraceRoute(*address, trace, [&hops](const TraceHop& hop) { hops.push_back(Hop{hop, hop.silent ? "..." : "-", HopStats{}}); }, stop);
     if (!outcome.opened) {
-        std::fprintf(stderr, "vantorix-cli: no raw ICMP socket (grant CAP_NET_RAW)\n");
+        const auto raw = OpenRawIcmp(30);
+        std::fprintf(stderr, "vantorix-cli: no raw ICMP socket: %s\n",
+                     raw ? "the system refused it" : DescribeSocketError(raw.error()).c_str());
         return kExitNoRawSockets;
     }
     std::mutex mutex;

@@ -8,6 +8,7 @@
 #include "cli_signals.h"
 #include "cli_view.h"
 #include "common/app_folder.h"
+#include "common/socket.h"
 #include "common/strings.h"
 #include "common/utf8_text.h"
 #include "engine/settings.h"
@@ -69,7 +70,8 @@ int RunTreeCommand(const std::vector<std::string>& args) {
         }
     }
     if (auto raw = OpenRawIcmp(30); !raw) {
-        std::fprintf(stderr, "vantorix-cli: no raw ICMP socket (grant CAP_NET_RAW)\n");
+        std::fprintf(stderr, "vantorix-cli: no raw ICMP socket: %s\n",
+                     DescribeSocketError(raw.error()).c_str());
         return kExitNoRawSockets;
     }
     RouteTree tree;

@@ -1,5 +1,7 @@
 #include "common/icmp_wait.h"
 
+#include <sys/socket.h>
+
 #include <array>
 
 #include "common/icmp_view.h"
@@ -20,6 +22,15 @@ std::optional<IcmpView> ReceiveIcmpSlice(const Socket& socket, long& leftUs) {
     const long n = ReceiveFrom(socket, buffer, from);
     if (n <= 0) return std::nullopt;
     return ReadIcmpDatagram({buffer.data(), static_cast<std::size_t>(n)});
+}
+
+long SendFresh(const Socket& socket, Ipv4 address, std::span<const std::uint8_t> request) {
+    std::array<std::uint8_t, 64> scrap{};
+    // Bounded: a queue that refills as fast as it is read must not keep the request back.
+    for (int i = 0; i < 4096; ++i) {
+        if (::recv(socket.fd(), scrap.data(), scrap.size(), MSG_DONTWAIT | MSG_TRUNC) < 0) break;
+    }
+    return SendTo(socket, address, 0, request);
 }
 
 EchoAnswer AwaitEchoAnswer(const Socket& socket, const EchoMatch& match, std::uint32_t timeoutMs,

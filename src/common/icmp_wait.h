@@ -6,6 +6,7 @@
 #include <stop_token>
 
 #include <optional>
+#include <span>
 
 #include "common/address.h"
 #include "common/icmp_view.h"
@@ -29,6 +30,11 @@ struct EchoMatch {
     bool exactSequence = false;  // else any sequence not below it matches
     bool acceptExpired = true;   // time-exceeded messages that quote our request
 };
+
+// Drops what is still queued on a reader (late answers to earlier requests), then sends the
+// request: the wait that follows starts from an empty queue, however long the pause before it.
+// Returns what SendTo returns.
+long SendFresh(const Socket& socket, Ipv4 address, std::span<const std::uint8_t> request);
 
 // Waits up to the time-out (milliseconds) for a matching answer.
 EchoAnswer AwaitEchoAnswer(const Socket& socket, const EchoMatch& match, std::uint32_t timeoutMs,

@@ -1,13 +1,14 @@
 #include "common/socket.h"
 
 #include <fcntl.h>
-#include <linux/icmp.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "common/raw_icmp_helper.h"
 
 namespace vtx {
 
@@ -59,16 +60,28 @@ sockaddr_in MakeAddress(Ipv4 address, std::uint16_t port) {
     return sa;
 }
 
+// The programs hold no right of their own: the helper does, and the sentence names it and the
+// one command that grants it.
+std::string DescribeMissingRight(const std::string& helper) {
+    const std::string where = helper.empty() ? "vantorix-icmp-helper" : helper;
+    if (::access(where.c_str(), X_OK) != 0) {
+        return " Raw ICMP sockets need the CAP_NET_RAW right, which only the helper " + where +
+               " holds, and it is missing: install it there (it comes with the programs) and "
+               "grant it the right once with 'sudo setcap cap_net_raw+ep " + where +
+               "', or run the program as root.";
+    }
+    return " Raw ICMP sockets need the CAP_NET_RAW right, which only the helper " + where +
+           " holds (vantorix, hostorix and vantorix-cli ask it for their sockets). Grant it once "
+           "with 'sudo setcap cap_net_raw+ep " + where + "', or run the program as root.";
+}
+
 }  // namespace
 
 std::string DescribeSocketError(const SocketError& error) {
     std::string text = error.operation + " failed: " + std::strerror(error.errnum) + ".";
     switch (error.kind) {
         case SocketErrorKind::PermissionDenied:
-            text +=
-                " Raw ICMP sockets need the CAP_NET_RAW right. Grant it once with "
-                "'sudo setcap cap_net_raw+ep <program>' (vantorix, hostorix, vantorix-cli), "
-                "or run the program as root.";
+            text += DescribeMissingRight(error.helper);
             break;
         case SocketErrorKind::AddressInUse:
             text += " The local port is taken, most likely by another running copy.";
@@ -81,15 +94,14 @@ std::string DescribeSocketError(const SocketError& error) {
 
 Result<Socket, SocketError> OpenRawIcmp(int ttl) {
     Socket s(::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP));
-    if (!s.valid()) return ErrorFromErrno("socket(raw ICMP)");
+    if (!s.valid()) {
+        if (errno != EPERM && errno != EACCES) return ErrorFromErrno("socket(raw ICMP)");
+        auto given = RawIcmpFromHelper();
+        if (!given) return given.error();
+        s = std::move(given.value());
+    }
     if (!SetTtl(s, ttl)) return ErrorFromErrno("setsockopt(IP_TTL)");
     return s;
-}
-
-bool ReceiveOnlyEchoReplies(const Socket& socket) {
-    icmp_filter filter{};
-    filter.data = ~(1u << ICMP_ECHOREPLY);  // a set bit drops its type
-    return ::setsockopt(socket.fd(), SOL_RAW, ICMP_FILTER, &filter, sizeof filter) == 0;
 }
 
 Result<Socket, SocketError> OpenUdpBound(std::uint16_t localPort, bool nonBlocking) {

@@ -43,18 +43,17 @@ struct SocketError {
     SocketErrorKind kind = SocketErrorKind::Other;
     int errnum = 0;
     std::string operation;  // "socket", "setsockopt(IP_TTL)", "bind", ...
+    std::string helper;     // for raw sockets: the helper that was asked, or where it was sought
 };
 
 // A sentence for the user: what failed and, for a missing right, how to grant it.
 std::string DescribeSocketError(const SocketError& error);
 
-// Raw IPv4 ICMP socket in blocking mode with the given outgoing time-to-live.
+// Raw IPv4 ICMP socket in blocking mode with the given outgoing time-to-live. A process that
+// holds the raw-socket right (root, or a service given it) opens it itself; any other asks the
+// raw-socket helper (raw_icmp_helper.h), the only program that holds the right. Readers and
+// senders take it through icmp_filter.h, which says what may be queued on it.
 Result<Socket, SocketError> OpenRawIcmp(int ttl);
-
-// Lets only echo replies reach a raw ICMP socket: the system drops every other message type
-// (the sweep's own requests seen on loopback, the unreachables that UDP probes draw) before
-// the reader wakes. False when the system refuses; the socket then gets everything.
-bool ReceiveOnlyEchoReplies(const Socket& socket);
 
 // UDP socket bound to the local port on every address; non-blocking when asked.
 Result<Socket, SocketError> OpenUdpBound(std::uint16_t localPort, bool nonBlocking);

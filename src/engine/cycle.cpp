@@ -6,6 +6,7 @@
 
 #include "common/date_text.h"
 #include "common/echo_request.h"
+#include "common/icmp_filter.h"
 #include "common/sleep.h"
 #include "common/socket.h"
 #include "common/strings.h"
@@ -38,7 +39,7 @@ std::uint32_t Since(std::uint32_t tick) { return TickCountMs() - tick; }
 // ---------------------------------------------------------------------------------------------
 
 bool RawEchoSender::Open() {
-    auto opened = OpenRawIcmp(kEngineTtl);
+    auto opened = OpenIcmpSender(kEngineTtl);  // the echo receiver reads the answers
     if (!opened) return false;
     socket_ = std::make_unique<Socket>(std::move(opened.value()));
     return true;

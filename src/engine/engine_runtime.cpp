@@ -1,5 +1,6 @@
 #include "engine/engine_runtime.h"
 
+#include "common/icmp_filter.h"
 #include "common/resolve.h"
 #include "common/ticks.h"
 #include "engine/netbios.h"
@@ -113,10 +114,10 @@ EngineRuntime::EngineRuntime(ScanEngine& engine, Socket nbt, Socket snmp, Engine
       snmpSocket_(std::move(snmp)),
       probes_(engine, nbtSocket_, snmpSocket_, ports.nbtPeer, ports.snmpPeer, resolver),
       checks_(std::make_unique<IpCheckPool>(engine, probes_)) {
-    auto raw = OpenRawIcmp(kEngineTtl);
+    // The receiver handles the echo replies to the cycle's requests and nothing else.
+    auto raw = OpenIcmpReader(kEngineTtl, {.identifier = engine_.engineIcmpId});
     if (raw) {
         echoSocket_ = std::move(raw.value());
-        ReceiveOnlyEchoReplies(echoSocket_);  // the receiver handles nothing else
         echoReceiver_ = std::jthread([this](std::stop_token stop) {
             NameThisThread("vtx-echo-rx");
             RunEchoReceiver(engine_, *checks_, echoSocket_, stop);

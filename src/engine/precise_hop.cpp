@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "common/echo_request.h"
+#include "common/icmp_filter.h"
 #include "common/icmp_wait.h"
 #include "common/socket.h"
 #include "common/ticks.h"
@@ -18,17 +19,17 @@ constexpr int kMaxFailedSends = 20;
 // reach the limit.
 bool SendCounted(const Socket& socket, Ipv4 address, std::span<const std::uint8_t> request,
                  int& failedSends) {
-    while (SendTo(socket, address, 0, request) < 0) {
+    while (SendFresh(socket, address, request) < 0) {
         if (++failedSends >= kMaxFailedSends) return false;
     }
     return true;
 }
 
 int Measure(Ipv4 address, int estimate, HopProbeSettings settings, std::stop_token stop) {
-    auto opened = OpenRawIcmp(estimate);
+    const auto id = static_cast<std::uint16_t>(CurrentThreadId() & 0xFFFF);
+    auto opened = OpenIcmpReader(estimate, {.identifier = id, .expired = true});
     if (!opened) return estimate;
     const Socket& socket = opened.value();
-    const auto id = static_cast<std::uint16_t>(CurrentThreadId() & 0xFFFF);
     std::uint16_t sequence = 0;
     int ttl = estimate;
     std::uint32_t tries = 0;

@@ -1,6 +1,7 @@
 #include "hostmonitor/criteria_scan.h"
 
 #include "common/echo_request.h"
+#include "common/icmp_filter.h"
 #include "common/icmp_view.h"
 #include "common/icmp_wait.h"
 #include "common/resolve.h"
@@ -56,14 +57,14 @@ private:
 };
 
 bool PingTest(Ipv4 address, const CriteriaScanSettings& settings, std::stop_token stop) {
-    auto raw = OpenRawIcmp(64);
+    const auto identifier = static_cast<std::uint16_t>(CurrentThreadId() & 0xFFFF);
+    auto raw = OpenIcmpReader(64, {.identifier = identifier});
     if (!raw)
         return false;
-    const auto identifier = static_cast<std::uint16_t>(CurrentThreadId() & 0xFFFF);
     for (int i = 0; i < kTries; ++i) {
         std::array<std::uint8_t, kHostorixEchoLength> request{};
         BuildEchoRequest(request, static_cast<std::uint16_t>(i), identifier, kHostorixEchoCode);
-        if (SendTo(raw.value(), address, 0, request) < 0)
+        if (SendFresh(raw.value(), address, request) < 0)
             continue;
         const EchoMatch match{identifier, static_cast<std::uint16_t>(i), true, false};
         const EchoAnswer answer = AwaitEchoAnswer(raw.value(), match, settings.pingWaitMs, stop);
@@ -88,7 +89,8 @@ bool AwaitClosedPort(const Socket& raw, Ipv4 address, std::uint32_t waitMs, std:
 
 bool UdpTest(Ipv4 address, const Socket& udp, const CriteriaScanSettings& settings,
              std::stop_token stop) {
-    auto raw = OpenRawIcmp(64);
+    // The port-unreachable answers to the probes this socket's datagrams are; nothing else.
+    auto raw = OpenIcmpReader(64, {.echoReplies = false, .closedPortsOf = LocalPort(udp)});
     if (!raw)
         return false;
     PrimeIcmpReceiver(raw.value());

@@ -1,6 +1,7 @@
 #include "hostmonitor/host_monitor.h"
 
 #include "common/echo_request.h"
+#include "common/icmp_filter.h"
 #include "common/icmp_view.h"
 #include "common/icmp_wait.h"
 #include "common/sleep.h"
@@ -60,6 +61,8 @@ Result<std::unique_ptr<HostMonitor>, SocketError> HostMonitor::Open(HostMonitorV
 HostMonitor::HostMonitor(HostMonitorView& view, Socket udp, Socket receive,
                          HostMonitorTiming timing)
     : view_(view), timing_(timing), udp_(std::move(udp)), receive_(std::move(receive)) {
+    // Until the first sweep sets its identifier, only the answers to our UDP probes count.
+    ReceiveOnly(receive_, OwnAnswers(0));
     PrimeIcmpReceiver(receive_);
     receiver_ = std::jthread([this](std::stop_token stop) { Receive(stop); });
 }
@@ -256,8 +259,9 @@ void HostMonitor::RunCycle(milliseconds budget, std::stop_token threadStop) {
 
 void HostMonitor::Sweep(std::stop_token stop) {
     const auto identifier = static_cast<std::uint16_t>(CurrentThreadId() & 0xFFFF);
+    ReceiveOnly(receive_, OwnAnswers(identifier));
     cycleId_ = 0x10000u | identifier;
-    auto raw = OpenRawIcmp(64);
+    auto raw = OpenIcmpSender(64);  // the receiver reads the answers
     const std::vector<std::uint8_t> echo = HostorixEchoRequest(identifier);
     const std::array<std::uint8_t, kUdpProbeLength> probe{};
     const auto pause = std::chrono::milliseconds(timing_.probePauseMs);
@@ -284,6 +288,14 @@ void HostMonitor::Sweep(std::stop_token stop) {
     if (raw)
         raw.value().close();
     SleepFor(std::chrono::milliseconds(timing_.lateAnswerMs), stop);
+}
+
+IcmpInterest HostMonitor::OwnAnswers(std::uint16_t sweepIdentifier) const {
+    IcmpInterest interest;
+    interest.identifier = sweepIdentifier;
+    interest.echoReplies = sweepIdentifier != 0;
+    interest.closedPortsOf = LocalPort(udp_);
+    return interest;
 }
 
 void HostMonitor::Receive(std::stop_token stop) {

@@ -8,6 +8,7 @@
 // cycle thread, one sweep thread and one thread per TCP check. The view is told from those
 // threads and must hand what it is told to its own thread.
 
+#include "common/icmp_filter.h"
 #include "common/result.h"
 #include "common/socket.h"
 #include "hostmonitor/host_watch.h"
@@ -98,6 +99,9 @@ private:
     };
 
     HostMonitor(HostMonitorView& view, Socket udp, Socket receive, HostMonitorTiming timing);
+    // What the receiver takes: echo replies to the sweep with this identifier (none before the
+    // first sweep, 0) and the port-unreachable answers to the UDP probes of udp_.
+    IcmpInterest OwnAnswers(std::uint16_t sweepIdentifier) const;
     void Receive(std::stop_token stop);
     void Accept(Ipv4 from, UpCriterion criterion);
     std::chrono::milliseconds SinceCycleStart() const;

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "common/echo_request.h"
+#include "common/icmp_filter.h"
 #include "common/icmp_wait.h"
 #include "common/sleep.h"
 #include "common/socket.h"
@@ -35,17 +36,18 @@ HopQuality QualityOf(std::uint32_t ms, std::uint32_t mediumMs, std::uint32_t bad
 
 bool RunHopMonitor(Ipv4 destination, int row, const HopMonitorSettings& settings,
                    const std::function<void(const HopStats&)>& report, std::stop_token stop) {
-    auto opened = OpenRawIcmp(row + 1);
+    const auto id = static_cast<std::uint16_t>(CurrentThreadId() & 0xFFFF);
+    // Between two probes the socket waits 5 s unread: only its own answers may be queued.
+    auto opened = OpenIcmpReader(row + 1, {.identifier = id, .expired = true});
     if (!opened) return false;
     const Socket& socket = opened.value();
-    const auto id = static_cast<std::uint16_t>(CurrentThreadId() & 0xFFFF);
     if (!SleepFor(std::chrono::milliseconds(static_cast<long>(row) * settings.startStaggerMs), stop)) return true;
     HopStats stats;
     std::array<std::uint8_t, kEngineEchoLength> request{};
     for (std::uint16_t sequence = 0; !stop.stop_requested(); ++sequence) {
         BuildEchoRequest(request, sequence, id, 0);
         const std::uint32_t sent = TickCountMs();
-        SendTo(socket, destination, 0, request);
+        SendFresh(socket, destination, request);
         // A router's time-exceeded for a sequence not below ours, or the host's reply to exactly it.
         EchoAnswer answer = AwaitEchoAnswer(socket, {id, sequence, false, true}, settings.timeoutMs, stop);
         if (answer.kind == EchoAnswer::Kind::Stopped) break;

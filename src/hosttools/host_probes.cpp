@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "common/echo_request.h"
+#include "common/icmp_filter.h"
 #include "common/icmp_wait.h"
 #include "common/sleep.h"
 #include "common/socket.h"
@@ -36,16 +37,16 @@ const char* OsLabelText(HostOs os) {
 
 bool PingFourTimes(Ipv4 address, std::uint32_t timeoutMs, const PingReport& report, std::stop_token stop) {
     if (!SleepFor(std::chrono::milliseconds(100), stop)) return true;
-    auto opened = OpenRawIcmp(64);
+    const std::uint16_t id = ThreadIdentifier();
+    auto opened = OpenIcmpReader(64, {.identifier = id});
     if (!opened) return false;
     const Socket& socket = opened.value();
-    const std::uint16_t id = ThreadIdentifier();
     std::array<std::uint8_t, kEngineEchoLength> request{};
     for (int i = 0; i < 4; ++i) {
         const auto sequence = static_cast<std::uint16_t>(i);
         BuildEchoRequest(request, sequence, id, PingRequestCode(i));
         const std::uint32_t sent = TickCountMs();
-        SendTo(socket, address, 0, request);
+        SendFresh(socket, address, request);
         const EchoAnswer answer =
             AwaitEchoAnswer(socket, {id, sequence, /*exactSequence=*/true, /*acceptExpired=*/false}, timeoutMs, stop);
         if (answer.kind == EchoAnswer::Kind::Stopped) return true;
@@ -75,11 +76,11 @@ TraceOutcome RunTraceRoute(Ipv4 address, const TraceSettings& settings,
                            const std::function<void(const TraceHop&)>& row, std::stop_token stop) {
     TraceOutcome outcome;
     if (!SleepFor(std::chrono::milliseconds(settings.startDelayMs), stop)) return outcome;
-    auto opened = OpenRawIcmp(1);
+    const std::uint16_t id = ThreadIdentifier();
+    auto opened = OpenIcmpReader(1, {.identifier = id, .expired = true});
     if (!opened) return outcome;
     outcome.opened = true;
     const Socket& socket = opened.value();
-    const std::uint16_t id = ThreadIdentifier();
     std::array<std::uint8_t, kEngineEchoLength> request{};
     int ttl = 1;
     std::uint32_t timeouts = 0;
@@ -96,7 +97,7 @@ TraceOutcome RunTraceRoute(Ipv4 address, const TraceSettings& settings,
         SetTtl(socket, ttl);
         BuildEchoRequest(request, sequence, id, 0);
         const std::uint32_t sent = TickCountMs();
-        SendTo(socket, address, 0, request);
+        SendFresh(socket, address, request);
         const EchoAnswer answer = AwaitEchoAnswer(socket, {id, sequence}, settings.timeoutMs, stop);
         const std::uint32_t elapsed = TickCountMs() - sent;
         switch (answer.kind) {

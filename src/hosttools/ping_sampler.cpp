@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "common/echo_request.h"
+#include "common/icmp_filter.h"
 #include "common/icmp_wait.h"
 #include "common/sleep.h"
 #include "common/socket.h"
@@ -34,10 +35,10 @@ std::string PingStats::TimeoutText() const { return Field("TOut: ", "%02u", time
 
 bool RunPingSampler(Ipv4 address, std::uint32_t timeoutMs,
                     const std::function<void(const PingSample&, const PingStats&)>& report, std::stop_token stop) {
-    auto opened = OpenRawIcmp(30);
+    const auto id = static_cast<std::uint16_t>(CurrentThreadId() & 0xFFFF);
+    auto opened = OpenIcmpReader(30, {.identifier = id, .expired = true});
     if (!opened) return false;
     const Socket& socket = opened.value();
-    const auto id = static_cast<std::uint16_t>(CurrentThreadId() & 0xFFFF);
     PingStats stats(timeoutMs);
     std::array<std::uint8_t, kEngineEchoLength> request{};
     std::uint32_t i = 0;
@@ -50,7 +51,7 @@ bool RunPingSampler(Ipv4 address, std::uint32_t timeoutMs,
         const auto sequence = static_cast<std::uint16_t>(i);
         BuildEchoRequest(request, sequence, id, 0);
         const std::uint32_t sent = TickCountMs();
-        SendTo(socket, address, 0, request);
+        SendFresh(socket, address, request);
         const EchoAnswer answer = AwaitEchoAnswer(socket, {id, sequence, false, true}, timeoutMs, stop);
         if (answer.kind == EchoAnswer::Kind::Stopped) break;
         if (answer.kind == EchoAnswer::Kind::Replied) {

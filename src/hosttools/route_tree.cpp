@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "common/echo_request.h"
+#include "common/icmp_filter.h"
 #include "common/icmp_wait.h"
 #include "common/resolve.h"
 #include "common/socket.h"
@@ -93,14 +94,14 @@ std::optional<std::vector<RouteHop>> TraceRouteToNode(Ipv4 address, std::uint32_
                                                       std::stop_token stop) {
     // Reachability first: a node that answers none of the requests gets no route.
     {
-        auto opened = OpenRawIcmp(64);
-        if (!opened) return std::nullopt;
         const auto id = static_cast<std::uint16_t>(CurrentThreadId() & 0xFFFF);
+        auto opened = OpenIcmpReader(64, {.identifier = id});
+        if (!opened) return std::nullopt;
         std::array<std::uint8_t, kEngineEchoLength> request{};
         bool reachable = false;
         for (std::uint16_t s = 0; s < pingCount && !reachable; ++s) {
             BuildEchoRequest(request, s, id, 0);
-            SendTo(opened.value(), address, 0, request);
+            SendFresh(opened.value(), address, request);
             const EchoAnswer answer = AwaitEchoAnswer(opened.value(), {id, s, false, false}, timeoutMs, stop);
             if (answer.kind == EchoAnswer::Kind::Stopped) return std::nullopt;
             reachable = answer.kind == EchoAnswer::Kind::Replied;

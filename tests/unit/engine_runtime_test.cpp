@@ -13,6 +13,7 @@
 #include "common/ticks.h"
 #include "engine/netbios.h"
 #include "engine_fixtures.h"
+#include "raw_right.h"
 
 namespace vtx {
 namespace {
@@ -173,7 +174,7 @@ TEST(EngineRuntime, MissingRawRightIsToldOnce) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (::geteuid() == 0 && ::setresuid(65534, 65534, 65534) != 0) ::_exit(10);
+        if (!test::BecomeNobodyWithoutRawRight()) ::_exit(10);
         test::RecordingView view;
         ScanEngine engine(view, 1);
         auto runtime = EngineRuntime::Start(engine, {0, 0, 137, 161});
