@@ -10,7 +10,8 @@ VTX_RUN_PACKAGES=(libcap2-bin tzdata fonts-dejavu-core qt6-translations-l10n iee
 VTX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
 # The lab's peers and tools (tests/lab).
 VTX_LAB_PACKAGES=(iproute2 iputils-ping iptables util-linux python3 python3-aiosmtpd snmpd snmp
-                  samba samba-common-bin openssl openssh-server prometheus dnsmasq-base)
+                  samba samba-common-bin openssl openssh-server prometheus dnsmasq-base
+                  tcpdump)
 
 # Making the Debian package (scripts/build-deb.sh) and checking it as Debian does (label
 # "install": lintian, the desktop entries, the service units, the shell completion).

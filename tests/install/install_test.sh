@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Debian package as a user meets it: made by scripts/build-deb.sh, checked as Debian checks
 # packages (lintian, desktop-file-validate, systemd-analyze), installed with
-# apt-get, used from /usr/bin by a user without root (the raw-socket right comes from the
-# package), and removed again. Needs root and the lab (a scan of its LAN). A machine that has
-# the package installed already is left alone (exit 77, skipped).
+# apt-get, used from /usr/bin by a user without root (the raw sockets come from the package's
+# helper, the only file that holds the right), and removed again. Needs root and the lab (a scan
+# of its LAN and routed hosts). A machine that has the package installed already is left alone
+# (exit 77, skipped).
 #   tests/install/install_test.sh [BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -40,7 +41,8 @@ for path in /usr/bin/vantorix /usr/bin/hostorix /usr/bin/vantorix-cli /usr/bin/v
             /usr/share/man/man1/vantorix-cli.1.gz /usr/share/man/man1/vantorix-charts.1.gz \
             /usr/share/bash-completion/completions/vantorix-cli \
             /usr/lib/systemd/system/vantorix-watch@.service /usr/lib/systemd/system/hostorix-watch.service \
-            /usr/share/doc/vantorix/copyright /usr/share/doc/vantorix/changelog.gz; do
+            /usr/share/doc/vantorix/copyright /usr/share/doc/vantorix/changelog.gz \
+            /usr/libexec/vantorix/vantorix-icmp-helper; do
   grep -qx "$path" "$work/contents" || fail "the package lacks $path"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -53,9 +55,12 @@ lintian --fail-on error --display-level '>=error' "$deb" || fail "lintian found 
 # --- installed ---
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$deb" > "$work/apt.log" 2>&1 ||
   { cat "$work/apt.log" >&2; fail "apt-get could not install the package"; }
+# The raw-socket right belongs to the helper alone; no program holds a capability.
 for program in vantorix hostorix vantorix-cli; do
-  getcap "/usr/bin/$program" | grep -q "cap_net_raw=ep" || fail "/usr/bin/$program lacks cap_net_raw"
+  [ -z "$(getcap "/usr/bin/$program")" ] || fail "/usr/bin/$program holds a capability: $(getcap "/usr/bin/$program")"
 done
+helper=/usr/libexec/vantorix/vantorix-icmp-helper
+[ "$(getcap "$helper")" = "$helper cap_net_raw=ep" ] || fail "the helper's capabilities: $(getcap "$helper")"
 desktop-file-validate /usr/share/applications/vantorix.desktop /usr/share/applications/hostorix.desktop \
   > "$work/desktop" 2>&1 || { cat "$work/desktop" >&2; fail "desktop-file-validate refuses the entries"; }
 [ ! -s "$work/desktop" ] || { cat "$work/desktop" >&2; fail "desktop-file-validate has remarks"; }
@@ -81,30 +86,67 @@ complete_words() {  # words...
 [ "$(complete_words vantorix-cli sc)" = "scan" ] || fail "completion of 'sc': $(complete_words vantorix-cli sc)"
 [ "$(complete_words vantorix-cli watch --metrics-l)" = "--metrics-listen" ] || fail "completion of watch options"
 
-# A user without root sweeps the lab's LAN with the installed program: the right comes from the
-# package. Then as the service runs it: no new privileges, the right given as an ambient one.
+# A user without root sweeps the lab, its LAN and its routed hosts, with the installed program:
+# the sockets come from the package's helper, and every host is found with its distance and
+# class. Then as the service runs it: no new privileges, the right given as an ambient one.
 home="$work/home"
 mkdir "$home"
 chown nobody:nogroup "$home"
 as_nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-range="$PLAIN_IP-$WIN_IP"
+ranges=(--range "$PLAIN_IP-$WIN_IP" --range "$HOP1_IP-$HOP1_IP" --range "$HOP2_IP-$HOP2_IP"
+        --range "$SILENT_IP-$SILENT_IP")
 check_scan() {  # what output
-  python3 - "$1" "$2" "$PLAIN_IP" "$WIN_IP" <<'PY' || exit 1
+  python3 - "$1" "$2" "$PLAIN_IP" "$WIN_IP" "$HOP1_IP" "$HOP2_IP" "$SILENT_IP" <<'PY' || exit 1
 import json, sys
-what, out, plain, win = sys.argv[1:]
+what, out, plain, win, hop1, hop2, silent = sys.argv[1:]
+expected = {plain: ("ONLINE", "Stessa LAN", "NON WIN"), win: ("ONLINE", "Stessa LAN", "WINDOWS"),
+            hop1: ("ONLINE", "01 Hop", "NON WIN"), hop2: ("ONLINE", "02 Hop", "NON WIN"),
+            silent: ("ONLINE", "02 Hop", "NON WIN")}
 nodes = {n["IPAddress"]: n for n in json.loads(out)["nodes"]}
-states = {a: nodes.get(a, {}).get("Status") for a in (plain, win)}
-if states != {plain: "ONLINE", win: "ONLINE"}:
-    sys.exit(f"install test: {what}: {states}")
+got = {a: tuple(nodes.get(a, {}).get(k) for k in ("Status", "Distance", "OS")) for a in expected}
+if got != expected:
+    sys.exit(f"install test: {what}: {got}")
 PY
 }
 out=$(ip netns exec "$MON" "${as_nobody[@]}" env HOME="$home" /usr/bin/vantorix-cli scan --home "$home/a" \
-  --range "$range" --format json) || fail "the scan as nobody failed"
+  "${ranges[@]}" --format json) || fail "the scan as nobody failed"
 check_scan "a scan as nobody" "$out"
 out=$(ip netns exec "$MON" "${as_nobody[@]}" --inh-caps=+net_raw --ambient-caps=+net_raw --no-new-privs \
-  env HOME="$home" /usr/bin/vantorix-cli scan --home "$home/b" --range "$range" --format json) ||
+  env HOME="$home" /usr/bin/vantorix-cli scan --home "$home/b" "${ranges[@]}" --format json) ||
   fail "the scan as the service runs it failed"
 check_scan "a scan as the service runs it" "$out"
+
+# The helper, started by nobody as a program of ours starts it: our request gets a raw ICMP
+# socket; any other request, or a start without our socket pair, gets nothing.
+"${as_nobody[@]}" /usr/bin/python3 - "$helper" < "$root/tests/install/helper_requests.py" ||
+  fail "the helper answers requests wrongly"
+
+# A plugin planted where QT_PLUGIN_PATH points, as any local user can: Qt loads it into the
+# programs, and it must find no right there (no capability, no raw or packet socket).
+plugin="$build/tests/install/probe-plugins/imageformats/libvtxprobe.so"
+[ -f "$plugin" ] || fail "the probe plugin is not built: $plugin"
+mkdir -p "$work/probe/imageformats" "$home/run"
+cp "$plugin" "$work/probe/imageformats/"
+chown nobody:nogroup "$home/run"
+chmod 700 "$home/run"
+report="$home/probe-report"
+for program in vantorix hostorix; do
+  timeout -k 5 30 ip netns exec "$MON" "${as_nobody[@]}" env -i PATH=/usr/bin:/bin HOME="$home" \
+    VANTORIX_HOME="$home/$program" XDG_RUNTIME_DIR="$home/run" TMPDIR="$home/run" \
+    QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH="$work/probe" VTX_PROBE_REPORT="$report" \
+    "/usr/bin/$program" > "$work/$program.log" 2>&1 &
+  pid=$!
+  for _ in $(seq 100); do
+    grep -q "^program=/usr/bin/$program " "$report" 2>/dev/null && break
+    sleep 0.2
+  done
+  kill "$pid" 2>/dev/null || true  # a stop signal: the program closes in order
+  wait "$pid" || true
+  line=$(grep "^program=/usr/bin/$program " "$report") ||
+    { cat "$work/$program.log" >&2; fail "the planted plugin never ran in /usr/bin/$program"; }
+  [ "${line#* }" = "capeff=0000000000000000 raw=EPERM packet=EPERM" ] ||
+    fail "the planted plugin found a right in /usr/bin/$program: $line"
+done
 
 # --- removed ---
 DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq vantorix > "$work/apt.log" 2>&1 ||

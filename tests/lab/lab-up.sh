@@ -143,6 +143,8 @@ ns vtx-tcponly iptables -A INPUT -p icmp --icmp-type echo-request -j DROP
 ns vtx-tcponly iptables -A INPUT -p udp -j DROP
 host vtx-update "$UPDATE_IP" "$R1_LAN"
 host vtx-hostile "$HOSTILE_SNMP_IP" "$R1_LAN"
+host vtx-chatter1 "$CHATTER1_IP" "$R1_LAN"
+host vtx-chatter2 "$CHATTER2_IP" "$R1_LAN"
 for host_mac in "vtx-plain $PLAIN_MAC" "vtx-snmp $SNMP_MAC" "vtx-win $WIN_MAC" "vtx-svc $SVC_MAC"; do
   set -- $host_mac
   ns "$1" ip link set eth0 address "$2"
@@ -271,6 +273,12 @@ start vtx-dns /usr/sbin/dnsmasq --keep-in-foreground --no-hosts --no-resolv --bi
   --ptr-record="$(reverse "$PLAIN_IP"),dns-plain.vtxlab" \
   --ptr-record="$(reverse "$FILTERED_IP"),bad\!name.vtxlab"
 
+# The busy LAN's background traffic: one host pings another, one pings the monitor, each 100
+# requests a second, from bring-up to take-down. (The preload lets ping catch up after it woke
+# late, which keeps the rate on a loaded machine.)
+start vtx-chatter1 ping -q -l 10 -i "$CHATTER_INTERVAL" "$CHATTER2_IP"
+start vtx-chatter2 ping -q -l 10 -i "$CHATTER_INTERVAL" "$MON_IP"
+
 mkdir -p "$LAB_DIR/prometheus"
 cat > "$LAB_DIR/prometheus.yml" <<PROM
 global:
@@ -391,6 +399,16 @@ s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.settimeout(1); s.sendto(
 sys.exit(0 if s.recv(512)[3] & 15 == 3 else 1)\""
 wait_for "time-exceeded from r1" sh -c "ip netns exec $MON ping -c1 -W1 -t1 $HOP1_IP | grep -qi 'exceeded'"
 if ns "$MON" ping -c1 -W1 -t2 "$SILENT_IP" 2>&1 | grep -qi exceeded; then fail "r3 is not silent"; fi
+# The background pings flow: in 2 s the pinged hosts' kernels answer at least 160 of them.
+echo_replies_sent() {  # namespace
+  ip netns exec "$1" awk '/^Icmp:/ { if (!seen++) { for (i = 2; i <= NF; i++) at[$i] = i }
+                                     else print $at["OutEchoReps"] }' /proc/net/snmp
+}
+chatter2_before=$(echo_replies_sent vtx-chatter2)
+mon_before=$(echo_replies_sent "$MON")
+sleep 2
+[ $(($(echo_replies_sent vtx-chatter2) - chatter2_before)) -ge 160 ] || fail "no steady pings from chatter1 to chatter2"
+[ $(($(echo_replies_sent "$MON") - mon_before)) -ge 160 ] || fail "no steady pings from chatter2 to the monitor"
 # Prometheus answers from the monitor's side of the router and has both scrape jobs (their
 # targets are down until a run serves them).
 wait_for "Prometheus on $PROM_IP" ns "$MON" /usr/bin/python3 -c "

@@ -34,6 +34,9 @@ def expected_rows():
         # UDPONLY_IP and TCPONLY_IP drop echo requests: a sweep does not find them.
         # The hostile name: escapes kept as escaped text, broken bytes as U+FFFD.
         LAB["ODD_IP"]: (lan, "NON WIN", ODD_NAME, "-", "-", "-"),
+        # The busy LAN's pingers, with no name anywhere.
+        LAB["CHATTER1_IP"]: (lan, "NON WIN", "-", "-", "-", "-"),
+        LAB["CHATTER2_IP"]: (lan, "NON WIN", "-", "-", "-", "-"),
         "10.199.2.1": (lan, "NON WIN", "-", "-", "-", "-"),  # r1's far side answers itself
         "10.199.2.2": ("01 Hop", "NON WIN", "r2.vtxlab", "-", "-", "-"),
         "10.199.2.3": ("01 Hop", "NON WIN", "r3.vtxlab", "-", "-", "-"),
