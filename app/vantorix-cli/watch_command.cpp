@@ -205,6 +205,17 @@ int RunWatchCommand(const std::vector<std::string>& args) {
 
     CycleWaiter waiter;
     auto monitor = HostMonitor::Open(waiter, static_cast<std::uint16_t>(o.udpPort));
+    if (!monitor && o.udpPort != 0 && monitor.error().kind == SocketErrorKind::AddressInUse) {
+        // A Hostorix window (or another watch) holds the fixed port. The closed-port answers come
+        // back to whichever port asked, so a port the system picks serves as well.
+        if (auto any = HostMonitor::Open(waiter, 0)) {
+            std::fprintf(stderr,
+                         "vantorix-cli: UDP port %d is in use by another program: using port %u "
+                         "instead\n",
+                         o.udpPort, static_cast<unsigned>(LocalPort(any.value()->udpSocket())));
+            monitor = std::move(any);
+        }
+    }
     if (!monitor) {
         std::fprintf(stderr, "vantorix-cli: %s\n", DescribeSocketError(monitor.error()).c_str());
         return monitor.error().kind == SocketErrorKind::PermissionDenied ? kExitNoRawSockets

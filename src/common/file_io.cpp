@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace vtx {
@@ -138,6 +139,20 @@ bool IsTemporaryNameOf(const std::string& name, const std::string& base) {
 
 // The refusal for an existing file the user made read-only. access() lets root write anything;
 // a file without any write bit is still meant read-only.
+// The mode open() would give a new file now: 0666 less the process's umask, read without
+// changing it (umask() would, for every thread). Where the system does not say, 0644.
+mode_t NewFileMode() {
+    std::FILE* status = std::fopen("/proc/self/status", "re");
+    if (!status) return 0644;
+    char line[128];
+    unsigned mask = 022;
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
+    }
+    std::fclose(status);
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
 std::optional<FileError> ReadOnlyRefusal(const struct stat& info, const std::filesystem::path& path) {
     if ((info.st_mode & 0222) != 0 && ::access(path.c_str(), W_OK) == 0) return std::nullopt;
     return FileError{path.string() + ": the file is read-only; it is left as it is"};
@@ -190,8 +205,8 @@ Result<std::unique_ptr<AtomicFileWriter>, FileError> AtomicFileWriter::Open(cons
     const int fd = MakeTemporaryBeside(target, temp);
     if (fd < 0) return Failure(target, "cannot create a temporary file", errno);
     // The new file keeps what the old one had: its mode and, when we run as root, its owner.
-    // mkstemp makes a private file; a new data file gets the usual permissions.
-    ::fchmod(fd, exists ? (old.st_mode & 07777) : 0644);
+    // mkstemp makes a private file; a new data file gets the mode open() would give it.
+    ::fchmod(fd, exists ? (old.st_mode & 07777) : NewFileMode());
     // A failed chown leaves root as the owner; the file is written all the same.
     if (exists && ::geteuid() == 0 && ::fchown(fd, old.st_uid, old.st_gid) != 0) errno = 0;
     return std::unique_ptr<AtomicFileWriter>(new AtomicFileWriter(target, std::move(temp), fd));

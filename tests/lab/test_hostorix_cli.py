@@ -2,9 +2,12 @@
 and a cycle whose TCP checks of silent hosts share one budget."""
 import json
 import struct
+import subprocess
 import time
 
 from labtest import LAB, LabCase
+
+HOSTORIX_PORT = 12037
 
 
 def host_file(path, hosts):
@@ -58,3 +61,24 @@ class HostorixCliTest(LabCase):
         self.assertEqual(first["tcp_threads"], 2)
         self.assertLess(first["tcp_ms"], 2600)  # one budget of 2 s, not 2 s per host or port
         self.assertLess(time.monotonic() - started, 20)
+
+    def test_watch_beside_a_hostorix_that_holds_its_port(self):
+        # Another program (a Hostorix window) holds the fixed UDP port in the monitor: the watch
+        # says so, takes a free port, and its probes' answers still reach it.
+        holder = subprocess.Popen(
+            ["ip", "netns", "exec", LAB["MON"], "/usr/bin/python3", "-c",
+             "import socket, sys; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); "
+             "s.bind(('', %d)); print('bound', flush=True); sys.stdin.read()" % HOSTORIX_PORT],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        self.addCleanup(holder.wait)
+        self.addCleanup(holder.stdout.close)
+        self.addCleanup(holder.stdin.close)
+        self.assertEqual(holder.stdout.readline().strip(), "bound")
+        done = self.cli("watch", "--host", LAB["UDPONLY_IP"], "--timeout", "2", "--format", "json",
+                        "--cycles", "1", "--interval", "0")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertRegex(done.stderr, r"UDP port %d is in use by another program: using port "
+                                      r"\d+ instead" % HOSTORIX_PORT)
+        cycle = json.loads(done.stdout)
+        # This host answers only the UDP probe's closed port: up only if the answer came back.
+        self.assertEqual([h["state"] for h in cycle["hosts"]], ["up"])

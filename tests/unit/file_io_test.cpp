@@ -46,6 +46,21 @@ TEST(WriteFileAtomically, UpdatesTheFileALinkNamesAndKeepsItsMode) {
     EXPECT_FALSE(CheckCanReplace(link));
 }
 
+// A new file gets the mode the umask leaves (a service's UMask=0027 makes it 0640), as open()
+// would give it; a file that exists keeps its own.
+TEST(WriteFileAtomically, NewFileFollowsTheUmask) {
+    TempFolder folder;
+    const mode_t before = ::umask(027);
+    const bool written = WriteFileAtomically(folder.path / "new.vtx", kNew).ok();
+    Write(folder.path / "kept.vtx", "old");
+    ::chmod((folder.path / "kept.vtx").c_str(), 0664);
+    const bool rewritten = WriteFileAtomically(folder.path / "kept.vtx", kNew).ok();
+    ::umask(before);
+    ASSERT_TRUE(written && rewritten);
+    EXPECT_EQ(ModeOf(folder.path / "new.vtx"), 0640u);
+    EXPECT_EQ(ModeOf(folder.path / "kept.vtx"), 0664u);
+}
+
 TEST(WriteFileAtomically, RefusesAReadOnlyFileAndAMissingFolder) {
     TempFolder folder;
     const fs::path locked = folder.path / "locked.vtx";
