@@ -37,6 +37,7 @@ for path in /usr/bin/vantorix /usr/bin/hostorix /usr/bin/vantorix-cli /usr/bin/v
             /usr/share/applications/vantorix.desktop /usr/share/applications/hostorix.desktop \
             /usr/share/icons/hicolor/48x48/apps/vantorix.png /usr/share/icons/hicolor/64x64/apps/hostorix.png \
             /usr/share/icons/hicolor/128x128/apps/vantorix.png /usr/share/icons/hicolor/scalable/apps/hostorix.svg \
+            /usr/share/icons/hicolor/16x16/apps/hostorix.png /usr/share/icons/hicolor/256x256/apps/vantorix.png \
             /usr/share/man/man1/vantorix.1.gz /usr/share/man/man1/hostorix.1.gz \
             /usr/share/man/man1/vantorix-cli.1.gz /usr/share/man/man1/vantorix-charts.1.gz \
             /usr/share/bash-completion/completions/vantorix-cli \
