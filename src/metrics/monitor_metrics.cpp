@@ -21,9 +21,10 @@ std::string_view Known(const std::string& text) {
     return text == text::kNone ? std::string_view() : std::string_view(text);
 }
 
-// A distance that holds a count: the same LAN, or a number of hops ("?" and "-" do not).
+// A distance that holds a count: the same LAN, or a number of hops ("?" and "-" do not). The
+// text is a count exactly when it is what the engine writes for the count it reads as.
 bool HasHopCount(const std::string& distance) {
-    return distance == DistanceText(0) || (!distance.empty() && distance[0] >= '1' && distance[0] <= '9');
+    return DistanceText(HopsFromText(distance)) == distance;
 }
 
 std::string RangeText(const ScanRange& range) {

@@ -7,7 +7,7 @@ import signal
 import subprocess
 import time
 
-from labtest import LAB, LabCase, ns, set_host
+from labtest import LAB, ROUTED_RANGES, LabCase, ns, set_host
 from test_hostorix_cli import host_file
 
 SCAN_RANGE = "10.199.1.10-10.199.1.21"
@@ -105,6 +105,23 @@ class MetricsTest(LabCase):
         self.assertIn('hostname="gone\\"><img/src=x/onerror=alert(1)><script>alert(2)</script>.vtxlab"',
                       text)
         self.assertIn('vantorix_node_up{profile="",address="%s"' % LAB["GONE_IP"], text)
+
+    def test_every_node_with_a_distance_has_its_hop_count(self):
+        # Routed nodes write "01 Hop", "02 Hop": each gets the count, as the same LAN gets 0.
+        metrics_file = self.home / "routed.prom"
+        ranges = ["--range", SCAN_RANGE] + [a for r in ROUTED_RANGES for a in ("--range", r)]
+        result = self.scan_json(*ranges, "--metrics-file", str(metrics_file))
+        distances = {n["IPAddress"]: n["Distance"] for n in result["nodes"]}
+        hops = {}
+        for line in metrics_file.read_text().splitlines():
+            if line.startswith("vantorix_node_hops{"):
+                address = line.split('address="', 1)[1].split('"', 1)[0]
+                hops[address] = int(float(line.rsplit(" ", 1)[1]))
+        routed = {a: d for a, d in distances.items() if d.endswith(" Hop")}
+        self.assertGreaterEqual(len(routed), 7, distances)
+        for address, distance in distances.items():
+            expected = 0 if distance == "Stessa LAN" else int(distance.split()[0])
+            self.assertEqual(hops.get(address), expected, "%s (%s)" % (address, distance))
 
     def test_watch_metrics_name_the_test_that_found_each_host_up(self):
         self.cli("home", "--home", str(self.home))

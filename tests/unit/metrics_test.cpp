@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/classify.h"
 #include "engine_fixtures.h"
 #include "metrics/exposition.h"
 #include "metrics/host_metrics.h"
@@ -93,7 +94,7 @@ struct MonitorMetricsTest : ::testing::Test {
         up->texts = {"ONLINE", "Stessa LAN", "NON WIN", "nas\"1\".lan", "NAS1", "-", "-", "ON",
                      "00:1B:21:0A:00:10 Intel Corporate"};
         auto far = test::LoadedRow("10.0.2.7");
-        far->texts = {"ONLINE", "2 Hop", "WINDOWS", "-", "-", "-", "-", "-", "-"};
+        far->texts = {"ONLINE", DistanceText(2), "WINDOWS", "-", "-", "-", "-", "-", "-"};
         auto down = test::LoadedRow("10.0.0.9");
         down->texts = {"OFFLINE", "?", "?", "-", "-", "-", "-", "-", "-"};
         engine.nodes.Insert(std::move(up), kSortByAddress);
