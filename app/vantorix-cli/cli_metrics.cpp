@@ -26,7 +26,10 @@ bool TakeMetricsOption(const std::vector<std::string>& args, std::size_t& i, Met
         return true;
     }
     options.listen = ParseListenAddress(value);
-    if (!options.listen) error = "--metrics-listen needs ADDRESS:PORT (a dotted address, a port up to 65535)";
+    if (!options.listen) {
+        error = "--metrics-listen needs ADDRESS:PORT (a dotted unicast address, or 0.0.0.0 for "
+                "every address; a port from 1 to 65535)";
+    }
     return true;
 }
 

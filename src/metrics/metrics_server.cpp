@@ -119,18 +119,30 @@ MHD_Result Answer(void* cls, MHD_Connection* connection, const char* url, const 
 
 }  // namespace
 
+namespace {
+
+// Addresses a server cannot listen on: multicast (224/4), reserved (240/4) and the broadcast
+// address. 0.0.0.0 stays: it means every address of the system.
+bool IsListenable(Ipv4 address) { return (address >> 28) < 0xE; }
+
+}  // namespace
+
 std::optional<ListenAddress> ParseListenAddress(const std::string& text) {
     const std::size_t colon = text.rfind(':');
     if (colon == std::string::npos) return std::nullopt;
-    const auto address = ParseDotted(text.substr(0, colon));
+    const std::string host = text.substr(0, colon);
+    // The dotted reader forgives blanks around an address typed in a window; an option does not.
+    if (host.empty() || host.front() == ' ' || host.back() == ' ') return std::nullopt;
+    const auto address = ParseDotted(host);
     const std::string port = text.substr(colon + 1);
-    if (!address || port.empty() || port.size() > 5) return std::nullopt;
+    if (!address || !IsListenable(*address) || port.empty() || port.size() > 5) return std::nullopt;
     unsigned value = 0;
     for (const char c : port) {
         if (c < '0' || c > '9') return std::nullopt;
         value = value * 10 + static_cast<unsigned>(c - '0');
     }
-    if (value > 65535) return std::nullopt;
+    // Port 0 would bind a port the system picks, which no scraper could be told.
+    if (value == 0 || value > 65535) return std::nullopt;
     return ListenAddress{*address, static_cast<std::uint16_t>(value)};
 }
 

@@ -20,6 +20,11 @@ for f in vtxservices.dat sounds/pop.wav sounds/ready.wav sounds/stop.wav sounds/
 done
 
 set +e
+"$cli" scan --range 127.0.0.1-127.0.0.2 --metrics-listen " 127.0.0.1:9464" >/dev/null 2>&1
+status=$?
+set -e
+[ $status -eq 2 ] || fail "a listen address with a leading blank exited $status, not 2"
+set +e
 "$cli" frobnicate >/dev/null 2>&1
 status=$?
 set -e
@@ -30,7 +35,9 @@ help=$("$cli" --help)
 grep -q 'vantorix-cli scan' <<< "$help" || fail "--help shows no usage"
 for bad in "host" "host 10.0.0.1 --format xml" "ports 10.0.0.1 --no-trace" "report" \
            "scan --range 10.0.0.1-10.0.0.2 --report 1:7" "scan --profile x.vtx --report 0:60" \
-           "scan --profile x.vtx --report 24"; do
+           "scan --profile x.vtx --report 24" "scan --range 127.0.0.1-127.0.0.2 --metrics-listen 127.0.0.1:0" \
+           "watch --host 127.0.0.1 --metrics-listen 224.0.0.1:9464" \
+           "scan --range 127.0.0.1-127.0.0.2 --metrics-listen 255.255.255.255:9464"; do
   set +e
   $cli $bad >/dev/null 2>&1
   status=$?

@@ -48,10 +48,16 @@ TEST(ExpositionTest, SampleValues) {
 
 TEST(ExpositionTest, ListenAddresses) {
     const std::pair<const char*, bool> cases[] = {
-        {"10.199.1.2:9464", true}, {"0.0.0.0:0", true},   {"127.0.0.1:65535", true},
+        {"10.199.1.2:9464", true}, {"0.0.0.0:9464", true}, {"127.0.0.1:65535", true},
+        {"223.255.255.255:1", true},
         {"127.0.0.1:65536", false}, {"127.0.0.1:", false}, {"127.0.0.1", false},
         {"localhost:9464", false}, {":9464", false},      {"127.0.0.1:94a", false},
         {"127.0.0.1:-1", false},    {"1.2.3.4:099999", false},
+        // A port nobody could be told, addresses no server listens on, blanks.
+        {"0.0.0.0:0", false},       {"10.199.1.2:0", false},  {"224.0.0.1:9464", false},
+        {"239.255.255.250:9464", false}, {"240.0.0.1:9464", false},
+        {"255.255.255.255:9464", false}, {" 10.199.1.2:9464", false},
+        {"10.199.1.2 :9464", false},
     };
     for (const auto& [text, ok] : cases) EXPECT_EQ(ParseListenAddress(text).has_value(), ok) << text;
     const auto parsed = ParseListenAddress("10.199.1.2:9464");
