@@ -14,7 +14,7 @@ double Seconds(std::chrono::milliseconds ms) { return static_cast<double>(ms.cou
 
 std::string HostMetricsText(const std::vector<MonitoredHost>& hosts, const HostWatchTally& tally) {
     ExpositionWriter out;
-    WriteBuildInfo(out);
+    WriteBuildInfo(out, "watch", "");
     std::vector<std::string> addresses;
     addresses.reserve(hosts.size());
     for (const MonitoredHost& host : hosts) addresses.push_back(FormatDotted(host.record.address));

@@ -1,5 +1,6 @@
 #include "metrics/monitor_metrics.h"
 
+#include <cmath>
 #include <cstdio>
 #include <mutex>
 
@@ -140,14 +141,18 @@ void WriteCycle(ExpositionWriter& out, const ScanEngine& engine, const CycleTall
 }  // namespace
 
 std::string BuildVersionText() {
-    char text[16];
-    std::snprintf(text, sizeof text, "%.4f", kVantorixVersion);
+    // 2.5035 is release 2.50, build 35: written as the package writes it, 2.50.35.
+    const long whole = std::lround(kVantorixVersion * 10000);
+    char text[24];
+    std::snprintf(text, sizeof text, "%ld.%02ld.%ld", whole / 10000, whole / 100 % 100, whole % 100);
     return text;
 }
 
-void WriteBuildInfo(ExpositionWriter& out) {
-    out.Family("vantorix_build_info", MetricType::Gauge, "The program's version, as a label.");
-    out.Sample("vantorix_build_info", {{"version", BuildVersionText()}}, 1);
+void WriteBuildInfo(ExpositionWriter& out, std::string_view program, std::string_view profile) {
+    out.Family("vantorix_build_info", MetricType::Gauge,
+               "The program's version, as a label, with the run (scan or watch) and its profile.");
+    out.Sample("vantorix_build_info",
+               {{"version", BuildVersionText()}, {"program", program}, {"profile", profile}}, 1);
 }
 
 CycleTally TallyOf(const RefreshCycle& cycle) {
@@ -158,7 +163,7 @@ CycleTally TallyOf(const RefreshCycle& cycle) {
 std::string MonitorMetricsText(ScanEngine& engine, const CycleTally& cycle,
                                const std::string& profile) {
     ExpositionWriter out;
-    WriteBuildInfo(out);
+    WriteBuildInfo(out, "scan", profile);
     {
         std::lock_guard lock(engine.vtxData);
         WriteNodes(out, engine, profile);

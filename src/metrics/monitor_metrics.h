@@ -23,11 +23,13 @@ CycleTally TallyOf(const RefreshCycle& cycle);
 std::string MonitorMetricsText(ScanEngine& engine, const CycleTally& cycle,
                                const std::string& profile);
 
-// The version the build_info metrics carry, and that family, which starts every text of ours
-// (so that a file of ours can be told from one that is not).
+// The version the build_info metrics carry ("2.50.35", as the package's), and that family, which
+// starts every text of ours (so that a file of ours can be told from one that is not). The run
+// and the profile are labels of it, so that the files of a scan and a watch, or of two profiles,
+// lie side by side in one textfile folder without two samples of one series.
 std::string BuildVersionText();
 class ExpositionWriter;
-void WriteBuildInfo(ExpositionWriter& out);
+void WriteBuildInfo(ExpositionWriter& out, std::string_view program, std::string_view profile);
 inline constexpr std::string_view kMetricsTextStart = "# HELP vantorix_build_info ";
 
 }  // namespace vtx

@@ -148,7 +148,7 @@ TEST_F(MonitorMetricsTest, NodesRangesAndCycleFigures) {
         {"vantorix_cycles_total{profile=\"casa\"}", "2"},
         {"vantorix_trap_mail_total{profile=\"casa\",result=\"sent\"}", "2"},
         {"vantorix_trap_mail_total{profile=\"casa\",result=\"failed\"}", "1"},
-        {"vantorix_build_info{version=\"2.5035\"}", "1"},
+        {"vantorix_build_info{version=\"2.50.35\",program=\"scan\",profile=\"casa\"}", "1"},
     };
     for (const auto& [series, value] : expected) {
         const auto found = samples.find(series);
