@@ -64,15 +64,13 @@ sockaddr_in MakeAddress(Ipv4 address, std::uint16_t port) {
 // one command that grants it.
 std::string DescribeMissingRight(const std::string& helper) {
     const std::string where = helper.empty() ? "vantorix-icmp-helper" : helper;
-    if (::access(where.c_str(), X_OK) != 0) {
-        return " Raw ICMP sockets need the CAP_NET_RAW right, which only the helper " + where +
-               " holds, and it is missing: install it there (it comes with the programs) and "
-               "grant it the right once with 'sudo setcap cap_net_raw+ep " + where +
-               "', or run the program as root.";
-    }
+    const bool missing = ::access(where.c_str(), X_OK) != 0;
     return " Raw ICMP sockets need the CAP_NET_RAW right, which only the helper " + where +
-           " holds (vantorix, hostorix and vantorix-cli ask it for their sockets). Grant it once "
-           "with 'sudo setcap cap_net_raw+ep " + where + "', or run the program as root.";
+           (missing ? " holds, and it is missing: install it there (it comes with the programs) "
+                      "and grant it the right once"
+                    : " holds (vantorix, hostorix and vantorix-cli ask it for their sockets). "
+                      "Grant it once") +
+           " with 'sudo setcap cap_net_raw+ep " + where + "', or run the program as root.";
 }
 
 }  // namespace
