@@ -33,6 +33,7 @@ int main(int argc, char* argv[]) {
     }
     vtx::UseItalianForQtTexts();
     if (!vtx::EnterApplicationFolder()) return 1;
+    vtx::TellAboutDamagedSettings();
     vtx::TMainForm mainForm;
     if (!mainForm.Start(address)) return 1;
     QObject::connect(&instance, &vtx::SingleInstance::AddressHandedOver, &mainForm,

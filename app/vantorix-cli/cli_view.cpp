@@ -34,6 +34,14 @@ void CliView::ProfileSaveFailed(const std::string& why) {
     Print("vantorix-cli: the profile was not saved: " + why);
 }
 
+void CliView::HardwareRecordsSaveFailed(const std::string& why) {
+    {
+        std::lock_guard lock(mutex_);
+        saveFailed_ = true;
+    }
+    Print("vantorix-cli: the profile was saved, but not its hardware-address records: " + why);
+}
+
 void CliView::ReportStepFailed(const std::string& why) {
     {
         std::lock_guard lock(mutex_);

@@ -21,6 +21,7 @@ public:
     void Notice(const std::string& text) override;
     void ShowError(const std::string& text, int titleId) override;
     void ProfileSaveFailed(const std::string& why) override;
+    void HardwareRecordsSaveFailed(const std::string& why) override;
 
     void ReportStepFailed(const std::string& why) override;
     bool saveFailed() const { return saveFailed_; }

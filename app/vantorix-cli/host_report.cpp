@@ -67,8 +67,15 @@ std::string PingText(const std::optional<std::uint32_t>& rtt) {
 
 std::string ServerStatus(const NbtSummary& s) { return s.fileServer ? "Attivo" : "Inattivo"; }
 
-// Outside text for a terminal: control characters (a banner's CR too) shown as '?'.
+// Outside text for a terminal: control characters shown as '?'.
 std::string Shown(const std::string& text) { return PrintableText(text); }
+
+// A banner for a terminal: the CR that ends its line is the line end, not a character of it
+// (the banner itself, and the JSON, keep it as received).
+std::string ShownBanner(std::string text) {
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    return Shown(text);
+}
 
 }  // namespace
 
@@ -108,7 +115,7 @@ void PrintHostText(std::FILE* out, const HostReport& r, const HostReportParts& p
         for (const auto& p : r.ports) {
             std::fprintf(out, "  %-6s %-12s %s", p.portText.c_str(), Shown(p.service).c_str(),
                          Shown(p.description).c_str());
-            if (p.banner) std::fprintf(out, "  [%s]", Shown(*p.banner).c_str());
+            if (p.banner) std::fprintf(out, "  [%s]", ShownBanner(*p.banner).c_str());
             std::fprintf(out, "\n");
         }
     }

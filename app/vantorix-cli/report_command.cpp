@@ -62,12 +62,23 @@ int WriteReportPages(MonitorSession& session, const std::filesystem::path& home,
                      "show those, and the file is left as it is\n",
                      outcome.stepsRead, outcome.stepsPromised);
     }
+    if (outcome.stepsLeft > 0) {
+        std::fprintf(stderr,
+                     "vantorix-cli: the report is not finished: %d of its %d steps were taken; the run that "
+                     "writes it was cut short or is still running\n",
+                     outcome.stepsPromised, outcome.stepsPromised + outcome.stepsLeft);
+    }
     const bool charts = outcome.error != ReportSiteError::ChartsNotWritten;
     std::string exported;
     if (!out.empty()) {
         std::error_code ec;
-        std::filesystem::create_directories(out, ec);
         const ReportSiteOutcome copied = ExportReportSite(work, out, progress);
+        if (copied.error == ReportSiteError::ExportWouldReplace) {
+            Say("the report is not copied, nothing is changed: these files of the folder were not written "
+                "by a report and have the names of its files: ",
+                copied.detail);
+            return kExitFailure;
+        }
         if (copied.error != ReportSiteError::None) {
             Say("the report cannot be copied: ", copied.detail);
             return kExitFailure;
@@ -78,10 +89,11 @@ int WriteReportPages(MonitorSession& session, const std::filesystem::path& home,
     const std::size_t nodes = session.engine().nodes.size();
     if (json) {
         std::printf("{\"profile\":%s,\"steps\":%d,\"stepsPromised\":%d,\"damaged\":%s,\"nodes\":%zu,"
-                    "\"index\":%s,\"exported\":%s,\"charts\":%s}\n",
+                    "\"index\":%s,\"exported\":%s,\"charts\":%s,\"stepsPlanned\":%d,\"finished\":%s}\n",
                     JsonString(session.profileName()).c_str(), outcome.stepsRead, outcome.stepsPromised,
                     outcome.damaged ? "true" : "false", nodes, JsonString(index).c_str(),
-                    exported.empty() ? "null" : JsonString(exported).c_str(), charts ? "true" : "false");
+                    exported.empty() ? "null" : JsonString(exported).c_str(), charts ? "true" : "false",
+                    outcome.stepsPromised + outcome.stepsLeft, outcome.stepsLeft > 0 ? "false" : "true");
     } else {
         std::printf("report: %s, %d steps, %zu addresses\npages: %s\n", PrintableText(session.profileName()).c_str(),
                     outcome.stepsRead, nodes, PrintableText(index).c_str());

@@ -171,8 +171,11 @@ void AfterCycle(MonitorSession& session, const ScanOptions& o, int cycle, Metric
     ExportNodes(session, o);
     if (!o.json) {
         PrintTrapListsText(stdout, session.engine(), cycle);
-        std::fflush(stdout);  // a script reading the lists sees each cycle as it ends
+    } else if (o.reportMinutes == 0) {
+        // One line per cycle: the changes of every cycle reach the reader, not only the last's.
+        PrintJson(stdout, session.engine(), session.profileName(), session.cycle().lastDurationMs());
     }
+    std::fflush(stdout);  // a script reading the lists sees each cycle as it ends
 }
 
 // --report: the one-second report clock starts the refreshes as the window's does, every
@@ -267,12 +270,8 @@ int RunScan(const ScanOptions& given) {
         return kExitInterrupted;
     }
     // Every cycle that ran completed and was saved; a signal between cycles ends the run here,
-    // with the list of the last completed cycle.
-    if (o.json) {
-        PrintJson(stdout, session.engine(), session.profileName(), session.cycle().lastDurationMs());
-    } else {
-        PrintNodesText(stdout, session.engine());
-    }
+    // with the list of the last completed cycle (json: already printed after each cycle).
+    if (!o.json) PrintNodesText(stdout, session.engine());
     std::fflush(stdout);
     if (interrupts.interrupted()) return kExitInterrupted;
     return view.saveFailed() ? kExitFailure : kExitDone;

@@ -41,6 +41,7 @@ int main(int argc, char* argv[]) {
     const QString profile = ProfileArgument(args);
     vtx::UseItalianForQtTexts();
     if (!vtx::EnterApplicationFolder()) return 1;
+    vtx::TellAboutDamagedSettings();
     vtx::TMainWin mainWin;
     if (!mainWin.SetUpEngine()) return 1;
     // A stop signal closes the window in order: a running cycle is stopped first (off the

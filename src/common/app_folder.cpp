@@ -3,9 +3,12 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "common/file_io.h"
@@ -53,10 +56,27 @@ bool WriteManifest(const fs::path& file, const Manifest& manifest) {
         .ok();
 }
 
+// Folders of the application folder that could not be made: their files are not tried again, so
+// that one cause is said once, as itself.
+using BlockedFolders = std::set<fs::path>;
+
+// Makes the target's folder; false (with one warning per folder) when it cannot be made.
+bool MakeFolderOf(const fs::path& target, BlockedFolders& blocked, InstallReport& report) {
+    const fs::path folder = target.parent_path();
+    if (blocked.count(folder)) return false;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (!ec && fs::is_directory(folder, ec)) return true;
+    blocked.insert(folder);
+    report.warnings.push_back("cannot create the folder " + folder.string() + ": " +
+                              (ec ? ec.message() : std::string("a file of that name is in the way")));
+    return false;
+}
+
 // Copies one shipped file into place when the rules allow; records what it did.
 Result<bool, std::string> InstallOne(const fs::path& source, const fs::path& target,
                                      const std::string& relative, Manifest& manifest,
-                                     InstallReport& report) {
+                                     BlockedFolders& blocked, InstallReport& report) {
     auto shippedBytes = ReadWholeFile(source);
     if (!shippedBytes) return shippedBytes.error().message;
     const std::string shippedHash = ContentHash(shippedBytes.value());
@@ -75,7 +95,7 @@ Result<bool, std::string> InstallOne(const fs::path& source, const fs::path& tar
             return true;
         }
     }
-    fs::create_directories(target.parent_path(), ec);
+    if (!MakeFolderOf(target, blocked, report)) return true;
     auto written = WriteFileAtomically(target, shippedBytes.value());
     if (!written) {
         report.warnings.push_back(written.error().message);
@@ -84,6 +104,16 @@ Result<bool, std::string> InstallOne(const fs::path& source, const fs::path& tar
     manifest[relative] = shippedHash;
     (exists ? report.updated : report.installed).push_back(relative);
     return true;
+}
+
+// A folder that cannot be written fails for every file alike: the first few say why, one line
+// counts the rest.
+void ShortenWarnings(std::vector<std::string>& warnings) {
+    constexpr std::size_t kShown = 4;
+    if (warnings.size() <= kShown + 1) return;
+    const std::size_t more = warnings.size() - kShown;
+    warnings.resize(kShown);
+    warnings.push_back("and " + std::to_string(more) + " more that could not be written");
 }
 
 }  // namespace
@@ -119,12 +149,13 @@ Result<InstallReport, std::string> InstallShippedFiles(const fs::path& shipped,
     const Manifest recorded = ReadManifest(manifestFile);
     Manifest manifest = recorded;
     InstallReport report;
+    BlockedFolders blocked;
     for (auto it = fs::recursive_directory_iterator(shipped, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
         const fs::path relative = it->path().lexically_relative(shipped);
         auto done = InstallOne(it->path(), appFolder / relative, relative.generic_string(),
-                               manifest, report);
+                               manifest, blocked, report);
         if (!done) return done.error();
     }
     if (ec) return "cannot list " + shipped.string() + ": " + ec.message();
@@ -132,6 +163,12 @@ Result<InstallReport, std::string> InstallShippedFiles(const fs::path& shipped,
         report.warnings.push_back("cannot write " + manifestFile.string() +
                                   ": shipped files will be checked again at the next start");
     }
+    if (!report.warnings.empty() && ::access(appFolder.c_str(), W_OK | X_OK) != 0) {
+        // One cause for all of them.
+        report.warnings = {"cannot write in the application folder " + appFolder.string() + ": " +
+                           std::strerror(errno)};
+    }
+    ShortenWarnings(report.warnings);
     return report;
 }
 

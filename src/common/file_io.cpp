@@ -250,6 +250,50 @@ Result<bool, FileError> WriteFileAtomically(const std::filesystem::path& path,
     return writer.value()->Commit();
 }
 
+Result<bool, FileError> CopyToNewFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+    const auto opened = OpenRegularFile(from);
+    if (!opened) return opened.error();
+    const int in = opened.value();
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode());
+    if (out < 0) {
+        const int e = errno;
+        ::close(in);
+        return Failure(to, "cannot create", e);
+    }
+    std::uint8_t chunk[65536];
+    int error = 0;
+    const char* what = "cannot write";
+    for (;;) {
+        const ssize_t n = ::read(in, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = errno;
+            what = "cannot read its source";
+            break;
+        }
+        if (n == 0) break;
+        if (!WriteAll(out, std::span<const std::uint8_t>(chunk, static_cast<std::size_t>(n)))) {
+            error = errno != 0 ? errno : EIO;
+            break;
+        }
+    }
+    ::close(in);
+    if (error == 0 && ::fdatasync(out) != 0) error = errno;
+    if (::close(out) != 0 && error == 0) error = errno;
+    if (error != 0) {
+        ::unlink(to.c_str());
+        return Failure(to, what, error);
+    }
+    return true;
+}
+
+void SyncFolder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 namespace {
 
 constexpr int kMaxKeptCopies = 999;

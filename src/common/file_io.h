@@ -67,6 +67,13 @@ private:
 Result<bool, FileError> WriteFileAtomically(const std::filesystem::path& path,
                                             std::span<const std::uint8_t> bytes);
 
+// Copies a regular file into a new file (which must not exist yet) and flushes it to disk, so
+// that a full disk shows here and not later. On failure the new file is removed again.
+Result<bool, FileError> CopyToNewFile(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Flushes a folder's entries (names made, renamed or removed in it) to disk.
+void SyncFolder(const std::filesystem::path& folder);
+
 // Keeps a copy of a damaged file's bytes before anything is saved over it, under the first of
 // "<path>.damaged", "<path>.damaged-2", "<path>.damaged-3", ... that is not taken; a copy already
 // kept with exactly these bytes is named instead of making another. A kept copy is never

@@ -445,6 +445,11 @@ void RefreshCycle::FinalSteps(int rememberedSortKey, std::uint32_t startTick) {
             view_.Log(" ! Profile NOT Saved: " + why);
             view_.ProfileSaveFailed(why);
             break;
+        case SaveOutcome::HardwareRecordsFailed:
+            view_.Log(" * Profile Saved");
+            view_.Log(" ! MAC addresses NOT Saved: " + why);
+            view_.HardwareRecordsSaveFailed(why);
+            break;
     }
     if (engine_.reportRunning) {
         if (finisher_.ReportStep(why)) {

@@ -52,14 +52,16 @@ private:
     std::unique_ptr<Socket> socket_;
 };
 
-enum class SaveOutcome { Saved, NoFile, Failed };
+// HardwareRecordsFailed: the profile was saved, the hardware-address records beside it were not.
+enum class SaveOutcome { Saved, NoFile, Failed, HardwareRecordsFailed };
 
 // What a completed cycle does after its IP checks; supplied by the program around the engine.
 class CycleFinisher {
 public:
     virtual ~CycleFinisher() = default;
     // Saves the profile; Failed (with the reason) when the file could not be written, NoFile
-    // when the profile has no file to be written to.
+    // when the profile has no file to be written to, HardwareRecordsFailed (with the reason)
+    // when only the records beside it could not be.
     virtual SaveOutcome SaveProfile(std::string& why) = 0;
     // Called only while a report runs; false (with the reason) when the step could not be
     // written: the log stays as it was before the step.

@@ -52,6 +52,8 @@ public:
     }
     // Saving the profile at the end of the cycle failed; the file on disk is the previous one.
     virtual void ProfileSaveFailed(const std::string& /*why*/) {}
+    // The profile was saved, but the hardware-address records beside it were not.
+    virtual void HardwareRecordsSaveFailed(const std::string& /*why*/) {}
     // The reporting step of this cycle could not be written: the report lacks it.
     virtual void ReportStepFailed(const std::string& /*why*/) {}
     // The cycle is over (completed or stopped): the window gives its commands back and restarts

@@ -58,7 +58,7 @@ void ShowMailError(CycleView& view, MailResult result, const std::string& mailAd
 }
 
 void SendTrapMail(ScanEngine& engine, CycleView& view, TrapMailer& mailer,
-                  const std::string& sender) {
+                  const std::string& sender, bool macsOnly) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     TrapSettings trap;
     {
@@ -75,7 +75,7 @@ void SendTrapMail(ScanEngine& engine, CycleView& view, TrapMailer& mailer,
         std::lock_guard lock(engine.vtxData);
         engine.trap.smtpUser = trap.mailAddress.substr(0, 31);
     }
-    const TrapMail mail = BuildTrapMail(engine);
+    const TrapMail mail = BuildTrapMail(engine, macsOnly);
     if (!mail.send) return;
     MailMessage message{trap.smtpServer, trap.smtpPort, "none", sender, trap.mailAddress,
                         "Vantorix Report", mail.body};
@@ -138,16 +138,18 @@ std::string NodeLine(const NodeRow& row) {
     return line;
 }
 
-TrapMail BuildTrapMail(ScanEngine& engine) {
+TrapMail BuildTrapMail(ScanEngine& engine, bool macsOnly) {
     TrapMail mail;
     std::vector<std::string> fresh, back, gone;
     std::vector<ScanEngine::MacChange> macs;
     bool notifyNew;
     {
         std::lock_guard lock(engine.vtxData);
-        fresh = engine.newList;
-        back = engine.backOnlineList;
-        gone = engine.goneOfflineList;
+        if (!macsOnly) {
+            fresh = engine.newList;
+            back = engine.backOnlineList;
+            gone = engine.goneOfflineList;
+        }
         macs = engine.macChanges;
         notifyNew = engine.trap.notifyNewNode;
     }
@@ -192,9 +194,14 @@ bool RunTrapping(ScanEngine& engine, CycleView& view, TrapMailer& mailer,
         view.PlaySound("sounds/alert.wav");
         alertPlayed = true;
     }
-    if (trap.mailTrapReport && engine.mailQuietRefreshes == 0) {
-        SendTrapMail(engine, view, mailer, sender);
+    // The quiet cycles after a profile is opened still tell a device swapped meanwhile.
+    const bool quiet = engine.mailQuietRefreshes != 0;
+    bool macChanged;
+    {
+        std::lock_guard lock(engine.vtxData);
+        macChanged = !engine.macChanges.empty();
     }
+    if (trap.mailTrapReport && (!quiet || macChanged)) SendTrapMail(engine, view, mailer, sender, quiet);
     return alertPlayed;
 }
 

@@ -25,11 +25,13 @@ std::string MacChangeLine(const ScanEngine::MacChange& change);
 
 // The mail body for the current lists and whether it names anything worth sending: every new
 // address when notifyNewNode is on, but only the changed addresses whose "Trap" is "ON".
+// `macsOnly` for the quiet cycles after a profile is opened: their node lists come from nodes
+// that start offline, but a hardware change is compared with what was stored, so only it is told.
 struct TrapMail {
     std::string body;
     bool send = false;
 };
-TrapMail BuildTrapMail(ScanEngine& engine);
+TrapMail BuildTrapMail(ScanEngine& engine, bool macsOnly = false);
 
 // The whole trapping step on the cycle thread; true when the alert sound was played.
 bool RunTrapping(ScanEngine& engine, CycleView& view, TrapMailer& mailer,

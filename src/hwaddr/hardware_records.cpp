@@ -4,6 +4,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "common/profile_companions.h"
+
 namespace vtx {
 
 namespace {
@@ -51,8 +53,7 @@ HardwareRecord Key(Ipv4 address) {
 }  // namespace
 
 std::filesystem::path HardwareRecordsPath(const std::filesystem::path& profile) {
-    std::filesystem::path path = profile;
-    return path.replace_extension(".vtx-mac");
+    return ProfileCompanionPath(profile, kHardwareRecordsSuffix);
 }
 
 HardwareRecordsRead ParseHardwareRecords(std::span<const std::uint8_t> bytes) {
@@ -68,8 +69,9 @@ HardwareRecordsRead ParseHardwareRecords(std::span<const std::uint8_t> bytes) {
             cut = true;  // a last line without its end: written part-way
             break;
         }
-        const std::string_view line = text.substr(at, end - at);
+        std::string_view line = text.substr(at, end - at);
         at = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // edited where lines end in CR LF
         if (!headerSeen) {
             if (line != kHardwareRecordsHeader) {
                 read.error = "it does not begin with \"" + std::string(kHardwareRecordsHeader) + "\"";
@@ -89,6 +91,8 @@ HardwareRecordsRead ParseHardwareRecords(std::span<const std::uint8_t> bytes) {
         return read;
     }
     std::stable_sort(read.records.begin(), read.records.end(), ByAddress);
+    // A line written twice is harmless; two different lines for one address are not.
+    read.records.erase(std::unique(read.records.begin(), read.records.end()), read.records.end());
     const auto duplicates = std::unique(read.records.begin(), read.records.end(),
                                         [](const auto& a, const auto& b) { return a.address == b.address; });
     badLines += static_cast<std::size_t>(read.records.end() - duplicates);

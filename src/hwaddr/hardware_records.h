@@ -34,7 +34,8 @@ struct HardwareRecordsRead : StoredFileRead {
     std::vector<HardwareRecord> records;  // sorted by address, one per address
 };
 
-// The file beside a profile: "casa.vtx" gives "casa.vtx-mac".
+// The file beside a profile (ProfileCompanionPath): "casa.vtx" gives "casa.vtx-mac", "rete.sedeA"
+// gives "rete.sedeA.vtx-mac".
 std::filesystem::path HardwareRecordsPath(const std::filesystem::path& profile);
 
 HardwareRecordsRead ParseHardwareRecords(std::span<const std::uint8_t> bytes);

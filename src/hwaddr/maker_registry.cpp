@@ -66,19 +66,20 @@ int MakerRegistry::TableOf(int bits) {
     return -1;
 }
 
-MakerRegistry MakerRegistry::Load(const std::filesystem::path& folder,
-                                  std::vector<std::string>* missing) {
+MakerRegistry MakerRegistry::Load(const std::filesystem::path& folder, MakerListsRead* read) {
     MakerRegistry registry;
     const std::pair<const char*, int> lists[] = {
         {"oui.csv", 24}, {"mam.csv", 28}, {"oui36.csv", 36}, {"iab.csv", 36}};
     for (const auto& [name, bits] : lists) {
         const auto bytes = ReadWholeFile(folder / name, 64u << 20);
         if (!bytes) {
-            if (missing) missing->push_back(name);
+            if (read) read->missing.push_back(name);
             continue;
         }
         const auto& b = bytes.value();
-        registry.AddList(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()), bits);
+        const std::size_t taken =
+            registry.AddList(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()), bits);
+        if (taken == 0 && read) read->unreadable.push_back(name);
     }
     registry.Finish();
     return registry;
@@ -139,10 +140,10 @@ std::size_t MakerRegistry::memoryBytes() const {
     return bytes;
 }
 
-const MakerRegistry& SystemMakers(std::vector<std::string>* missing) {
-    static std::vector<std::string> lacking;
-    static const MakerRegistry makers = MakerRegistry::Load(kIeeeDataFolder, &lacking);
-    if (missing) *missing = lacking;
+const MakerRegistry& SystemMakers(MakerListsRead* read) {
+    static MakerListsRead found;
+    static const MakerRegistry makers = MakerRegistry::Load(kIeeeDataFolder, &found);
+    if (read) *read = found;
     return makers;
 }
 

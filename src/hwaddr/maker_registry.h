@@ -18,12 +18,18 @@ namespace vtx {
 
 inline constexpr char kIeeeDataFolder[] = "/usr/share/ieee-data";
 
+// The lists of a folder that gave no makers: not there (or not readable), or there but holding
+// no line of a list of makers (random bytes, another file under the name).
+struct MakerListsRead {
+    std::vector<std::string> missing;
+    std::vector<std::string> unreadable;
+};
+
 class MakerRegistry {
 public:
-    // Reads every list of the folder that is there. `missing` gets the names of the lists that
-    // could not be read (the registry works with the others, or with none).
-    static MakerRegistry Load(const std::filesystem::path& folder,
-                              std::vector<std::string>* missing = nullptr);
+    // Reads every list of the folder that is there; `read` gets the names of those that gave
+    // nothing (the registry works with the others, or with none).
+    static MakerRegistry Load(const std::filesystem::path& folder, MakerListsRead* read = nullptr);
 
     // Takes the rows of one list's CSV text ("Registry,Assignment,Organization Name,...") whose
     // assignment has `bits` / 4 hexadecimal digits; gives how many it took. Call Finish() after
@@ -51,9 +57,9 @@ private:
     std::unordered_map<std::string, std::uint32_t> nameOffsets_;  // while lists are added
 };
 
-// Debian's lists, read once for the whole program at the first call. `missing` gets the names
-// of the lists that could not be read.
-const MakerRegistry& SystemMakers(std::vector<std::string>* missing = nullptr);
+// Debian's lists, read once for the whole program at the first call. `read` gets the names of the
+// lists that gave nothing.
+const MakerRegistry& SystemMakers(MakerListsRead* read = nullptr);
 
 // The text shown for an address's maker: "amministrato localmente" for a locally administered
 // address, the registry's name, or "" when it names no maker.

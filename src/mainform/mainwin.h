@@ -92,6 +92,7 @@ public:
     void SaveProfileClick();
     // Tells the user once per cause that the profile could not be saved.
     void ProfileSaveFailed(const QString& why);
+    void HardwareRecordsSaveFailed(const QString& why);
     void ReportStepFailed(const QString& why);
     void SortByColumn(int key, bool fromHeader);
     enum class DeleteWhat { Selected, AllOffline, AllOnline, All };

@@ -117,7 +117,16 @@ void TMainWin::SnmpSettingsClick(bool checked) {
 
 void TMainWin::SaveProfileClick() {
     std::string why;
-    if (session_->SaveProfile(why) == SaveOutcome::Failed) ProfileSaveFailed(QString::fromStdString(why));
+    switch (session_->SaveProfile(why)) {
+        case SaveOutcome::Failed:
+            ProfileSaveFailed(QString::fromStdString(why));
+            break;
+        case SaveOutcome::HardwareRecordsFailed:
+            HardwareRecordsSaveFailed(QString::fromStdString(why));
+            break;
+        default:
+            break;
+    }
 }
 
 // A save that failed: the old file stays and the nodes stay in memory for the next save. Each
@@ -127,6 +136,14 @@ void TMainWin::ProfileSaveFailed(const QString& why) {
     saveFailuresTold_.insert(why);
     ShowMessage(this, QString("Il profilo non è stato salvato: %1").arg(why), kTitleError,
                 QMessageBox::Warning);
+}
+
+// The profile was saved, the hardware-address records beside it were not; told once per cause.
+void TMainWin::HardwareRecordsSaveFailed(const QString& why) {
+    if (saveFailuresTold_.contains(why)) return;
+    saveFailuresTold_.insert(why);
+    ShowMessage(this, QString("Il profilo è stato salvato, ma non l'elenco degli indirizzi MAC: %1").arg(why),
+                kTitleError, QMessageBox::Warning);
 }
 
 // A reporting step that could not be written: the report goes on without it. Each cause is told

@@ -324,6 +324,12 @@ void TMainWin::ReportPagesDone(ReportMode mode, const QString& folder, const Rep
         case ReportSiteError::ExportNotCopied:
             problem = QString("Esportazione del Report non riuscita (%1).").arg(QString::fromStdString(outcome.detail));
             break;
+        case ReportSiteError::ExportWouldReplace:
+            problem = QString("Esportazione del Report non eseguita: nella cartella ci sono file non scritti da "
+                              "un Report che hanno i nomi delle sue pagine (%1). Spostarli o scegliere un'altra "
+                              "cartella; nessun file è stato modificato.")
+                          .arg(QString::fromStdString(outcome.detail));
+            break;
     }
     QString damage;
     if (outcome.damaged) {

@@ -114,6 +114,10 @@ void QtCycleView::ProfileSaveFailed(const std::string& why) {
     Post([w = window_, t = QString::fromStdString(why)] { w->ProfileSaveFailed(t); });
 }
 
+void QtCycleView::HardwareRecordsSaveFailed(const std::string& why) {
+    Post([w = window_, t = QString::fromStdString(why)] { w->HardwareRecordsSaveFailed(t); });
+}
+
 void QtCycleView::SetTrayAnimation(bool running) {
     Post([w = window_, running] { w->SetTrayAnimation(running); });
 }

@@ -38,6 +38,7 @@ public:
     void ShowError(const std::string& text, int titleId) override;
     std::optional<std::string> AskSmtpUser(const std::string& current) override;
     void ProfileSaveFailed(const std::string& why) override;
+    void HardwareRecordsSaveFailed(const std::string& why) override;
     void ReportStepFailed(const std::string& why) override;
     void CycleEnded(bool completed) override;
     void SetTrayAnimation(bool running) override;

@@ -1,5 +1,7 @@
 #include "profile/profile_file.h"
 
+#include "common/profile_companions.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -242,9 +244,7 @@ bool CheckProfileFile(const std::filesystem::path& path) {
 }
 
 std::filesystem::path ReportLogPathFor(const std::filesystem::path& profilePath) {
-    std::string text = profilePath.string();
-    if (text.size() >= 4 && text[text.size() - 4] == '.') text.resize(text.size() - 4);
-    return text + ".vtx-report";
+    return ProfileCompanionPath(profilePath, kReportLogSuffix);
 }
 
 std::string ProfileNameFor(const std::filesystem::path& profilePath) {

@@ -550,6 +550,7 @@ ReportSiteOutcome GenerateReport(ScanEngine& engine, const fs::path& logPath,
     f.header = reader.header();
     f.steps = CountWholeEntries(logPath, f.damaged);
     outcome.stepsPromised = f.header.stepsDone;
+    outcome.stepsLeft = f.header.stepsLeft;
     outcome.stepsRead = f.steps;
     outcome.damaged = f.damaged;
     const std::size_t n = f.nodes.size();

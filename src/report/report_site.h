@@ -56,12 +56,14 @@ enum class ReportSiteError {
     NotWritten,      // a page could not be written; what was written is removed again
     ChartsNotWritten,
     ExportFolderNotCreated,
-    ExportNotCopied,
+    ExportNotCopied,     // the export failed; the detail says whether the folder is as it was
+    ExportWouldReplace,  // files of the folder that we did not write have the names of the site's
 };
 
 struct ReportSiteOutcome {
     ReportSiteError error = ReportSiteError::None;
     std::int32_t stepsPromised = 0;  // the header's step count
+    std::int32_t stepsLeft = 0;      // the header's steps still to come: a run cut short, or running
     std::int32_t stepsRead = 0;      // the whole entries found
     bool damaged = false;            // the log holds fewer whole entries than its header says
     std::string detail;              // the file and the system's reason, for a failure
@@ -81,16 +83,13 @@ ReportSiteOutcome GenerateReport(ScanEngine& engine, const std::filesystem::path
                                  const std::filesystem::path& workFolder, ReportProgress& progress,
                                  const ReportChartWriter& charts, const ReportSiteOptions& options);
 
-// Copies the site with its pictures and style sheet into `folder` ("images" inside it may exist
-// already; files of the same name are replaced). What a site written there before left is
-// removed first (ClearEarlierReportSite), so no page of an earlier report stays beside it.
+// Copies the site with its pictures and style sheet into `folder`, whole or not at all: the new
+// site replaces what an earlier export of ours wrote there (and only that; see
+// report_site_export.cpp), and a file of the folder we did not write is never replaced.
 ReportSiteOutcome ExportReportSite(const std::filesystem::path& workFolder,
                                    const std::filesystem::path& folder, ReportProgress& progress);
 
 // Removes the generated pages and chart pictures of the work folder, not the installed files.
 void DeleteReportSite(const std::filesystem::path& workFolder);
-// Removes from a folder what an earlier site wrote there: its four pages, its address pages
-// ("<dotted address>.html") and its chart pictures; nothing else of the folder.
-void ClearEarlierReportSite(const std::filesystem::path& folder);
 
 }  // namespace vtx

@@ -21,17 +21,24 @@ HardwareWatch::HardwareWatch(std::filesystem::path makersFolder)
 const MakerRegistry& HardwareWatch::Makers(EngineView& view) {
     if (!makers_) {
         // The default folder's lists are the ones the host tools use too: read once.
-        std::vector<std::string> missing;
+        MakerListsRead read;
         if (makersFolder_ == kIeeeDataFolder) {
-            makers_ = &SystemMakers(&missing);
+            makers_ = &SystemMakers(&read);
         } else {
-            ownMakers_ = MakerRegistry::Load(makersFolder_, &missing);
+            ownMakers_ = MakerRegistry::Load(makersFolder_, &read);
             makers_ = &*ownMakers_;
         }
-        if (!missing.empty()) {
-            std::string names;
-            for (const auto& name : missing) names += (names.empty() ? "" : ", ") + name;
-            view.Log(" ! MAC makers not known: " + makersFolder_.string() + " lacks " + names);
+        const auto names = [](const std::vector<std::string>& lists) {
+            std::string text;
+            for (const auto& name : lists) text += (text.empty() ? "" : ", ") + name;
+            return text;
+        };
+        if (!read.missing.empty()) {
+            view.Log(" ! MAC makers not known: " + makersFolder_.string() + " lacks " + names(read.missing));
+        }
+        if (!read.unreadable.empty()) {
+            view.Log(" ! MAC makers not known: in " + makersFolder_.string() + ", " + names(read.unreadable) +
+                     " holds no list of makers");
         }
     }
     return *makers_;

@@ -95,7 +95,7 @@ SaveOutcome MonitorSession::SaveProfile(std::string& why) {
     auto macs = hardware_.Save();
     if (!macs) {
         why = macs.error().message;
-        return SaveOutcome::Failed;
+        return SaveOutcome::HardwareRecordsFailed;
     }
     return SaveOutcome::Saved;
 }

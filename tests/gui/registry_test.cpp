@@ -61,6 +61,46 @@ private slots:
         QVERIFY2(!ini.contains("[Software"), ini.constData());
     }
 
+    // A file of settings lines (CR LF ends included) is whole; one with lines that are not settings
+    // is damaged: the readable values are used, the original is kept aside with its bytes, and
+    // a later save leaves the copy as it was.
+    void aDamagedFileIsToldAndKept() {
+        struct Case {
+            const char* what;
+            QByteArray bytes;
+            bool damaged;
+        };
+        const Case cases[] = {
+            {"settings", "[SOFTWARE]\nVantorix\\SoundsOn=TRUE\n; note\n\n", false},
+            {"CR LF ends", "[SOFTWARE]\r\nVantorix\\SoundsOn=TRUE\r\n", false},
+            {"random bytes after a setting", QByteArray("[SOFTWARE]\nVantorix\\SoundsOn=TRUE\n") + QByteArray("\x8f\x01\xc3(\x00zz\n", 8), true},
+            {"a line without a name", "[SOFTWARE]\nVantorix\\SoundsOn=TRUE\n=x\n", true},
+        };
+        for (const auto& c : cases) {
+            QTemporaryDir dir;
+            vtx::Registry::SetStorageFolder(dir.path());
+            const QString path = vtx::Registry::StorageFile();
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(c.bytes);
+            file.close();
+            const vtx::StoredFileRead read = vtx::Registry::CheckStorageFile();
+            QCOMPARE(read.error.has_value(), c.damaged);
+            QCOMPARE(vtx::Registry("SOFTWARE\\Vantorix").ReadString("SoundsOn"), QString("TRUE"));
+            if (!c.damaged) continue;
+            QCOMPARE(QString::fromStdString(read.keptAs.string()), path + ".damaged");
+            {
+                vtx::Registry main("SOFTWARE\\Vantorix");
+                main.WriteString("LastProfile", "casa.vtx");
+            }
+            QFile kept(path + ".damaged");
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), c.bytes);
+            QCOMPARE(vtx::Registry("SOFTWARE\\Vantorix").ReadString("LastProfile"), QString("casa.vtx"));
+        }
+        vtx::Registry::SetStorageFolder(dir_.path());
+    }
+
 private:
     QTemporaryDir dir_;
 };

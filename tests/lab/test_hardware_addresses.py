@@ -92,6 +92,36 @@ class HardwareAddresses(labtest.LabCase):
         self.assertEqual(labtest.nodes_by_address(second)[LAB["PLAIN_IP"]]["mac"], new)
         self.assertIn(f" * MAC changed for {LAB['PLAIN_IP']}: {old} -> {new} (Hewlett Packard)", done.stderr)
 
+    def test_a_device_swapped_while_stopped_is_mailed_in_the_first_cycle(self):
+        """The first cycle after a profile is opened mails no node list (its nodes start
+        offline), but a hardware change is measured against the stored records: it is mailed.
+        With --format json each cycle prints its own line, so the first cycle's change is kept."""
+        profile = self.home / "swap.vtx"
+        labtest.write_profile(profile, [("10.199.1.0", 256)],
+                              trap=dict(notify=0, mail=1, server=LAB["SMTP_IP"], port=25,
+                                        address="noc@vtxlab.test", window=0, sound=0))
+        done = self.cli("scan", "--home", str(self.home), "--profile", str(profile))
+        self.assertEqual(done.returncode, 0, done.stderr)
+        old = link_address("vtx-plain")
+        new = "B8:27:EB:0A:00:97"
+        self.give_plain_another_device(new)
+        start = time.time()
+        done = self.cli("scan", "--home", str(self.home), "--profile", str(profile),
+                        "--cycles", "2", "--format", "json")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        cycles = [json.loads(line) for line in done.stdout.splitlines()]
+        self.assertEqual(len(cycles), 2, done.stdout[:300])
+        self.assertEqual(cycles[0]["macChanged"], [
+            {"address": LAB["PLAIN_IP"], "old": old, "new": new, "vendor": "Raspberry Pi Foundation"}])
+        self.assertEqual(cycles[1]["macChanged"], [])
+        mails = [email.message_from_string(p.read_text()) for p in sorted(MAIL_DIR.glob("*.eml"))
+                 if int(p.name.split("-")[0]) >= start * 1000]
+        self.assertEqual(len(mails), 1, done.stderr)
+        body = mails[0].get_payload().replace("\r\n", "\n")
+        self.assertTrue(body.startswith(
+            f"MAC cambiati:\n* {LAB['PLAIN_IP']}: {old} -> {new} (Raspberry Pi Foundation)\n"), body)
+        self.assertNotIn("IP andati Offline", body)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -38,6 +38,10 @@ class HostAnalysis(labtest.LabCase):
         self.assertEqual(result["names"][0], {"type": "Primary Name", "value": "svc.vtxlab", "found": True})
         self.assertEqual([h["hop"] for h in result["trace"]], ["-->"])  # same LAN
         self.assertEqual(len([p for p in result["pings"] if p is not None]), 4)
+        # On a terminal the CR is the line's end, not a character shown as '?'.
+        text = self.cli("ports", LAB["SVC_IP"], "--home", str(self.home))
+        self.assertEqual(text.returncode, 0, text.stderr)
+        self.assertIn("[220 Service ready]", text.stdout)
 
     def test_traceroute_names_both_routers(self):
         result = self.analyse("host", LAB["HOP2_IP"], "--no-ports")

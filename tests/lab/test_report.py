@@ -4,9 +4,11 @@ and offline after; its page shows both states and its name as text; every link o
 of its exported copy resolves; a damaged log still gives the pages of its whole steps."""
 import html.parser
 import json
+import os
 import pathlib
 import re
 import struct
+import subprocess
 import time
 import unittest
 
@@ -124,6 +126,64 @@ class Report(labtest.LabCase):
         self.assertIn("2 steps", done.stdout)
         self.assertEqual(log.read_bytes(), data[:-50])
         self.assertIn("Non completo", (site / "index.html").read_text())
+
+        # A run killed after its first step: the log's header still has steps to come.
+        header = bytearray(data)
+        header[0:8] = struct.pack("<ii", 1, 2)
+        log.write_bytes(bytes(header))
+        done = self.cli("report", "--home", str(self.home), "--profile", str(profile), "--format", "json")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        result = json.loads(done.stdout)
+        self.assertEqual((result["stepsPromised"], result["stepsPlanned"], result["finished"]), (1, 3, False))
+        self.assertIn("the report is not finished: 1 of its 3 steps were taken", done.stderr)
+        log.write_bytes(data)
+
+        self.check_export_on_a_full_disk(profile)
+
+    def check_export_on_a_full_disk(self, profile):
+        """On a small file system that fills up, a new export leaves the earlier one whole and no
+        copy of its own; into a new folder it leaves nothing; with room again it goes through."""
+        disk = self.home / "small"
+        disk.mkdir()
+        subprocess.run(["mount", "-t", "tmpfs", "-o", "size=24m", "tmpfs", str(disk)], check=True)
+        self.addCleanup(subprocess.run, ["umount", "-l", str(disk)])
+        site = disk / "site"
+
+        def export(folder):
+            return self.cli("report", "--home", str(self.home), "--profile", str(profile), "--out", str(folder))
+
+        done = export(site)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        earlier = files_of(site)
+        size = sum(len(data) for data in earlier.values())
+        filler = disk / "filler"
+        with open(filler, "wb") as out:
+            try:
+                while True:
+                    out.write(b"\0" * (1 << 20))
+                    out.flush()
+            except OSError:
+                pass
+        os.truncate(filler, max(0, filler.stat().st_size - size // 2))
+
+        done = export(site)
+        self.assertEqual(done.returncode, 1, done.stdout)
+        self.assertIn("No space left on device", done.stderr)
+        self.assertIn("the folder is left as it was", done.stderr)
+        self.assertEqual(files_of(site), earlier)
+        self.assertEqual([p.name for p in site.iterdir() if p.name.startswith(".vtx-report-new-")], [])
+        done = export(disk / "new")
+        self.assertEqual(done.returncode, 1, done.stdout)
+        self.assertFalse((disk / "new").exists(), "no partial folder")
+
+        filler.unlink()
+        done = export(site)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(files_of(site), earlier)
+
+
+def files_of(folder):
+    return {str(p.relative_to(folder)): p.read_bytes() for p in folder.rglob("*") if p.is_file()}
 
 
 if __name__ == "__main__":

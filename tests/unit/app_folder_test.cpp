@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "raw_right.h"
 #include "temp_folder.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -114,6 +118,60 @@ TEST(AppFolder, TheRecordIsWrittenOnlyWhenItChangesAndAFailureOnlyWarns) {
     ASSERT_TRUE(blocked) << blocked.error();
     ASSERT_EQ(blocked.value().warnings.size(), 1u);
     EXPECT_NE(blocked.value().warnings[0].find(".shipped"), std::string::npos);
+}
+
+// Folders that cannot be made (a file stands in their place, which stops root too) are said once
+// each with their true cause, and many failing files make a short list.
+TEST(AppFolder, FailuresAreSaidOnceWithTheirCause) {
+    TempFolder shipped, app;
+    for (int i = 0; i < 12; ++i) Write(shipped.path / ("sounds/s" + std::to_string(i) + ".wav"), "wav");
+    for (const char* dir : {"Report", "Report/images"}) fs::create_directories(shipped.path / dir);
+    Write(shipped.path / "Report/images/logo.jpg", "jpg");
+    Write(shipped.path / "vtxservices.dat", "services");
+    const fs::path folder = app.path / "Vantorix";
+    Write(folder / "sounds", "in the way");
+    auto blocked = InstallShippedFiles(shipped.path, folder);
+    ASSERT_TRUE(blocked) << blocked.error();
+    ASSERT_EQ(blocked.value().warnings.size(), 1u);
+    EXPECT_EQ(blocked.value().warnings[0].find("cannot create the folder " + (folder / "sounds").string()), 0u)
+        << blocked.value().warnings[0];
+    EXPECT_EQ(blocked.value().warnings[0].find("No such file"), std::string::npos);
+    EXPECT_EQ(Read(folder / "vtxservices.dat"), "services");
+
+    for (int i = 0; i < 8; ++i) {
+        Write(shipped.path / ("d" + std::to_string(i) + "/f"), "f");
+        Write(folder / ("d" + std::to_string(i)), "in the way");
+    }
+    auto shortened = InstallShippedFiles(shipped.path, folder);
+    ASSERT_TRUE(shortened);
+    ASSERT_EQ(shortened.value().warnings.size(), 5u);
+    EXPECT_EQ(shortened.value().warnings.back(), "and 5 more that could not be written");
+}
+
+// An application folder the user cannot write: one line with the true cause (run by an ordinary
+// user in a child, as root may write anywhere).
+TEST(AppFolder, AFolderThatCannotBeWrittenIsSaidInOneLine) {
+    TempFolder shipped, app;
+    for (int i = 0; i < 12; ++i) Write(shipped.path / ("sounds/s" + std::to_string(i) + ".wav"), "wav");
+    Write(shipped.path / "vtxservices.dat", "services");
+    const fs::path folder = app.path / "Vantorix";
+    fs::create_directories(folder);
+    fs::permissions(app.path, fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
+    fs::permissions(shipped.path, fs::perms::owner_all | fs::perms::others_all | fs::perms::group_all);
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() != 0 || !test::BecomeNobodyWithoutRawRight()) ::_exit(3);
+        auto result = InstallShippedFiles(shipped.path, folder);
+        const bool one = result && result.value().warnings ==
+            std::vector<std::string>{"cannot write in the application folder " + folder.string() +
+                                     ": Permission denied"};
+        ::_exit(one ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "needs root to become an ordinary user";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(AppFolder, MissingShippedFolderIsAnError) {

@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 
 #include "hwaddr/hardware_records.h"
+#include "profile/profile_file.h"
 #include "hwaddr/maker_registry.h"
 #include "hwaddr/neighbour_table.h"
 #include "engine_fixtures.h"
@@ -69,9 +70,11 @@ TEST(MakerRegistry, LongestPrefixFirstAndLocallyAdministeredSaysSo) {
 TEST(MakerRegistry, AMissingFolderGivesNoMakersAndNamesTheLists) {
     test::TempFolder folder;
     std::ofstream(folder.path / "oui.csv") << "MA-L,001B21,Intel Corporate,\n";
-    std::vector<std::string> missing;
-    const MakerRegistry registry = MakerRegistry::Load(folder.path, &missing);
-    EXPECT_EQ(missing, (std::vector<std::string>{"mam.csv", "oui36.csv", "iab.csv"}));
+    std::ofstream(folder.path / "mam.csv") << "\x8f\x01\xc3(zz\n\x7f,,\n";
+    MakerListsRead read;
+    const MakerRegistry registry = MakerRegistry::Load(folder.path, &read);
+    EXPECT_EQ(read.missing, (std::vector<std::string>{"oui36.csv", "iab.csv"}));
+    EXPECT_EQ(read.unreadable, (std::vector<std::string>{"mam.csv"}));
     EXPECT_EQ(registry.MakerOf(Mac("00:1B:21:00:00:01")), "Intel Corporate");
 }
 
@@ -163,6 +166,27 @@ TEST(HardwareRecords, SightingsRecordNewAddressesAndTellChanges) {
     EXPECT_EQ(FindHardwareRecord(records, Ip("10.0.0.6")), nullptr);
 }
 
+// The hardware records follow the report log's name: profiles whose names differ only after a
+// dot each have their own files.
+TEST(HardwareRecords, NamedBesideTheProfileAsTheReportLogIs) {
+    const struct {
+        const char* profile;
+        const char* records;
+        const char* log;
+    } cases[] = {
+        {"/srv/casa.vtx", "/srv/casa.vtx-mac", "/srv/casa.vtx-report"},
+        {"/srv/rete.sedeA", "/srv/rete.sedeA.vtx-mac", "/srv/rete.sedeA.vtx-report"},
+        {"/srv/rete.sedeB", "/srv/rete.sedeB.vtx-mac", "/srv/rete.sedeB.vtx-report"},
+        {"/srv/casa", "/srv/casa.vtx-mac", "/srv/casa.vtx-report"},
+        {"/srv/casa.bak", "/srv/casa.vtx-mac", "/srv/casa.vtx-report"},
+        {"/srv/v1.2/rete", "/srv/v1.2/rete.vtx-mac", "/srv/v1.2/rete.vtx-report"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(HardwareRecordsPath(c.profile), c.records) << c.profile;
+        EXPECT_EQ(ReportLogPathFor(c.profile), c.log) << c.profile;
+    }
+}
+
 TEST(HardwareRecords, WrittenAndReadBackAndDamageKeepsTheWholeLines) {
     test::TempFolder folder;
     const auto path = HardwareRecordsPath(folder.path / "casa.vtx");
@@ -189,6 +213,16 @@ TEST(HardwareRecords, WrittenAndReadBackAndDamageKeepsTheWholeLines) {
             std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
         EXPECT_TRUE(read.error) << bytes;
         EXPECT_EQ(read.records.size(), whole) << bytes;
+    }
+    // Harmless: lines ending in CR LF (an editor's), and a line written twice.
+    std::string crlf;
+    for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const std::string twice = text + text.substr(text.find('\n') + 1, text.find('\n', text.find('\n') + 1) - text.find('\n'));
+    for (const std::string& bytes : {crlf, twice}) {
+        const auto read = ParseHardwareRecords(
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        EXPECT_FALSE(read.error) << bytes;
+        EXPECT_EQ(read.records, records) << bytes;
     }
     const std::string foreign = "Vantorix profile\n";
     EXPECT_TRUE(ParseHardwareRecords(std::span(reinterpret_cast<const std::uint8_t*>(foreign.data()), foreign.size())).error);

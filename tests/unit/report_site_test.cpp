@@ -12,6 +12,7 @@
 #include "engine_fixtures.h"
 #include "report/chart_request.h"
 #include "report/report_log.h"
+#include "report/report_site_files.h"
 #include "temp_folder.h"
 
 namespace vtx {
@@ -200,28 +201,125 @@ TEST(ReportSite, GridAddressPagesMiniatureAndLinks) {
 
     // Exported: a browsable copy with every picture under "images".
     const fs::path copy = f.temp.path / "EsportaReport";
-    fs::create_directory(copy);
     ASSERT_EQ(ExportReportSite(f.work, copy, f.progress).error, ReportSiteError::None);
     EXPECT_TRUE(BrokenLinks(copy).empty()) << BrokenLinks(copy).front();
     EXPECT_TRUE(fs::exists(copy / "images" / "statsonoffperref.bmp"));
     EXPECT_TRUE(fs::exists(copy / "vtx.css"));
-    // Copied again over a site of other addresses: none of its pages stays, the user's files do.
-    for (const char* earlier : {"10.9.9.9.html", "10.0.0.77.html"}) WriteText(copy / earlier, "old");
-    for (const char* users : {"notes.html", "10.0.0.256.html", "010.0.0.1.html", "readme.txt"}) {
-        WriteText(copy / users, "mine");
-    }
-    ASSERT_EQ(ExportReportSite(f.work, copy, f.progress).error, ReportSiteError::None);
-    EXPECT_FALSE(fs::exists(copy / "10.9.9.9.html"));
-    EXPECT_FALSE(fs::exists(copy / "10.0.0.77.html"));
-    EXPECT_TRUE(fs::exists(copy / "10.0.0.9.html"));
-    for (const char* users : {"notes.html", "10.0.0.256.html", "010.0.0.1.html", "readme.txt"}) {
-        EXPECT_EQ(ReadText(copy / users), "mine") << users;
-    }
 
     DeleteReportSite(f.work);
     EXPECT_FALSE(fs::exists(f.work / "index.html"));
     EXPECT_FALSE(fs::exists(f.work / "images" / "statsos.bmp"));
     EXPECT_TRUE(fs::exists(f.work / "images" / "logo.jpg")) << "installed pictures stay";
+}
+
+// A site of two steps over 10.0.0.1 and 10.0.0.9, ready to be exported.
+struct ExportFixture : ReportFixture {
+    fs::path folder = temp.path / "EsportaReport";
+    ExportFixture() {
+        Add("10.0.0.1");
+        Add("10.0.0.9");
+        EXPECT_TRUE(CreateReportLog(log, 1, 30, 1000));
+        SetOnline({"10.0.0.1"});
+        EXPECT_TRUE(ReportStep(engine, log, 1060));
+        EXPECT_EQ(Generate().error, ReportSiteError::None);
+    }
+    ReportSiteOutcome Export() { return ExportReportSite(work, folder, progress); }
+    // Every regular file under the folder with its bytes.
+    std::map<std::string, std::string> Files() const {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).string()] = ReadText(entry.path());
+        }
+        return files;
+    }
+};
+
+// The export replaces and removes only what an export of ours wrote, and refuses, before writing
+// anything, to write over a file of the folder that it did not write.
+TEST(ReportExport, OnlyOurFilesAreReplacedOrRemoved) {
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> before;  // the folder's files, the list included
+        ReportSiteError error;
+        std::set<std::string> gone;  // of `before`
+    };
+    const std::string ours = "# Vantorix report files\n10.0.0.1.html\n10.9.9.9.html\nindex.html\n";
+    const std::vector<Case> cases = {
+        {"pages of addresses not in the report, in a folder that never held one",
+         {{"10.201.0.99.html", "mine"}, {"192.168.1.5.html", "mine"}, {"notes.html", "mine"}},
+         ReportSiteError::None, {}},
+        {"a page of an earlier export of ours, an address this report does not have",
+         {{".vtx-report-files", ours}, {"10.9.9.9.html", "old"}, {"10.0.0.1.html", "old"}, {"index.html", "old"},
+          {"10.201.0.99.html", "mine"}},
+         ReportSiteError::None, {"10.9.9.9.html"}},
+        {"a list changed by hand names the user's files and paths outside",
+         {{".vtx-report-files", "# Vantorix report files\nnotes.txt\n../x.html\n/etc/passwd\nimages/../../y.html\n"},
+          {"notes.txt", "mine"}},
+         ReportSiteError::None, {}},
+        {"the user's page under a name the report writes, without a list",
+         {{"10.0.0.9.html", "mine"}, {"10.201.0.99.html", "mine"}}, ReportSiteError::ExportWouldReplace, {}},
+        {"the user's picture under a name the report writes, with a list that does not name it",
+         {{".vtx-report-files", ours}, {"10.0.0.1.html", "old"}, {"images/logo.jpg", "mine"}},
+         ReportSiteError::ExportWouldReplace, {}},
+        {"a file named images", {{"images", "mine"}}, ReportSiteError::ExportWouldReplace, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExportFixture f;
+        for (const auto& [name, text] : c.before) {
+            fs::create_directories((f.folder / name).parent_path());
+            WriteText(f.folder / name, text);
+        }
+        const ReportSiteOutcome outcome = f.Export();
+        ASSERT_EQ(outcome.error, c.error) << outcome.detail;
+        const auto after = f.Files();
+        for (const auto& [name, text] : c.before) {
+            if (c.gone.count(name)) {
+                EXPECT_FALSE(fs::exists(f.folder / name)) << name;
+            } else if (name != ".vtx-report-files" && (c.error != ReportSiteError::None || !IsReportSiteFileName(name) ||
+                                                        !ReadReportSiteFileList(f.folder).count(name))) {
+                EXPECT_EQ(after.at(name), text) << name << " is kept as it was";
+            }
+        }
+        if (c.error == ReportSiteError::None) {
+            EXPECT_TRUE(BrokenLinks(f.folder).empty());
+            EXPECT_EQ(ReadText(f.folder / "10.0.0.9.html"), ReadText(f.work / "10.0.0.9.html"));
+            EXPECT_EQ(ReadReportSiteFileList(f.folder).count("10.0.0.9.html"), 1u);
+            EXPECT_EQ(ReadReportSiteFileList(f.folder).count("10.9.9.9.html"), 0u);
+        } else {
+            EXPECT_EQ(after.size(), c.before.size()) << "nothing is written";
+            EXPECT_NE(outcome.detail.find(c.before.count("images") ? "images" : c.before.count("images/logo.jpg")
+                                                                            ? "images/logo.jpg"
+                                                                            : "10.0.0.9.html"),
+                      std::string::npos)
+                << outcome.detail;
+            EXPECT_EQ(outcome.detail.find("10.201.0.99.html"), std::string::npos) << outcome.detail;
+        }
+    }
+}
+
+// A copy that fails halfway (here a page that cannot be read) leaves the earlier export as it was
+// and no copy of ours behind; the next export, and one after a killed export, go through.
+TEST(ReportExport, AFailedCopyLeavesTheEarlierReport) {
+    ExportFixture f;
+    ASSERT_EQ(f.Export().error, ReportSiteError::None);
+    const auto earlier = f.Files();
+    fs::create_directory(f.work / "10.0.0.5.html");  // not a file: its copy fails
+    const ReportSiteOutcome failed = f.Export();
+    EXPECT_EQ(failed.error, ReportSiteError::ExportNotCopied);
+    EXPECT_NE(failed.detail.find("10.0.0.5.html"), std::string::npos) << failed.detail;
+    EXPECT_NE(failed.detail.find("left as it was"), std::string::npos) << failed.detail;
+    EXPECT_EQ(f.Files(), earlier);
+    for (const auto& entry : fs::directory_iterator(f.folder)) {
+        EXPECT_FALSE(entry.is_directory() && entry.path().filename() != "images") << entry.path();
+    }
+
+    fs::remove(f.work / "10.0.0.5.html");
+    fs::create_directories(f.folder / ".vtx-report-new-AbC123" / "images");  // a killed export's copy
+    WriteText(f.folder / ".vtx-report-new-AbC123" / "index.html", "half");
+    ASSERT_EQ(f.Export().error, ReportSiteError::None);
+    EXPECT_EQ(f.Files(), earlier);
+    EXPECT_FALSE(fs::exists(f.folder / ".vtx-report-new-AbC123"));
 }
 
 // A report just started: only the address rows, a mean of 0, totals 0 and 0 with no bar,

@@ -175,6 +175,23 @@ TEST(StoredFiles, AProfileWhoseOriginalCannotBeKeptIsNotSavedOver) {
     EXPECT_EQ(Get(path), damaged);
 }
 
+// When only the hardware-address records cannot be written (a folder stands in their place), the
+// save says so and the profile itself is saved.
+TEST(StoredFiles, RecordsThatCannotBeWrittenDoNotClaimTheProfileUnsaved) {
+    test::TempFolder folder;
+    const fs::path path = folder.path / "rete.sedeA";
+    Put(path, SerializeProfile(ProfileOf(1)));
+    fs::create_directory(folder.path / "rete.sedeA.vtx-mac");
+    test::RecordingView view;
+    MonitorSession session(view, 1);
+    ASSERT_EQ(session.Open(path, nullptr), ProfileError::None);
+    fs::remove(path);
+    std::string why;
+    EXPECT_EQ(session.SaveProfile(why), SaveOutcome::HardwareRecordsFailed);
+    EXPECT_NE(why.find("rete.sedeA.vtx-mac"), std::string::npos) << why;
+    EXPECT_TRUE(fs::exists(path)) << "the profile is saved";
+}
+
 // What is not a profile is refused from its first bytes, at once: a device gives no end of
 // bytes, a pipe would block the open, a file that starts as a profile and ends in its header
 // is told as damaged.

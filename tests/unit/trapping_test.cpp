@@ -108,6 +108,15 @@ TEST_F(TrappingTest, QuietRefreshesHoldTheMailBackButNotTheWindowOrSound) {
     EXPECT_EQ(view.reportsShown, 1);
     EXPECT_EQ(view.sounds, std::vector<std::string>{"sounds/alert.wav"});
 
+    // A device swapped while the monitor was stopped is told in the quiet cycle, alone.
+    engine.macChanges = {{"10.0.0.5", "00:1B:21:00:00:05", "3C:D9:2B:00:00:05", "Maker"}};
+    RunTrapping(engine, view, mailer, "vantorix@localhost");
+    ASSERT_EQ(mailer.sent.size(), 1u);
+    EXPECT_EQ(mailer.sent[0].body.rfind("MAC cambiati:\n* 10.0.0.5: ", 0), 0u) << mailer.sent[0].body;
+    EXPECT_EQ(mailer.sent[0].body.find("IP andati Offline:"), std::string::npos);
+    engine.macChanges.clear();
+    mailer.sent.clear();
+
     engine.mailQuietRefreshes = 0;
     RunTrapping(engine, view, mailer, "vantorix@localhost");
     ASSERT_EQ(mailer.sent.size(), 1u);

@@ -12,6 +12,8 @@
 
 #include "common/app_folder.h"
 #include "common/strings.h"
+#include "common/ui/damaged_file_text.h"
+#include "common/ui/registry.h"
 
 namespace vtx {
 
@@ -46,6 +48,23 @@ bool EnterApplicationFolder() {
                                : QString::fromStdString(folder.error());
     QMessageBox::critical(nullptr, QString::fromUtf8(Str(kTitleSevereError)), why);
     return false;
+}
+
+void TellAboutDamagedSettings() {
+    const StoredFileRead read = Registry::CheckStorageFile();
+    if (!read.error && !read.unreadable) return;
+    const QString file = QString("il file delle impostazioni \"%1\"").arg(Registry::StorageFile());
+    QString text;
+    if (read.unreadable) {
+        text = QString("Impossibile leggere %1 (%2). Le impostazioni di questa sessione non verranno salvate.")
+                   .arg(file, QString::fromStdString(read.error.value_or("")));
+    } else {
+        text = QString("Il file delle impostazioni \"%1\" è danneggiato (%2): vengono usate le impostazioni "
+                       "leggibili.\n%3")
+                   .arg(Registry::StorageFile(), QString::fromStdString(*read.error), KeptOriginalText(read));
+        if (read.keptAs.empty()) text += " Le impostazioni di questa sessione non verranno salvate.";
+    }
+    QMessageBox::warning(nullptr, QString::fromUtf8(Str(kTitleWarning)), text);
 }
 
 }  // namespace vtx

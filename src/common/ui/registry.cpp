@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <string_view>
+
 namespace vtx {
 
 namespace {
@@ -10,6 +13,38 @@ namespace {
 QString& StorageFolderOverride() {
     static QString folder;
     return folder;
+}
+
+// Set when the file could not be kept aside: writing would lose what it held.
+bool& SavingRefused() {
+    static bool refused = false;
+    return refused;
+}
+
+// An INI line: blank, a comment, a section or "name=value" with a name.
+bool IsIniLine(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const auto first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return true;
+    line.remove_prefix(first);
+    if (line.front() == ';' || line.front() == '#') return true;
+    if (line.front() == '[') return line.find(']') != std::string_view::npos;
+    const auto equals = line.find('=');
+    return equals != std::string_view::npos && equals > 0;
+}
+
+// The first line that is not an INI line (counted from 1), or 0 when every line is one.
+std::size_t FirstDamagedLine(std::span<const std::uint8_t> bytes) {
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (text.find('\0') != std::string_view::npos) return 1;
+    std::size_t number = 0;
+    for (std::size_t from = 0; from <= text.size();) {
+        const std::size_t end = std::min(text.find('\n', from), text.size());
+        ++number;
+        if (!IsIniLine(text.substr(from, end - from))) return number;
+        from = end + 1;
+    }
+    return 0;
 }
 
 // Key paths are compared without regard to case, as the registry they stand for does: the root
@@ -42,7 +77,26 @@ QString Registry::StorageFile() {
     return folder + "/registry.ini";
 }
 
-void Registry::SetStorageFolder(const QString& folder) { StorageFolderOverride() = folder; }
+void Registry::SetStorageFolder(const QString& folder) {
+    StorageFolderOverride() = folder;
+    SavingRefused() = false;
+}
+
+StoredFileRead Registry::CheckStorageFile() {
+    const std::filesystem::path path = StorageFile().toStdString();
+    StoredFileRead read;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return read;
+    read = ReadStoredFile<StoredFileRead>(path, [&](std::span<const std::uint8_t> bytes) {
+        StoredFileRead parsed;
+        if (const std::size_t line = FirstDamagedLine(bytes)) {
+            parsed.error = path.string() + ": line " + std::to_string(line) + " is not a setting";
+        }
+        return parsed;
+    });
+    SavingRefused() = !read.mayBeSaved();
+    return read;
+}
 
 QString Registry::Key(const QString& name) const { return group_ + '/' + name; }
 
@@ -62,6 +116,7 @@ QString Registry::ReadString(const QString& name, const QString& fallback) const
 }
 
 void Registry::Write(const QString& name, const QVariant& value) {
+    if (SavingRefused()) return;
     settings_->setValue(Key(name), value);
     if (!oldGroup_.isEmpty()) settings_->remove(oldGroup_ + '/' + name);  // one spelling from now on
 }
@@ -75,6 +130,7 @@ QByteArray Registry::ReadBytes(const QString& name) const {
 void Registry::WriteBytes(const QString& name, const QByteArray& value) { Write(name, value); }
 
 void Registry::Remove(const QString& name) {
+    if (SavingRefused()) return;
     settings_->remove(Key(name));
     if (!oldGroup_.isEmpty()) settings_->remove(oldGroup_ + '/' + name);
 }

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+#include "common/file_io.h"
+
 namespace vtx {
 
 class Registry {
@@ -32,6 +34,12 @@ public:
     // SetStorageFolder; otherwise it is $XDG_CONFIG_HOME/Vantorix/registry.ini.
     static QString StorageFile();
     static void SetStorageFolder(const QString& folder);
+
+    // Reads the INI file once at start: a file with lines that are not INI lines (sections,
+    // "name=value", comments, blanks) is damaged. Its values that can be read are used, and the
+    // original is kept aside before anything is saved over it; when no copy could be kept (or
+    // the file cannot be read), nothing is saved for the rest of the run.
+    static StoredFileRead CheckStorageFile();
 
 private:
     QString Key(const QString& name) const;
