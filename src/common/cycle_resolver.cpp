@@ -22,6 +22,7 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kStopSlice = 100ms;
+constexpr int kRoundsWhileAnswering = 2;
 
 // A missing or unreadable file reads as empty, as it does for the C library.
 std::string TextOfFile(const std::string& path) {
@@ -71,9 +72,42 @@ ResolverConfig ReadResolverConfig(const std::string& nsswitchPath, const std::st
     return config;
 }
 
-CycleResolver::CycleResolver(ResolverConfig config)
+CycleResolver::CycleResolver(ResolverConfig config, SilenceNotice onSilent)
     : config_(std::move(config)),
-      unusable_(std::make_unique<std::atomic<bool>[]>(config_.servers.size())) {}
+      onSilent_(std::move(onSilent)),
+      servers_(std::make_unique<ServerState[]>(config_.servers.size())) {}
+
+bool CycleResolver::MayAsk(ServerState& state, bool firstRound, bool& probe) const {
+    probe = false;
+    if (state.unusable.load(std::memory_order_relaxed)) return false;
+    if (!state.silent.load(std::memory_order_acquire)) return true;
+    // A silent server gets one question from one lookup at a time, never a second round.
+    probe = firstRound && !state.probing.exchange(true, std::memory_order_acq_rel);
+    return probe;
+}
+
+void CycleResolver::Learn(std::size_t server, Asked asked) const {
+    ServerState& state = servers_[server];
+    switch (asked) {
+        case Asked::Answered:
+        case Asked::Failed:
+            state.timeoutsInARow.store(0, std::memory_order_relaxed);
+            state.silent.store(false, std::memory_order_release);
+            break;
+        case Asked::Unusable:
+            state.unusable.store(true, std::memory_order_relaxed);
+            break;
+        case Asked::TimedOut:
+            if (state.timeoutsInARow.fetch_add(1, std::memory_order_relaxed) + 1 >= kSilentAfter &&
+                !state.silent.exchange(true, std::memory_order_acq_rel) && onSilent_ &&
+                !state.told.exchange(true)) {
+                onSilent_(config_.servers[server]);
+            }
+            break;
+        case Asked::NoAnswer:
+            break;
+    }
+}
 
 CycleResolver::Answer CycleResolver::Lookup(Ipv4 address, std::stop_token stop) const {
     if (config_.useHostsFile) {
@@ -82,22 +116,24 @@ CycleResolver::Answer CycleResolver::Lookup(Ipv4 address, std::stop_token stop) 
         }
     }
     if (!config_.useDns) return {};
-    for (int round = 0; round < config_.attempts; ++round) {
+    // Rounds beyond the configured attempts ask only servers that answer other questions: a
+    // server that loses a question now and then still gives every name.
+    for (int round = 0; round < config_.attempts + kRoundsWhileAnswering; ++round) {
         bool anyAsked = false;
         for (std::size_t i = 0; i < config_.servers.size(); ++i) {
-            if (stop.stop_requested()) return {};
-            if (unusable_[i].load(std::memory_order_relaxed)) continue;
+            if (stop.stop_requested()) return {Outcome::NoAnswer, {}};
+            bool probe = false;
+            if (!MayAsk(servers_[i], round == 0, probe)) continue;
             anyAsked = true;
             Answer answer;
-            switch (Ask(config_.servers[i], address, stop, answer)) {
-                case Asked::Answered: return answer;
-                case Asked::Unusable: unusable_[i].store(true, std::memory_order_relaxed); break;
-                case Asked::NoAnswer: break;
-            }
+            const Asked asked = Ask(config_.servers[i], address, stop, answer);
+            if (probe) servers_[i].probing.store(false, std::memory_order_release);
+            Learn(i, asked);
+            if (asked == Asked::Answered) return answer;
         }
         if (!anyAsked) break;
     }
-    return {};
+    return {Outcome::NoAnswer, {}};
 }
 
 CycleResolver::Asked CycleResolver::Ask(const NameServer& server, Ipv4 address,
@@ -121,7 +157,8 @@ CycleResolver::Asked CycleResolver::Ask(const NameServer& server, Ipv4 address,
     std::uint8_t reply[NS_PACKETSZ * 4];
     for (;;) {
         const auto left = deadline - Clock::now();
-        if (left <= 0ms || stop.stop_requested()) return Asked::NoAnswer;
+        if (stop.stop_requested()) return Asked::NoAnswer;
+        if (left <= 0ms) return Asked::TimedOut;
         const auto slice = std::min<Clock::duration>(left, kStopSlice);
         pollfd ready{socket.fd(), POLLIN, 0};
         const int waited = ::poll(&ready, 1,
@@ -139,7 +176,7 @@ CycleResolver::Asked CycleResolver::Ask(const NameServer& server, Ipv4 address,
             case PtrAnswer::Kind::Name: answer = {Outcome::Name, read.name}; return Asked::Answered;
             case PtrAnswer::Kind::NoName: answer = {Outcome::NoName, {}}; return Asked::Answered;
             case PtrAnswer::Kind::Truncated: answer = {Outcome::AskTheSystem, {}}; return Asked::Answered;
-            case PtrAnswer::Kind::Failed: return Asked::NoAnswer;
+            case PtrAnswer::Kind::Failed: return Asked::Failed;  // it answers, but not this question
         }
     }
 }

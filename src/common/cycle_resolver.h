@@ -2,7 +2,9 @@
 // Reverse lookups for a sweep, with the system's configuration read once: the hosts file, the
 // name servers and their time-outs are read when the resolver is made (once per cycle), not for
 // every address as the C library does. A name server that cannot be reached or refuses (no route,
-// nothing listening) is not asked again by the same resolver.
+// nothing listening) is not asked again by the same resolver. One that lets several questions in
+// a row time out is silent: it is set aside for the rest of the cycle, asked again by one lookup
+// at a time to see whether it is back, and the lookups meanwhile give NoAnswer at once.
 //
 // It answers only when nsswitch.conf's "hosts:" line names the hosts file, DNS or both, in that
 // order: any other source (mDNS, systemd's own names, LDAP) is the system's business, and then
@@ -13,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -46,11 +49,17 @@ ResolverConfig ReadResolverConfig(const std::string& nsswitchPath = "/etc/nsswit
 
 class CycleResolver {
 public:
-    explicit CycleResolver(ResolverConfig config);
+    // Told once per resolver when a server is found silent.
+    using SilenceNotice = std::function<void(const NameServer& server)>;
+    // Time-outs in a row that make a server silent: one lost question in ten stays far from it.
+    static constexpr int kSilentAfter = 8;
+
+    explicit CycleResolver(ResolverConfig config, SilenceNotice onSilent = {});
 
     bool answersItself() const { return config_.answersItself; }
 
-    enum class Outcome { Name, NoName, AskTheSystem };
+    // NoAnswer: no server answered (or every one is silent): what is known stays as it is.
+    enum class Outcome { Name, NoName, AskTheSystem, NoAnswer };
     struct Answer {
         Outcome outcome = Outcome::NoName;
         std::string name;
@@ -60,11 +69,25 @@ public:
     Answer Lookup(Ipv4 address, std::stop_token stop) const;
 
 private:
-    enum class Asked { Answered, Unusable, NoAnswer };
+    // Failed: the server answered that it could not answer (it is there; the next one is asked).
+    enum class Asked { Answered, Failed, Unusable, NoAnswer, TimedOut };
     Asked Ask(const NameServer& server, Ipv4 address, std::stop_token stop, Answer& answer) const;
 
+    // What the lookups have learnt of one server.
+    struct ServerState {
+        std::atomic<bool> unusable{false};
+        std::atomic<int> timeoutsInARow{0};
+        std::atomic<bool> silent{false};
+        std::atomic<bool> probing{false};  // one lookup asks a silent server at a time
+        std::atomic<bool> told{false};
+    };
+    // Whether this lookup may ask the server now; `probe` set when it asks a silent one.
+    bool MayAsk(ServerState& state, bool firstRound, bool& probe) const;
+    void Learn(std::size_t server, Asked asked) const;
+
     ResolverConfig config_;
-    std::unique_ptr<std::atomic<bool>[]> unusable_;  // one per server
+    SilenceNotice onSilent_;
+    std::unique_ptr<ServerState[]> servers_;  // one per server
 };
 
 }  // namespace vtx

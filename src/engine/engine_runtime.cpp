@@ -50,7 +50,7 @@ std::optional<std::uint8_t> NetworkProbes::FirstPassReplyCode(Ipv4 address,
     return vtx::FirstPassReplyCode(address, timeoutMs, stop);
 }
 
-std::optional<std::string> NetworkProbes::ReverseLookup(Ipv4 address, std::stop_token stop) {
+ReverseName NetworkProbes::ReverseLookup(Ipv4 address, std::stop_token stop) {
     std::shared_ptr<const CycleResolver> cycle;
     if (systemResolver_) {
         std::lock_guard lock(cycleResolverMutex_);
@@ -59,15 +59,23 @@ std::optional<std::string> NetworkProbes::ReverseLookup(Ipv4 address, std::stop_
     if (cycle && cycle->answersItself()) {
         // Answered on this thread: the waits are stop-aware, and nothing is read again.
         auto answer = cycle->Lookup(address, stop);
-        if (answer.outcome == CycleResolver::Outcome::Name) return std::move(answer.name);
-        if (answer.outcome == CycleResolver::Outcome::NoName) return std::nullopt;
+        switch (answer.outcome) {
+            case CycleResolver::Outcome::Name: return std::move(answer.name);
+            case CycleResolver::Outcome::NoName: return std::nullopt;
+            case CycleResolver::Outcome::NoAnswer: return ReverseName::NoAnswer();
+            case CycleResolver::Outcome::AskTheSystem: break;
+        }
     }
     return LookUpUnlessStopped(resolver_, address, stop);
 }
 
 void NetworkProbes::BeginCycle() {
     if (!systemResolver_) return;
-    auto cycle = std::make_shared<const CycleResolver>(ReadResolverConfig());
+    EngineView& view = engine_.view();
+    auto cycle = std::make_shared<const CycleResolver>(ReadResolverConfig(), [&view](const NameServer& server) {
+        view.Log(" ! DNS server " + FormatDotted(server.address) +
+                 " does not answer: names are kept as they are until it answers again");
+    });
     std::lock_guard lock(cycleResolverMutex_);
     cycleResolver_ = std::move(cycle);
 }

@@ -45,7 +45,7 @@ public:
     int PreciseHopCount(Ipv4 address, int estimate, std::stop_token stop) override;
     std::optional<std::uint8_t> FirstPassReplyCode(Ipv4 address, std::uint32_t timeoutMs,
                                                    std::stop_token stop) override;
-    std::optional<std::string> ReverseLookup(Ipv4 address, std::stop_token stop) override;
+    ReverseName ReverseLookup(Ipv4 address, std::stop_token stop) override;
     // With the system's resolver: reads its files and name servers for the cycle.
     void BeginCycle() override;
 

@@ -143,11 +143,12 @@ private:
     void LookUpName() {
         if (!AcquireUnlessStopped(engine_.dnsQueue, stop_)) return;
         Write([](NodeRow& row) { row.icons[kColHostName] = icon::kValueChecking; });
-        const auto name = probes_.ReverseLookup(address_, stop_);
+        const ReverseName found = probes_.ReverseLookup(address_, stop_);
         engine_.dnsQueue.release();
-        Write([&name](NodeRow& row) {
-            row.texts[kColHostName] = name ? *name : text::kNone;
-            row.icons[kColHostName] = name ? icon::kValuePresent : icon::kValueNone;
+        Write([&found](NodeRow& row) {
+            // Without an answer the row keeps the name it shows (and its icon).
+            if (found.answered) row.texts[kColHostName] = found.name ? *found.name : text::kNone;
+            row.icons[kColHostName] = row.texts[kColHostName] != text::kNone ? icon::kValuePresent : icon::kValueNone;
         });
     }
 

@@ -17,6 +17,24 @@
 
 namespace vtx {
 
+// A reverse lookup's result: a name, or none; or no answer at all (the name servers are silent),
+// when the row keeps the name it shows.
+struct ReverseName {
+    ReverseName() = default;
+    ReverseName(std::nullopt_t) {}
+    ReverseName(const char* found) : name(found) {}
+    ReverseName(std::string found) : name(std::move(found)) {}
+    ReverseName(std::optional<std::string> found) : name(std::move(found)) {}
+    static ReverseName NoAnswer() {
+        ReverseName none;
+        none.answered = false;
+        return none;
+    }
+
+    std::optional<std::string> name;
+    bool answered = true;
+};
+
 // The network work of one check, behind an interface so that tests can count and pace it.
 // Every method is called from a pool thread.
 class IpCheckProbes {
@@ -29,8 +47,8 @@ public:
     // The code of the reply to one echo request with code 30, or nothing without a reply.
     virtual std::optional<std::uint8_t> FirstPassReplyCode(Ipv4 address, std::uint32_t timeoutMs,
                                                             std::stop_token stop) = 0;
-    // Gives up (nothing) at a stop, even while the system resolver still waits.
-    virtual std::optional<std::string> ReverseLookup(Ipv4 address, std::stop_token stop) = 0;
+    // Gives up (no answer) at a stop, even while the system resolver still waits.
+    virtual ReverseName ReverseLookup(Ipv4 address, std::stop_token stop) = 0;
     // A cycle starts (called on the cycle's thread before its first check): configuration that
     // holds for a whole cycle is read now.
     virtual void BeginCycle() {}

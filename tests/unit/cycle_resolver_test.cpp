@@ -209,16 +209,66 @@ TEST(CycleResolverTest, AServerThatRefusesIsNotAskedAgain) {
     const std::uint16_t port = LocalPort(OpenUdpBound(0, false).value());
     const CycleResolver resolver(DnsOnly({{Ip("127.0.0.1"), port}}, 5s));
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(resolver.Lookup(Ip("10.0.0.9"), {}).outcome, CycleResolver::Outcome::NoName);
+    EXPECT_EQ(resolver.Lookup(Ip("10.0.0.9"), {}).outcome, CycleResolver::Outcome::NoAnswer);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s) << "no time-out waited";
     // A server that comes up later in the cycle is left alone until the next one.
     LoopbackServer late([](const std::vector<std::uint8_t>& question) {
         return Reply(question, 0x80, {Name({"late", "lan"})});
     }, port);
-    EXPECT_EQ(resolver.Lookup(Ip("10.0.0.9"), {}).outcome, CycleResolver::Outcome::NoName);
+    EXPECT_EQ(resolver.Lookup(Ip("10.0.0.9"), {}).outcome, CycleResolver::Outcome::NoAnswer);
     EXPECT_EQ(late.questions(), 0);
     EXPECT_EQ(CycleResolver(DnsOnly({{Ip("127.0.0.1"), port}})).Lookup(Ip("10.0.0.9"), {}).name,
               "late.lan");
+}
+
+// A server that lets questions time out in a row is set aside: said once, asked by one lookup
+// at a time while the others give NoAnswer at once, and used again as soon as it answers.
+TEST(CycleResolverTest, ASilentServerIsSetAsideUntilItAnswers) {
+    std::atomic<bool> answering = false;
+    LoopbackServer server([&answering](const std::vector<std::uint8_t>& question) {
+        return answering ? Reply(question, 0x80, {Name({"back", "lan"})}) : std::vector<std::uint8_t>{};
+    });
+    std::atomic<int> told = 0;
+    const CycleResolver resolver(DnsOnly({{Ip("127.0.0.1"), server.port()}}, 200ms),
+                                 [&told](const NameServer&) { ++told; });
+    // The time-outs in a row add up over lookups.
+    for (int i = 0; i < CycleResolver::kSilentAfter && told == 0; ++i) {
+        EXPECT_EQ(resolver.Lookup(Ip("10.0.0.9"), {}).outcome, CycleResolver::Outcome::NoAnswer);
+    }
+    EXPECT_EQ(told, 1);
+    const int asked = server.questions();
+    EXPECT_EQ(asked, CycleResolver::kSilentAfter);
+
+    // One lookup probes (one question, no second round); another meanwhile does not wait.
+    std::jthread probe([&resolver] { resolver.Lookup(Ip("10.0.0.8"), {}); });
+    std::this_thread::sleep_for(50ms);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(resolver.Lookup(Ip("10.0.0.9"), {}).outcome, CycleResolver::Outcome::NoAnswer);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 100ms);
+    probe.join();
+    EXPECT_EQ(server.questions(), asked + 1);
+
+    answering = true;
+    EXPECT_EQ(resolver.Lookup(Ip("10.0.0.9"), {}).name, "back.lan");
+    EXPECT_EQ(resolver.Lookup(Ip("10.0.0.7"), {}).name, "back.lan");
+    EXPECT_EQ(told, 1) << "said once";
+}
+
+// A server that loses questions (here three in four, in a row) or answers slowly is never made
+// silent and gives every name: the rounds go on while it answers other questions.
+TEST(CycleResolverTest, ALossyOrSlowServerStillGivesEveryName) {
+    std::atomic<int> n = 0;
+    LoopbackServer lossy([&n](const std::vector<std::uint8_t>& question) {
+        return ++n % 4 != 0 ? std::vector<std::uint8_t>{} : Reply(question, 0x80, {Name({"pc", "lan"})});
+    });
+    const CycleResolver resolver(DnsOnly({{Ip("127.0.0.1"), lossy.port()}}, 50ms));
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(resolver.Lookup(Ip("10.0.0.9"), {}).name, "pc.lan") << i;
+    LoopbackServer slow([](const std::vector<std::uint8_t>& question) {
+        std::this_thread::sleep_for(150ms);
+        return Reply(question, 0x80, {Name({"slow", "lan"})});
+    });
+    const CycleResolver patient(DnsOnly({{Ip("127.0.0.1"), slow.port()}}, 300ms));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(patient.Lookup(Ip("10.0.0.9"), {}).name, "slow.lan") << i;
 }
 
 TEST(CycleResolverTest, StopEndsTheWaitAndTruncationGoesToTheSystem) {
@@ -230,7 +280,7 @@ TEST(CycleResolverTest, StopEndsTheWaitAndTruncationGoesToTheSystem) {
         stop.request_stop();
     });
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(quiet.Lookup(Ip("10.0.0.9"), stop.get_token()).outcome, CycleResolver::Outcome::NoName);
+    EXPECT_EQ(quiet.Lookup(Ip("10.0.0.9"), stop.get_token()).outcome, CycleResolver::Outcome::NoAnswer);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
 
     LoopbackServer longAnswer([](const std::vector<std::uint8_t>& question) {

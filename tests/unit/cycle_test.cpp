@@ -92,7 +92,7 @@ public:
     std::vector<Ipv4> asked;  // the addresses the IP checks asked with code 30 once more
     // With silentNameServer set, a lookup waits until it is stopped, as one to a name server
     // that never answers does.
-    std::optional<std::string> ReverseLookup(Ipv4, std::stop_token stop) override {
+    ReverseName ReverseLookup(Ipv4, std::stop_token stop) override {
         if (silentNameServer) {
             std::mutex m;
             std::condition_variable_any never;

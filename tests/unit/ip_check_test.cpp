@@ -38,10 +38,11 @@ public:
         Record("os", a);
         return 30;  // a system that echoes the code
     }
-    std::optional<std::string> ReverseLookup(Ipv4 a, std::stop_token) override {
+    ReverseName ReverseLookup(Ipv4 a, std::stop_token) override {
         Record("dns", a);
         Hold(lookupsNow_, peakLookups, holdLookups);
         if (a == Ip("10.0.0.1")) return "alpha.lab";
+        if (a == silentFor) return ReverseName::NoAnswer();
         return std::nullopt;
     }
 
@@ -61,6 +62,7 @@ public:
         return steps_[a];
     }
 
+    Ipv4 silentFor = 0;  // its lookup gets no answer (a silent name server)
     bool holdHops = false;
     bool holdLookups = false;
     int peakHops = 0;
@@ -139,6 +141,21 @@ TEST_F(IpCheckTest, StepsInOrderAndTheRowFinished) {
     EXPECT_TRUE(view.Logged("-> IP Check of 10.0.0.1"));
     EXPECT_TRUE(view.Logged("-> NetBIOS Query to 10.0.0.2"));
     EXPECT_TRUE(view.Logged("-> SNMP Query to 10.0.0.2"));
+}
+
+// A lookup no server answered leaves the name the row shows; one answered without a name clears it.
+TEST_F(IpCheckTest, NoAnswerKeepsTheNameTheRowShows) {
+    for (const auto& [silent, shown] : {std::pair{true, "old.lab"}, std::pair{false, "-"}}) {
+        engine.nodes.Clear();
+        engine.nodes.Insert(test::LoadedRow("10.0.0.4"), 0);
+        NodeRow& row = engine.nodes.row(0);
+        row.texts[kColHostName] = "old.lab";
+        row.icons[kColHostName] = icon::kValuePresent;
+        probes.silentFor = silent ? Ip("10.0.0.4") : 0;
+        IpCheck(engine, probes, row, {});
+        EXPECT_EQ(row.texts[kColHostName], shown);
+        EXPECT_EQ(row.icons[kColHostName], silent ? icon::kValuePresent : icon::kValueNone);
+    }
 }
 
 TEST_F(IpCheckTest, NoHopProbeWhenSwitchedOffOrOnTheSameLan) {
