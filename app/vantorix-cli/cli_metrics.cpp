@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <span>
 
+#include "cli_signals.h"
 #include "common/file_io.h"
+#include "common/sleep.h"
 #include "common/utf8_text.h"
 #include "metrics/monitor_metrics.h"
 
@@ -85,7 +87,20 @@ void MetricsOutputs::Publish(std::string text) {
                          PrintableText(file_).c_str(), PrintableText(written.error().message).c_str());
         }
     }
-    if (server_) server_->Publish(std::move(text));
+    if (server_) {
+        server_->Publish(std::move(text));
+        scrapesAtPublish_ = server_->scrapes();
+    }
+}
+
+void MetricsOutputs::ServeLastUntilScraped(std::chrono::seconds most) {
+    if (!server_) return;
+    const auto until = std::chrono::steady_clock::now() + most;
+    const std::stop_token stop = InterruptToken();
+    while (server_->scrapes() == scrapesAtPublish_ && std::chrono::steady_clock::now() < until &&
+           !stop.stop_requested()) {
+        SleepFor(std::chrono::milliseconds(100), stop);
+    }
 }
 
 }  // namespace vtx::cli

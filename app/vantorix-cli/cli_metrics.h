@@ -3,6 +3,8 @@
 // Prometheus's text format, to a file (written whole, for the node exporter's textfile
 // collector) and over HTTP at /metrics.
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,10 +33,14 @@ public:
     // The text, into the file and to the later scrapes; a file that cannot be written is said
     // (with the reason) and the run goes on.
     void Publish(std::string text);
+    // After the last cycle: keeps serving its figures until a scrape has taken them, `most` has
+    // passed or a stop signal came, so that the run's last cycle reaches the scraper too.
+    void ServeLastUntilScraped(std::chrono::seconds most);
 
 private:
     std::string file_;
     std::unique_ptr<MetricsServer> server_;
+    std::uint64_t scrapesAtPublish_ = 0;
 };
 
 }  // namespace vtx::cli

@@ -273,6 +273,7 @@ int RunScan(const ScanOptions& given) {
     // with the list of the last completed cycle (json: already printed after each cycle).
     if (!o.json) PrintNodesText(stdout, session.engine());
     std::fflush(stdout);
+    if (!interrupts.interrupted()) metrics.ServeLastUntilScraped(std::chrono::seconds(o.intervalSeconds));
     if (interrupts.interrupted()) return kExitInterrupted;
     return view.saveFailed() ? kExitFailure : kExitDone;
 }

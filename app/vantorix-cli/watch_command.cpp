@@ -249,6 +249,7 @@ int RunWatchCommand(const std::vector<std::string>& args) {
         if (cycle < o.cycles)
             SleepFor(std::chrono::seconds(o.intervalSeconds), stop);
     }
+    if (!stop.stop_requested()) metrics.ServeLastUntilScraped(std::chrono::seconds(o.intervalSeconds));
     if (stop.stop_requested()) {
         std::fprintf(stderr, "vantorix-cli: stopped\n");
         return kExitInterrupted;

@@ -19,6 +19,7 @@ namespace vtx {
 namespace {
 
 constexpr unsigned kConnectionLimit = 16;
+constexpr unsigned kConnectionsPerAddress = 4;
 constexpr unsigned kConnectionTimeoutSeconds = 10;
 constexpr char kNotFound[] = "404 Not Found: the metrics are at /metrics\n";
 
@@ -96,6 +97,7 @@ MHD_Result Answer(void* cls, MHD_Connection* connection, const char* url, const 
         *uploadSize = 0;
         return MHD_YES;
     }
+    static_cast<MetricsServer*>(cls)->deadlines().Answered(connection);
     const bool get = std::strcmp(method, MHD_HTTP_METHOD_GET) == 0 ||
                      std::strcmp(method, MHD_HTTP_METHOD_HEAD) == 0;
     if (!get || std::strcmp(url, "/metrics") != 0) {
@@ -115,6 +117,28 @@ MHD_Result Answer(void* cls, MHD_Connection* connection, const char* url, const 
     MHD_add_response_header(response, MHD_HTTP_HEADER_VARY, MHD_HTTP_HEADER_ACCEPT_ENCODING);
     if (gzip) MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_ENCODING, "gzip");
     return Queue(connection, MHD_HTTP_OK, response, kExpositionContentType);
+}
+
+int SocketOf(MHD_Connection* connection) {
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+    return info != nullptr ? info->connect_fd : -1;
+}
+
+// A connection waits for a request when it is accepted and after each answer.
+void ConnectionChanged(void* cls, MHD_Connection* connection, void**, MHD_ConnectionNotificationCode code) {
+    RequestDeadlines& deadlines = static_cast<MetricsServer*>(cls)->deadlines();
+    if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+        if (const int fd = SocketOf(connection); fd >= 0) deadlines.Watch(connection, fd);
+    } else {
+        deadlines.Closed(connection);
+    }
+}
+
+void RequestDone(void* cls, MHD_Connection* connection, void**, MHD_RequestTerminationCode code) {
+    if (code != MHD_REQUEST_TERMINATED_COMPLETED_OK) return;  // the connection is closing
+    if (const int fd = SocketOf(connection); fd >= 0) {
+        static_cast<MetricsServer*>(cls)->deadlines().Watch(connection, fd);
+    }
 }
 
 }  // namespace
@@ -156,8 +180,10 @@ Result<std::unique_ptr<MetricsServer>, std::string> MetricsServer::Start(ListenA
     server->daemon_ = MHD_start_daemon(
         MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_POLL, where.port, nullptr,
         nullptr, &Answer, server.get(), MHD_OPTION_SOCK_ADDR, &address,
-        MHD_OPTION_CONNECTION_LIMIT, kConnectionLimit, MHD_OPTION_CONNECTION_TIMEOUT,
-        kConnectionTimeoutSeconds, MHD_OPTION_END);
+        MHD_OPTION_CONNECTION_LIMIT, kConnectionLimit, MHD_OPTION_PER_IP_CONNECTION_LIMIT,
+        kConnectionsPerAddress, MHD_OPTION_CONNECTION_TIMEOUT, kConnectionTimeoutSeconds,
+        MHD_OPTION_NOTIFY_CONNECTION, &ConnectionChanged, server.get(), MHD_OPTION_NOTIFY_COMPLETED,
+        &RequestDone, server.get(), MHD_OPTION_END);
     if (server->daemon_ == nullptr) {
         const int error = errno;
         std::string why = "cannot serve the metrics on " + FormatDotted(where.address) + ":" +

@@ -5,6 +5,9 @@
 // published, which it shares without a copy. A scraper that accepts gzip (Prometheus does) gets
 // the text compressed, made once per published text at its first such scrape: a large network's
 // figures are tens of megabytes as text and a tenth of that compressed.
+//
+// Clients that hold connections open cannot keep a scraper out: a request has a whole deadline
+// (RequestDeadlines), and one client address holds at most a few of the connections.
 
 #include <cstdint>
 #include <memory>
@@ -14,6 +17,7 @@
 
 #include "common/address.h"
 #include "common/result.h"
+#include "metrics/request_deadlines.h"
 
 struct MHD_Daemon;
 
@@ -56,6 +60,7 @@ public:
     };
     // Used by the request handler.
     std::shared_ptr<Published> Current();
+    RequestDeadlines& deadlines() { return deadlines_; }
 
 private:
     MetricsServer() = default;
@@ -65,6 +70,8 @@ private:
     mutable std::mutex mutex_;
     std::shared_ptr<Published> published_ = std::make_shared<Published>(std::string());
     std::uint64_t scrapes_ = 0;
+    // Slow clients: each request must be whole within this time, whatever it trickles.
+    RequestDeadlines deadlines_{std::chrono::seconds(5)};
 };
 
 }  // namespace vtx

@@ -106,6 +106,52 @@ class MetricsTest(LabCase):
                       text)
         self.assertIn('vantorix_node_up{profile="",address="%s"' % LAB["GONE_IP"], text)
 
+    def test_trickling_clients_do_not_keep_prometheus_out_and_the_last_cycle_reaches_it(self):
+        """Twenty clients that each send a header line every 4 s hold connections from the
+        monitor's own address; Prometheus, scraping every second, keeps getting its figures; the
+        run's last cycle is served until it is scraped, and then the run ends."""
+        listen = "%s:%s" % (LAB["MON_IP"], LAB["METRICS_PORT"])
+        started = time.time()
+        run = self.start_cli("scan", "--home", str(self.home), "--range", SCAN_RANGE,
+                             "--cycles", "3", "--interval", "12", "--metrics-listen", listen)
+        self.addCleanup(lambda: run.process.poll() is None and run.process.kill())
+        trickle = subprocess.Popen(["ip", "netns", "exec", LAB["MON"], "/usr/bin/python3", "-c", """
+import socket, sys, time
+clients = []
+for _ in range(20):
+    try:
+        c = socket.create_connection((sys.argv[1], int(sys.argv[2])), timeout=2)
+        c.sendall(b"GET /metrics HTTP/1.1\\r\\n")
+        clients.append(c)
+    except OSError:
+        pass
+while True:
+    time.sleep(4)
+    for c in list(clients):
+        try:
+            c.sendall(b"X-Slow: 1\\r\\n")
+        except OSError:
+            clients.remove(c)
+            try:
+                c = socket.create_connection((sys.argv[1], int(sys.argv[2])), timeout=2)
+                c.sendall(b"GET /metrics HTTP/1.1\\r\\n")
+                clients.append(c)
+            except OSError:
+                pass
+""", LAB["MON_IP"], str(LAB["METRICS_PORT"])])
+        self.addCleanup(lambda: (trickle.kill(), trickle.wait()))
+        status, _, err = run.finish(timeout=120)
+        ended = time.time()
+        self.assertEqual(status, 0, err)
+        self.assertLess(ended - started, 2 * 12 + 10, "the last cycle waited for one scrape, not the interval")
+        time.sleep(2)
+        series = prometheus('max_over_time(vantorix_cycles_total{job="vantorix"}[2m])')
+        self.assertEqual([s["value"][1] for s in series], ["3"], series)
+        # Every scrape while the run served got through (the first seconds bind the port).
+        window = int(ended - 1.5 - (started + 4))
+        down = prometheus('min_over_time(up{job="vantorix"}[%ds] @ %.3f)' % (window, ended - 1.5))
+        self.assertEqual([s["value"][1] for s in down], ["1"], down)
+
     def test_every_node_with_a_distance_has_its_hop_count(self):
         # Routed nodes write "01 Hop", "02 Hop": each gets the count, as the same LAN gets 0.
         metrics_file = self.home / "routed.prom"

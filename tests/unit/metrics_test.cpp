@@ -1,5 +1,13 @@
+#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cmath>
 #include <limits>
@@ -17,6 +25,8 @@
 
 namespace vtx {
 namespace {
+
+using namespace std::chrono_literals;
 
 TEST(ExpositionTest, LabelValuesKeepInsideTheirQuotes) {
     const struct {
@@ -289,6 +299,76 @@ TEST(MetricsServerTest, ServesTheLastPublishedTextAtMetricsOnly) {
     ASSERT_FALSE(second);
     EXPECT_EQ(second.error(), "cannot serve the metrics on 127.0.0.1:" + std::to_string(server.port()) +
                                   ": Address already in use");
+}
+
+// A TCP connection to the server from a loopback address of its own choosing.
+int ConnectFrom(const char* source, std::uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    ::inet_pton(AF_INET, source, &from.sin_addr);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool SendText(int fd, const std::string& text) {
+    return ::send(fd, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
+}
+
+// Whether the server closed the connection (or reset it) within the time.
+bool ClosedWithin(int fd, std::chrono::milliseconds time) {
+    pollfd ready{fd, POLLIN, 0};
+    if (::poll(&ready, 1, static_cast<int>(time.count())) <= 0) return false;
+    char byte;
+    return ::recv(fd, &byte, 1, MSG_DONTWAIT) <= 0;
+}
+
+// Clients that send a request a byte at a time cannot keep a scraper out: one address holds a
+// few connections only, and a request that is not whole within its deadline is cut off however
+// often its client sends a byte.
+TEST(MetricsServerTest, TricklingClientsCannotKeepAScraperOut) {
+    auto started = MetricsServer::Start({test::Ip("127.0.0.1"), 0});
+    ASSERT_TRUE(started) << started.error();
+    MetricsServer& server = *started.value();
+    server.Publish("vantorix_cycles_total 1\n");
+    std::vector<int> slow;
+    for (int i = 0; i < 20; ++i) {
+        const int fd = ConnectFrom("127.0.0.1", server.port());
+        if (fd >= 0 && SendText(fd, "GET /metrics HTTP/1.1\r\n")) slow.push_back(fd);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    // The scraper, from another address, is answered at once.
+    const int scraper = ConnectFrom("127.0.0.2", server.port());
+    ASSERT_GE(scraper, 0);
+    ASSERT_TRUE(SendText(scraper, "GET /metrics HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+    std::string reply(64, '\0');
+    pollfd ready{scraper, POLLIN, 0};
+    ASSERT_EQ(::poll(&ready, 1, 2000), 1);
+    reply.resize(static_cast<std::size_t>(std::max<ssize_t>(0, ::recv(scraper, reply.data(), reply.size(), 0))));
+    EXPECT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u) << reply;
+    ::close(scraper);
+
+    // One header byte a second keeps an idle time-out away, not the deadline.
+    std::vector<bool> closed(slow.size(), false);
+    while (std::chrono::steady_clock::now() - start < 8s) {
+        for (std::size_t i = 0; i < slow.size(); ++i) {
+            if (closed[i]) continue;
+            closed[i] = !SendText(slow[i], "X") || ClosedWithin(slow[i], 0ms);
+        }
+        std::this_thread::sleep_for(1s);
+    }
+    for (std::size_t i = 0; i < slow.size(); ++i) {
+        EXPECT_TRUE(closed[i] || ClosedWithin(slow[i], 100ms)) << "connection " << i << " is still open";
+        ::close(slow[i]);
+    }
 }
 
 }  // namespace
