@@ -149,10 +149,24 @@ for program in vantorix hostorix; do
     fail "the planted plugin found a right in /usr/bin/$program: $line"
 done
 
-# --- removed ---
-DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq vantorix > "$work/apt.log" 2>&1 ||
+# --- removed, then purged ---
+# What the units made (DynamicUser keeps it under /var/lib/private), and a user's own profile.
+mkdir -p /var/lib/private/vantorix /var/lib/private/hostorix/home
+ln -sfn private/vantorix /var/lib/vantorix
+echo kept > /var/lib/private/vantorix/casa.vtx
+echo mine > "$work/mine.vtx"
+DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq vantorix > "$work/apt.log" 2>&1 ||
   { cat "$work/apt.log" >&2; fail "apt-get could not remove the package"; }
 for path in /usr/bin/vantorix-cli /usr/share/vantorix /usr/share/applications/vantorix.desktop; do
   [ ! -e "$path" ] || fail "$path is still there after the removal"
 done
+dpkg-query -W -f='${db:Status-Abbrev}' vantorix | grep -q '^rc' ||
+  fail "after remove the package is not left with its configuration (purge could not find it)"
+[ -f /var/lib/private/vantorix/casa.vtx ] || fail "remove took the services' state; only purge may"
+DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq vantorix > "$work/apt.log" 2>&1 ||
+  { cat "$work/apt.log" >&2; fail "apt-get could not purge the package after its removal"; }
+for path in /var/lib/vantorix /var/lib/private/vantorix /var/lib/private/hostorix; do
+  [ ! -e "$path" ] || fail "$path is still there after the purge"
+done
+[ "$(cat "$work/mine.vtx")" = mine ] || fail "the purge touched a user's file"
 echo "install test: passed"
