@@ -14,7 +14,7 @@ namespace vtx {
 
 namespace {
 
-constexpr std::size_t kBytesPerNode = 400;  // a node's three samples, as room to reserve
+constexpr std::size_t kBytesPerNode = 480;  // a node's four samples, as room to reserve
 
 // A column's text as a label: "-" (nothing known) becomes the empty value, which is how the
 // format says that a label has none.
@@ -36,12 +36,21 @@ double Seconds(std::uint64_t ms) { return static_cast<double>(ms) / 1000.0; }
 
 void WriteNodes(ExpositionWriter& out, const ScanEngine& engine, std::string_view profile) {
     out.Reserve(engine.nodes.size() * kBytesPerNode);
+    // One series per node whose labels never change, so that a new name, hardware address or
+    // route does not start another; what describes the node is in vantorix_node_info.
     out.Family("vantorix_node_up", MetricType::Gauge,
                "1 when the node answered in the last completed cycle, 0 when it did not.");
     for (std::size_t i = 0; i < engine.nodes.size(); ++i) {
         const NodeRow& row = engine.nodes.row(i);
+        out.Sample("vantorix_node_up", {{"profile", profile}, {"address", row.caption}},
+                   row.texts[kColStato] == text::kOnline ? 1 : 0);
+    }
+    out.Family("vantorix_node_info", MetricType::Gauge,
+               "Always 1: what is known of the node, as labels (join on profile and address).");
+    for (std::size_t i = 0; i < engine.nodes.size(); ++i) {
+        const NodeRow& row = engine.nodes.row(i);
         const MacColumnParts mac = SplitMacColumn(row.texts[kColMac]);
-        out.Sample("vantorix_node_up",
+        out.Sample("vantorix_node_info",
                    {{"profile", profile},
                     {"address", row.caption},
                     {"hostname", Known(row.texts[kColHostName])},
@@ -50,7 +59,7 @@ void WriteNodes(ExpositionWriter& out, const ScanEngine& engine, std::string_vie
                     {"distance", Known(row.texts[kColDistanza])},
                     {"mac", mac.mac},
                     {"vendor", mac.vendor}},
-                   row.texts[kColStato] == text::kOnline ? 1 : 0);
+                   1);
     }
     out.Family("vantorix_node_hops", MetricType::Gauge,
                "Routers between this system and the node (0 on the same LAN).");

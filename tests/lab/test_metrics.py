@@ -71,15 +71,18 @@ class MetricsTest(LabCase):
                               "--metrics-file", str(metrics_file))
         gone = 'vantorix_node_up{address="%s"}' % LAB["GONE_IP"]
         up = wait_for_value(gone, "1")
-        labels = up[0]["metric"]
+        # The state's series carries the node's address alone; its description is in node_info.
+        # (The profile label is empty here: a run without a profile; Prometheus drops it.)
+        self.assertEqual(sorted(up[0]["metric"]), ["__name__", "address", "instance", "job", "site"])
+        labels = prometheus('vantorix_node_info{address="%s"}' % LAB["GONE_IP"])[0]["metric"]
         # The markup name arrives as it was, and the scrape configuration's labels beside it.
         self.assertEqual(labels["hostname"], MARKUP_NAME)
         self.assertEqual((labels["job"], labels["site"], labels["distance"]),
                          ("vantorix", "lab", "Stessa LAN"))
-        self.assertEqual(prometheus('vantorix_node_up{address="%s"}' % LAB["PLAIN_IP"])[0]["metric"]
+        self.assertEqual(prometheus('vantorix_node_info{address="%s"}' % LAB["PLAIN_IP"])[0]["metric"]
                          ["vendor"], "Intel Corporate")
         # The name with terminal escapes keeps its text; the escapes do not survive.
-        odd = prometheus('vantorix_node_up{address="%s"}' % LAB["ODD_IP"])[0]["metric"]["hostname"]
+        odd = prometheus('vantorix_node_info{address="%s"}' % LAB["ODD_IP"])[0]["metric"]["hostname"]
         self.assertTrue(odd.startswith("evil?]0;owned??[2J"), odd)
         self.assertFalse(any(ord(c) < 32 for c in odd))
 
@@ -104,7 +107,7 @@ class MetricsTest(LabCase):
         text = metrics_file.read_text()
         self.assertIn('hostname="gone\\"><img/src=x/onerror=alert(1)><script>alert(2)</script>.vtxlab"',
                       text)
-        self.assertIn('vantorix_node_up{profile="",address="%s"' % LAB["GONE_IP"], text)
+        self.assertIn('vantorix_node_up{profile="",address="%s"} ' % LAB["GONE_IP"], text)
 
     def test_trickling_clients_do_not_keep_prometheus_out_and_the_last_cycle_reaches_it(self):
         """Twenty clients that each send a header line every 4 s hold connections from the
@@ -191,13 +194,12 @@ while True:
         while time.time() < deadline and len(found) < 4:
             found = {s["metric"]["address"]: s for s in prometheus("hostorix_host_up")}
             time.sleep(0.5)
-        self.assertEqual({a: (s["metric"]["criterion"], s["value"][1]) for a, s in found.items()}, {
-            LAB["PLAIN_IP"]: ("icmp", "1"),
-            LAB["UDPONLY_IP"]: ("udp", "1"),
-            LAB["TCPONLY_IP"]: ("tcp", "1"),
-            LAB["DEAD_IP"]: ("none", "0"),
-        })
-        self.assertEqual(found[LAB["PLAIN_IP"]]["metric"]["name"], HOSTILE_NAME)
+        self.assertEqual({a: s["value"][1] for a, s in found.items()}, {
+            LAB["PLAIN_IP"]: "1", LAB["UDPONLY_IP"]: "1", LAB["TCPONLY_IP"]: "1", LAB["DEAD_IP"]: "0"})
+        by = {s["metric"]["address"]: s["metric"]["criterion"] for s in prometheus("hostorix_host_up_by == 1")}
+        self.assertEqual(by, {LAB["PLAIN_IP"]: "icmp", LAB["UDPONLY_IP"]: "udp", LAB["TCPONLY_IP"]: "tcp"})
+        names = {s["metric"]["address"]: s["metric"]["name"] for s in prometheus("hostorix_host_info")}
+        self.assertEqual(names[LAB["PLAIN_IP"]], HOSTILE_NAME)
         check_times = {s["metric"]["address"]: float(s["value"][1])
                        for s in prometheus("hostorix_host_check_seconds")}
         # The silent host waited for the whole TCP budget; the TCP host needed the sweep first.
@@ -214,7 +216,8 @@ while True:
         # Taken: a listener of our own on the port.
         holder = subprocess.Popen(["ip", "netns", "exec", LAB["MON"], "/usr/bin/python3", "-c", """
 import socket, sys, time
-s = socket.socket(); s.bind((sys.argv[1], int(sys.argv[2]))); s.listen(); print("ready", flush=True)
+s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)  # past earlier tests' TIME_WAIT
+s.bind((sys.argv[1], int(sys.argv[2]))); s.listen(); print("ready", flush=True)
 time.sleep(60)
 """, LAB["MON_IP"], LAB["METRICS_PORT"]], stdout=subprocess.PIPE, text=True)
         self.addCleanup(holder.stdout.close)

@@ -135,11 +135,13 @@ TEST_F(MonitorMetricsTest, NodesRangesAndCycleFigures) {
     tally.completed = 2;
     const auto samples = CheckedSamples(MonitorMetricsText(engine, tally, "casa"));
     const std::map<std::string, std::string> expected = {
-        {"vantorix_node_up{profile=\"casa\",address=\"10.0.0.1\",hostname=\"nas\\\"1\\\".lan\","
+        {"vantorix_node_up{profile=\"casa\",address=\"10.0.0.1\"}", "1"},
+        {"vantorix_node_up{profile=\"casa\",address=\"10.0.0.9\"}", "0"},
+        {"vantorix_node_info{profile=\"casa\",address=\"10.0.0.1\",hostname=\"nas\\\"1\\\".lan\","
          "netbios=\"NAS1\",os=\"NON WIN\",distance=\"Stessa LAN\",mac=\"00:1B:21:0A:00:10\","
          "vendor=\"Intel Corporate\"}", "1"},
-        {"vantorix_node_up{profile=\"casa\",address=\"10.0.0.9\",hostname=\"\",netbios=\"\","
-         "os=\"?\",distance=\"?\",mac=\"\",vendor=\"\"}", "0"},
+        {"vantorix_node_info{profile=\"casa\",address=\"10.0.0.9\",hostname=\"\",netbios=\"\","
+         "os=\"?\",distance=\"?\",mac=\"\",vendor=\"\"}", "1"},
         {"vantorix_node_hops{profile=\"casa\",address=\"10.0.0.1\"}", "0"},
         {"vantorix_node_hops{profile=\"casa\",address=\"10.0.2.7\"}", "2"},
         {"vantorix_node_trapped{profile=\"casa\",address=\"10.0.0.1\"}", "1"},
@@ -187,12 +189,18 @@ TEST(HostMetricsTest, CriterionAndCheckTimeOfEachHost) {
     tally.lastCycle.total = std::chrono::milliseconds(12000);
     const auto samples = CheckedSamples(HostMetricsText(hosts, tally));
     const std::map<std::string, std::string> expected = {
-        {"hostorix_host_up{address=\"10.0.0.1\",name=\"router\",criterion=\"icmp\"}", "1"},
-        {"hostorix_host_up{address=\"10.0.0.2\",name=\"a \\\"b\\\"\\nc\",criterion=\"udp\"}", "1"},
-        {"hostorix_host_up{address=\"10.0.0.3\",name=\"\",criterion=\"tcp\"}", "1"},
-        {"hostorix_host_up{address=\"10.0.0.4\",name=\"dead\",criterion=\"none\"}", "0"},
-        {"hostorix_host_check_seconds{address=\"10.0.0.3\",name=\"\"}", "1.25"},
-        {"hostorix_host_check_seconds{address=\"10.0.0.4\",name=\"dead\"}", "12"},
+        {"hostorix_host_up{address=\"10.0.0.1\"}", "1"},
+        {"hostorix_host_up{address=\"10.0.0.4\"}", "0"},
+        {"hostorix_host_up_by{address=\"10.0.0.1\",criterion=\"icmp\"}", "1"},
+        {"hostorix_host_up_by{address=\"10.0.0.1\",criterion=\"udp\"}", "0"},
+        {"hostorix_host_up_by{address=\"10.0.0.2\",criterion=\"udp\"}", "1"},
+        {"hostorix_host_up_by{address=\"10.0.0.3\",criterion=\"tcp\"}", "1"},
+        {"hostorix_host_up_by{address=\"10.0.0.4\",criterion=\"icmp\"}", "0"},
+        {"hostorix_host_up_by{address=\"10.0.0.4\",criterion=\"tcp\"}", "0"},
+        {"hostorix_host_info{address=\"10.0.0.2\",name=\"a \\\"b\\\"\\nc\"}", "1"},
+        {"hostorix_host_info{address=\"10.0.0.3\",name=\"\"}", "1"},
+        {"hostorix_host_check_seconds{address=\"10.0.0.3\"}", "1.25"},
+        {"hostorix_host_check_seconds{address=\"10.0.0.4\"}", "12"},
         {"hostorix_cycles_total", "3"},
         {"hostorix_last_cycle_duration_seconds", "12"},
     };
