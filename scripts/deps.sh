@@ -4,7 +4,7 @@
 VTX_BUILD_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-multimedia-dev qt6-qpa-plugins
-  libsnmp-dev libcurl4-openssl-dev libmicrohttpd-dev zlib1g-dev
+  libsnmp-dev libcurl4-openssl-dev libmicrohttpd-dev zlib1g-dev libxcb1-dev
 )
 VTX_RUN_PACKAGES=(libcap2-bin tzdata fonts-dejavu-core qt6-translations-l10n ieee-data)
 VTX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)

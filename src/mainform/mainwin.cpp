@@ -40,6 +40,7 @@
 #include "common/ui/registry.h"
 #include "common/ui/sound_player.h"
 #include "common/ui/update_offer.h"
+#include "common/ui/window_frame.h"
 #include "engine/trapping.h"
 #include "mainform/node_model.h"
 #include "mainform/activity_bars.h"
@@ -68,6 +69,7 @@ TMainWin::TMainWin(std::unique_ptr<SoundPlayer> sounds, QWidget* parent)
       session_(std::make_unique<MonitorSession>(view_, static_cast<std::uint16_t>(CurrentThreadId() & 0xFFFF))),
       sounds_(sounds ? std::move(sounds) : std::make_unique<SoundPlayer>()) {
     InitIconResources();
+    KeepBareTitleBars();  // the tool windows and dialogs without title-bar buttons
     setObjectName("MainWin");
     setWindowTitle("Vantorix");
     setWindowIcon(QIcon(":/icons/vantorix.png"));
@@ -229,8 +231,7 @@ void TMainWin::ShowTrapReport() {
     }
     if (minimized_) RestoreFromTray();
     trapReport_->Fill(sections[0], sections[1], sections[2], sections[3]);
-    trapReport_->show();
-    trapReport_->raise();
+    trapReport_->ShowNews();
 }
 
 void TMainWin::SelectNode(const QString& text) {

@@ -20,6 +20,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QStyle>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -377,6 +378,12 @@ void TMainWin::BuildNodeList() {
     // The last, "MAC / Produttore", wide enough for an address and a maker's short name.
     const int widths[] = {120, 90, 100, 100, 155, 120, 100, 56, 50, 280};
     for (int c = 0; c < 10; ++c) nodes_->setColumnWidth(c, widths[c]);
+    // The window opens wide enough for every column, "MAC / Produttore" too, as far as the
+    // screen allows.
+    const int allColumns = nodes_->horizontalHeader()->length() + 2 * nodes_->frameWidth() +
+                           style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+    const int room = screen()->availableGeometry().width() - 40;
+    resize(std::clamp(allColumns, minimumWidth(), std::max(minimumWidth(), room)), height());
     connect(nodes_->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { SortByColumn(column, true); });
     connect(nodes_->selectionModel(), &QItemSelectionModel::selectionChanged, this,

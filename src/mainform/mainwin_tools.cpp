@@ -56,14 +56,17 @@ void TMainWin::BuildHostTools() {
         return settings;
     };
     snmp.playSound = [this](const QString& file) { PlaySound(file); };
-    snmpDetails_ = new TSNMPDetails(std::move(snmp), this);
     context.openSnmpDetails = [this](const QString&) {
         snmpDetails_->show();
         snmpDetails_->raise();
+        snmpDetails_->activateWindow();
     };
     context.startSnmp = [this](const QString& address) { snmpDetails_->Start(address); };
     context.endSnmp = [this] { snmpDetails_->EndSession(); };
     details_ = new TPCDetails(std::move(context), this);
+    // The SNMP window belongs to the host-details window: the modal host details leave their own
+    // windows usable (a window of the main window would be blocked while host details is shown).
+    snmpDetails_ = new TSNMPDetails(std::move(snmp), details_);
     // An agent that answers shows the SNMP window and marks the node (what message 1025 did).
     connect(snmpDetails_, &TSNMPDetails::AgentAnswered, this, [this](bool answered) {
         if (!answered) {

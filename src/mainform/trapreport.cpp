@@ -1,5 +1,6 @@
 #include "mainform/trapreport.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,7 +17,9 @@ TTrapReport::TTrapReport(std::function<void(const QString&)> select, QWidget* pa
     : QDialog(parent), select_(std::move(select)) {
     setObjectName("TTrapReport");
     setWindowTitle("Report dei cambiamenti");
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // A tool window of the main window: above the main window, but not above the program's
+    // dialogs (kept on top of everything, it hid them and seemed to take clicks they blocked).
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setMinimumWidth(200);
     auto* layout = new QVBoxLayout(this);
     const char* titles[] = {"Nuovi Host", "Host tornati ONLINE", "Host andati OFFLINE", "MAC cambiati"};
@@ -71,6 +74,19 @@ void TTrapReport::Fill(const std::vector<Entry>& fresh, const std::vector<Entry>
         macGroup_->setVisible(!macs.empty());
         setFixedHeight(sizeHint().height());
     }
+}
+
+void TTrapReport::ShowNews() {
+    show();
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == this) {
+        raise();
+        activateWindow();
+        return;
+    }
+    // A dialog waits for an answer: the report shows beneath it, the dialog keeps the front.
+    modal->raise();
+    modal->activateWindow();
 }
 
 QString TTrapReport::count(int section) const { return counts_[section]->text(); }

@@ -31,6 +31,12 @@ public:
               const std::vector<Entry>& gone, const std::vector<Entry>& macs = {});
     QTreeWidget* list(int section) const { return lists_[section]; }
     QString count(int section) const;
+    // Shows the filled window and brings it to the front, unless a dialog of the program is
+    // waiting for an answer: then it shows beneath that dialog.
+    void ShowNews();
+    // Esc and a window manager's close button (openbox draws one whatever the window asks) do
+    // what "Nascondi" does.
+    void reject() override { Hide(); }
     // "Nascondi": empties the lists and hides the window.
     void Hide();
 

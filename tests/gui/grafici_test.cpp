@@ -130,6 +130,27 @@ private slots:
         }
         QVERIFY2(red > 697 * 409 / 5, qPrintable(QString::number(red)));
     }
+
+    // The steps chart's ticks fall on round numbers: 1, 2 or 5 times a power of ten.
+    void stepsChartTicksAreRound_data() {
+        QTest::addColumn<double>("span");
+        QTest::addColumn<int>("ticks");
+        QTest::addColumn<double>("step");
+        QTest::newRow("144 nodes in 5: 20, not 29") << 144.0 << 5 << 20.0;
+        QTest::newRow("12 steps in 10: 1") << 11.0 << 10 << 1.0;
+        QTest::newRow("a round span: its fifth") << 100.0 << 5 << 20.0;
+        QTest::newRow("1000 in 5: 200") << 1000.0 << 5 << 200.0;
+        QTest::newRow("5000 in 10: 500") << 5000.0 << 10 << 500.0;
+        QTest::newRow("fewer things than ticks: 1") << 3.0 << 5 << 1.0;
+        QTest::newRow("an empty span: 1") << 0.0 << 5 << 1.0;
+        QTest::newRow("99 in 10: 5") << 99.0 << 10 << 5.0;
+    }
+    void stepsChartTicksAreRound() {
+        QFETCH(double, span);
+        QFETCH(int, ticks);
+        QFETCH(double, step);
+        QCOMPARE(RoundTickStep(span, ticks), step);
+    }
 };
 
 QTEST_MAIN(GraficiTest)

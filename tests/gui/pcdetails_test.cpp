@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -290,7 +291,9 @@ private slots:
         QColor silent, good, lost;
         QString named;
         double lanTop = 0, lossTop = 0;
+        bool labelsCut = true;
         QTimer::singleShot(0, [&] {
+            window.findChild<QTabWidget*>()->setCurrentIndex(1);  // the chart, drawn as it grows
             series = window.visibleSeries();
             silent = window.list()->topLevelItem(1)->background(0).color();
             HopStats fast;
@@ -302,6 +305,7 @@ private slots:
             window.ShowHop(2, near);
             window.ChartStep();
             lanTop = window.chartTop();
+            QTest::qWait(100);
             HopStats gone;
             gone.Lose();
             window.ShowHop(2, gone);
@@ -309,6 +313,8 @@ private slots:
             lossTop = window.chartTop();
             lost = window.list()->topLevelItem(2)->background(0).color();
             named = window.list()->topLevelItem(2)->text(2);
+            QTest::qWait(100);
+            labelsCut = window.timeLabelsCut();  // "1000" whole, not "10…"
             window.mediumBar()->setValue(80);
             window.findChild<QPushButton*>("Chiudi")->click();
         });
@@ -320,6 +326,7 @@ private slots:
         QCOMPARE(named, QString("dest.lan"));  // the name the host-details window has now
         QVERIFY2(lanTop >= 10 && lanTop <= 20, qPrintable(QString::number(lanTop)));
         QVERIFY2(lossTop >= 1000, qPrintable(QString::number(lossTop)));
+        QVERIFY(!labelsCut);
         int afresh = -1;
         QTimer::singleShot(0, [&] {
             afresh = window.list()->topLevelItem(0)->text(3) == "-" ? 0 : 1;

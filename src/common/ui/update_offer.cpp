@@ -86,11 +86,13 @@ TNewVerQuery::TNewVerQuery(const UpdateOffer& offer, QWidget* parent)
     layout->addWidget(new QLabel("<b>Una nuova versione di Vantorix è ora disponibile</b>"), 0, 0,
                       1, 2);
     layout->addWidget(new QLabel("Versione installata:"), 1, 0);
-    auto* installed = new QLabel(QString::fromStdString(VersionText(kVantorixVersion)));
+    // The build's "%2ld" pads builds 0 to 9 with a space: in a window it reads as a slip
+    // ("Build  0"), so the window shows the text with single spaces.
+    auto* installed = new QLabel(QString::fromStdString(VersionText(kVantorixVersion)).simplified());
     installed->setObjectName("InstVer");
     layout->addWidget(installed, 1, 1);
     layout->addWidget(new QLabel("Versione disponibile:"), 2, 0);
-    auto* available = new QLabel(QString::fromStdString(VersionText(offer.version)));
+    auto* available = new QLabel(QString::fromStdString(VersionText(offer.version)).simplified());
     available->setObjectName("NewVer");
     layout->addWidget(available, 2, 1);
     features_->setObjectName("Features");

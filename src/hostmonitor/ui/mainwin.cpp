@@ -5,6 +5,7 @@
 #include "common/ui/post.h"
 #include "common/ui/sound_player.h"
 #include "common/ui/update_offer.h"
+#include "common/ui/window_frame.h"
 #include "hostmonitor/ui/about.h"
 #include "hostmonitor/ui/addhost.h"
 #include "hostmonitor/ui/confwin.h"
@@ -63,6 +64,7 @@ TMainForm::TMainForm(QWidget* parent)
       view_(std::make_unique<View>(this)),
       sounds_(std::make_unique<SoundPlayer>()) {
     InitIconResources();
+    KeepBareTitleBars();  // its dialogs without title-bar buttons
     setObjectName("MainForm");
     setWindowTitle(kTitle);
     setWindowIcon(QIcon(":/icons/hostorix.png"));
@@ -70,7 +72,9 @@ TMainForm::TMainForm(QWidget* parent)
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setMinimumSize(195, 150);
-    resize(240, 300);
+    // Its first size (until the settings keep another): the toolbar, a dozen hosts and their
+    // names without crowding.
+    resize(320, 420);
     BuildWindow();
     BuildTray();
     fakeTimer_.setSingleShot(true);

@@ -69,6 +69,9 @@ TAdvTrace::TAdvTrace(std::function<void(const QString&)> playSound, QWidget* par
     axisY_ = new QValueAxis;
     axisY_->setTitleText("Ping");
     axisY_->setLabelFormat("%g");
+    // The labels' room is measured before the scale grows to the time-out: a label is never
+    // cut to "10…" for that.
+    axisY_->setTruncateLabels(false);
     chart_->addAxis(axisX_, Qt::AlignBottom);
     chart_->addAxis(axisY_, Qt::AlignLeft);
     for (int k = 0; k < kMaxSeries; ++k) {
@@ -292,6 +295,8 @@ void TAdvTrace::CloseClick() {
 bool TAdvTrace::ExportBitmap(const QString& path) { return SaveChartBitmap(view_, path); }
 
 double TAdvTrace::chartTop() const { return axisY_->max(); }
+
+bool TAdvTrace::timeLabelsCut() const { return axisY_->labelsTruncated(); }
 
 int TAdvTrace::visibleSeries() const {
     int n = 0;

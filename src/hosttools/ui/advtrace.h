@@ -54,6 +54,8 @@ public:
     QSlider* badBar() const { return badBar_; }
     int visibleSeries() const;
     double chartTop() const;
+    // Whether the chart cut a label of its time axis short ("10…") at its last drawing.
+    bool timeLabelsCut() const;
     // A hop's report, as the monitor threads post it (tests call it directly).
     void ShowHop(int row, const HopStats& stats);
 

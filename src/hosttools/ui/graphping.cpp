@@ -46,6 +46,7 @@ TGraphPing::TGraphPing(std::function<void(const QString&)> playSound, QWidget* p
     axisX_->setLabelsVisible(false);
     axisY_ = new QValueAxis;
     axisY_->setLabelFormat("%g ms");
+    axisY_->setTruncateLabels(false);  // "1000 ms" whole, whatever room the last layout left
     chart_->addAxis(axisX_, Qt::AlignBottom);
     chart_->addAxis(axisY_, Qt::AlignLeft);
     for (QAbstractSeries* s : {static_cast<QAbstractSeries*>(area_), static_cast<QAbstractSeries*>(timeouts_)}) {

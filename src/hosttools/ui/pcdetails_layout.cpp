@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -54,6 +55,17 @@ QTreeWidget* List(const char* name, const QStringList& columns) {
     return list;
 }
 
+// The height that shows `rows` rows of the list under its header, with room for a sideways
+// scroll bar (a long name brings one).
+int HeightForRows(QTreeWidget* list, int rows) {
+    auto* probe = new QTreeWidgetItem(list, {"Ag"});
+    probe->setIcon(0, QIcon(":/icons/value-present.png"));
+    const int row = list->sizeHintForRow(0);
+    delete probe;
+    return list->header()->sizeHint().height() + rows * row + 2 * list->frameWidth() +
+           list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
+
 QGroupBox* Group(const QString& title, QWidget* content) {
     auto* group = new QGroupBox(title);
     auto* layout = new QVBoxLayout(group);
@@ -86,6 +98,8 @@ void TPCDetails::BuildWindow() {
             QApplication::clipboard()->setText(names_->currentItem()->text(1));
         }
     });
+    // Names, addresses, the hardware address and its maker: five rows seen without scrolling.
+    names_->setMinimumHeight(HeightForRows(names_, 5));
     netbios_ = List("NetBios", {"Campo", "Valore"});
     openNbt_ = new QPushButton(Icon("tool-search"), "");
     openNbt_->setObjectName("OpenNbt");

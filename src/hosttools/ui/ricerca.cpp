@@ -71,9 +71,11 @@ TRicerca::TRicerca(ScanEngine& engine, std::function<void(const QString&)> selec
     };
     connect(results_, &QTreeWidget::itemClicked, this, pick);
     connect(results_, &QTreeWidget::itemDoubleClicked, this, pick);
-    setFixedWidth(534);
+    // 534 pixels hold the four columns of names; the hardware column brings its own width.
+    const int width = 534 + kWidths[4];
+    setFixedWidth(width);
     setMinimumHeight(244);
-    resize(534, 320);
+    resize(width, 320);
 }
 
 void TRicerca::Search() {

@@ -43,6 +43,15 @@ QList<QPointF> StepPoints(const std::vector<std::uint32_t>& onlinePerStep, int m
     return points;
 }
 
+double RoundTickStep(double span, int ticks) {
+    const double wanted = std::max(1.0, span / std::max(1, ticks));
+    const double power = std::pow(10.0, std::floor(std::log10(wanted) + 1e-9));
+    for (const double multiple : {5.0, 2.0}) {
+        if (multiple * power <= wanted + 1e-9) return multiple * power;
+    }
+    return power;
+}
+
 QImage RenderStepsChart(const std::vector<std::uint32_t>& onlinePerStep, QSize size) {
     QGraphicsScene scene;
     auto* chart = new QChart;
@@ -68,20 +77,22 @@ QImage RenderStepsChart(const std::vector<std::uint32_t>& onlinePerStep, QSize s
     area->setPointLabelsVisible(false);
     chart->addSeries(area);
 
-    // Whole numbers on both axes, a tick every few steps or nodes.
+    // Whole numbers on both axes, a tick at every round step (multiples of 1, 2 or 5 times a
+    // power of ten) and the axis ending on one.
     const auto wholeAxis = [](double from, double to, int ticks) {
         auto* axis = new QValueAxis;
         axis->setLabelFormat("%d");
-        const double interval = std::max(1.0, std::ceil((to - from) / ticks));
+        const double interval = RoundTickStep(to - from, ticks);
         axis->setTickType(QValueAxis::TicksDynamic);
-        axis->setTickAnchor(from);
+        axis->setTickAnchor(0);
         axis->setTickInterval(interval);
-        axis->setRange(from, from + interval * std::ceil((to - from) / interval));
+        axis->setRange(from, std::max(from + 1, interval * std::ceil(to / interval)));
         return axis;
     };
     auto* x = wholeAxis(1, std::max<double>(2, static_cast<double>(onlinePerStep.size())), 10);
-    // Some room above the highest count, so that a steady network is not one red block.
-    auto* y = wholeAxis(0, std::max<double>(1, std::ceil(highest * 1.2)), 5);
+    // Some room above the highest count (a tenth, up to the next round tick), so that a steady
+    // network is not one red block.
+    auto* y = wholeAxis(0, std::max<double>(1, std::ceil(highest * 1.1)), 5);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     area->attachAxis(x);

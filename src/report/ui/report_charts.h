@@ -19,6 +19,10 @@ inline constexpr QSize kStepsPictureSize{697, 409};
 // The steps' points as drawn: all of them, or for a long report at most `most` points that keep
 // the lowest and highest count of each run of steps.
 QList<QPointF> StepPoints(const std::vector<std::uint32_t>& onlinePerStep, int most);
+// The step between two ticks of an axis over `span`: 1, 2 or 5 times a power of ten, the
+// largest that gives at least `ticks` steps (so at most about 2.5 times as many); never below 1
+// (the axes count whole things).
+double RoundTickStep(double span, int ticks);
 // "Totale Indirizzi IP Online ad ogni Refresh": one point per step, a red area, no legend.
 QImage RenderStepsChart(const std::vector<std::uint32_t>& onlinePerStep, QSize size);
 

@@ -4,6 +4,7 @@
 #include "common/strings.h"
 #include "common/ui/message_box.h"
 #include "common/ui/post.h"
+#include "common/ui/screen_fit.h"
 #include "snmp/net_snmp_agent.h"
 #include "snmp/ui/snmp_icons.h"
 
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -29,6 +31,7 @@ public:
         PostTo(window_, [](TSNMPDetails* w) {
             w->tree_->clear();
             w->items_.clear();
+            w->tree_->header()->resizeSection(0, w->tree_->viewport()->width());
         });
     }
     void LineAdded(LineId id, LineId parent, std::size_t position, const std::string& text,
@@ -49,6 +52,7 @@ public:
                                                  position, w->tree_->topLevelItemCount())),
                                              item);
             }
+            w->WidenFor(item);
         });
     }
     void IconChanged(LineId id, int icon) override {
@@ -105,8 +109,11 @@ TSNMPDetails::TSNMPDetails(Hooks hooks, QWidget* parent)
     tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree_->setMouseTracking(true);
     tree_->setUniformRowHeights(true);
-    tree_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The one column is as wide as the longest line (WidenFor): lines are never cut, and the
+    // tree scrolls sideways when they are wider than the window.
+    tree_->header()->setSectionResizeMode(QHeaderView::Fixed);
     tree_->header()->setStretchLastSection(false);
+    tree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fixed.setPointSize(9);
     tree_->setFont(fixed);
@@ -120,6 +127,9 @@ TSNMPDetails::TSNMPDetails(Hooks hooks, QWidget* parent)
     });
 
     status_->setObjectName("Status");
+    // The status gains a dot for every row read (thousands on a large agent): it is cut at the
+    // window's edge instead of widening the window beyond the screen.
+    status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     statusImage_->setObjectName("StatusImg");
     statusImage_->setFixedSize(16, 16);
     activity_->setObjectName("Image1");
@@ -148,7 +158,8 @@ TSNMPDetails::TSNMPDetails(Hooks hooks, QWidget* parent)
     layout->addWidget(tree_, 1);
     layout->addLayout(statusRow);
     layout->addLayout(buttons);
-    resize(620, 520);
+    // Long lines scroll sideways inside the tree; the window keeps a size that fits a screen.
+    resize(760, 560);
 
     iconTimer_.setInterval(100);
     connect(&iconTimer_, &QTimer::timeout, this, [this] {
@@ -165,6 +176,19 @@ TSNMPDetails::TSNMPDetails(Hooks hooks, QWidget* parent)
     });
     statusIconTimer_.start();
     statusImage_->setPixmap(SnmpIcon(shownIcon_).pixmap(16, 16));
+}
+
+// Measured line by line as they arrive: a whole-tree measure at every line would cost the
+// square of the lines of a large agent.
+void TSNMPDetails::WidenFor(const QTreeWidgetItem* item) {
+    int depth = 1;  // the top lines are indented too (their expand marks)
+    for (const QTreeWidgetItem* above = item->parent(); above; above = above->parent())
+        ++depth;
+    const int icon = tree_->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, tree_);
+    const int needed = depth * tree_->indentation() + icon + 12 +
+                       tree_->fontMetrics().horizontalAdvance(item->text(0));
+    if (needed > tree_->header()->sectionSize(0))
+        tree_->header()->resizeSection(0, needed);
 }
 
 TSNMPDetails::~TSNMPDetails() {
@@ -251,6 +275,11 @@ void TSNMPDetails::EndSession() {
     finished_ = true;
     SetReading(false);
     hide();
+}
+
+void TSNMPDetails::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FitWindowToScreen(this);
 }
 
 void TSNMPDetails::closeEvent(QCloseEvent* event) {

@@ -45,6 +45,10 @@ public:
     void RefreshClick();
     // The host-details window closed: the session ends and this window hides.
     void EndSession();
+    // Where the next sessions reach their agents (tests give recorded agents).
+    void SetConnector(std::function<std::unique_ptr<SnmpConnector>()> connector) {
+        hooks_.connector = std::move(connector);
+    }
 
     QTreeWidget* tree() const { return tree_; }
     QString statusText() const;
@@ -59,6 +63,7 @@ signals:
     void SessionEnded();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -66,6 +71,7 @@ private:
     void StopWorker();
     void Finished(SnmpOutcome outcome);
     void SetReading(bool on);
+    void WidenFor(const QTreeWidgetItem* item);
     void Export();
 
     Hooks hooks_;
