@@ -280,10 +280,17 @@ start vtx-chatter1 ping -q -l 10 -i "$CHATTER_INTERVAL" "$CHATTER2_IP"
 start vtx-chatter2 ping -q -l 10 -i "$CHATTER_INTERVAL" "$MON_IP"
 
 mkdir -p "$LAB_DIR/prometheus"
+# The README's alert rules as shipped, on the lab's clock: no waiting "for", and "stale" after
+# 6 s instead of twice a 600 s interval.
+sed -e 's/for: [0-9]*m/for: 0s/' -e 's/> 1200/> 6/' "$here/../../docs/prometheus/vantorix-alerts.yml" \
+  > "$LAB_DIR/vantorix-alerts.yml"
+promtool check rules "$LAB_DIR/vantorix-alerts.yml" >/dev/null || fail "promtool refuses the alert rules"
 cat > "$LAB_DIR/prometheus.yml" <<PROM
 global:
   scrape_interval: 1s
   scrape_timeout: 1s
+  evaluation_interval: 1s
+rule_files: ['$LAB_DIR/vantorix-alerts.yml']
 scrape_configs:
   - job_name: vantorix
     static_configs:

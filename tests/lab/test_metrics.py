@@ -155,6 +155,23 @@ while True:
         down = prometheus('min_over_time(up{job="vantorix"}[%ds] @ %.3f)' % (window, ended - 1.5))
         self.assertEqual([s["value"][1] for s in down], ["1"], down)
 
+    def test_the_readme_alert_rules_fire(self):
+        """The shipped rules (docs/prometheus, on the lab's clock) in the lab's Prometheus: a node
+        that answered and no longer does, and figures that stop coming during a long pause."""
+        run = self.start_cli("scan", "--home", str(self.home), "--range", SCAN_RANGE,
+                             "--cycles", "3", "--interval", "15",
+                             "--metrics-listen", "%s:%s" % (LAB["MON_IP"], LAB["METRICS_PORT"]))
+        self.addCleanup(lambda: run.process.poll() is None and run.process.kill())
+        wait_for_value('vantorix_node_up{address="%s"}' % LAB["GONE_IP"], "1")
+        set_host("vtx-gone", False)
+        firing = 'ALERTS{alertname="%s",alertstate="firing"}'
+        # Between the cycles the figures age past the lab's 6 s.
+        stale = wait_for_value(firing % "VantorixFiguresStale", "1", timeout=30)
+        self.assertEqual(stale[0]["metric"]["job"], "vantorix")
+        down = wait_for_value(firing % "VantorixNodeWentDown", "1", timeout=40)
+        self.assertEqual([s["metric"]["address"] for s in down], [LAB["GONE_IP"]])
+        self.stop(run)
+
     def test_every_node_with_a_distance_has_its_hop_count(self):
         # Routed nodes write "01 Hop", "02 Hop": each gets the count, as the same LAN gets 0.
         metrics_file = self.home / "routed.prom"
