@@ -117,6 +117,40 @@ out=$(ip netns exec "$MON" "${as_nobody[@]}" --inh-caps=+net_raw --ambient-caps=
   fail "the scan as the service runs it failed"
 check_scan "a scan as the service runs it" "$out"
 
+# The README's steps for two profiles, as the units run them: the unit's own command line with
+# the ranges a drop-in gives, as a user of its own with the right as an ambient one, in a state
+# folder of its own; the service makes each profile itself, and a restart reads it again.
+unit_command() {  # instance ranges
+  python3 - /usr/lib/systemd/system/vantorix-watch@.service "$1" "$2" <<'PY'
+import re, shlex, sys
+unit, instance, ranges = sys.argv[1:]
+env, start = {}, None
+for line in open(unit):
+    key, _, value = line.strip().partition("=")
+    if key == "Environment":
+        env.update(word.split("=", 1) for word in shlex.split(value))
+    elif key == "ExecStart":
+        start = value
+env.update({"VANTORIX_RANGES": ranges, "VANTORIX_CYCLES": "1", "VANTORIX_INTERVAL": "0"})
+words = []
+for word in shlex.split(start.replace("%i", instance)):
+    if re.fullmatch(r"\$[A-Z_]+", word):
+        words += env[word[1:]].split()  # $VAR: split into words, as systemd does
+    else:
+        words.append(re.sub(r"\$\{([A-Z_]+)\}", lambda m: env[m.group(1)], word))
+print("\0".join(["VANTORIX_HOME=" + env["VANTORIX_HOME"]] + words), end="")
+PY
+}
+install -d -o nobody -g nogroup -m 750 /var/lib/vantorix
+for profile in casa ufficio casa; do
+  mapfile -d '' command < <(unit_command "$profile" "--range $PLAIN_IP-$WIN_IP")
+  (cd /var/lib/vantorix && ip netns exec "$MON" "${as_nobody[@]}" --inh-caps=+net_raw --ambient-caps=+net_raw \
+    --no-new-privs env "${command[@]}" > "$work/unit.out" 2>&1) ||
+    { cat "$work/unit.out" >&2; fail "the unit's command for profile $profile failed"; }
+  [ "$(stat -c %U /var/lib/vantorix/$profile.vtx)" = nobody ] || fail "the profile $profile is not the service's own"
+done
+rm -rf /var/lib/vantorix
+
 # The helper, started by nobody as a program of ours starts it: our request gets a raw ICMP
 # socket; any other request, or a start without our socket pair, gets nothing.
 "${as_nobody[@]}" /usr/bin/python3 - "$helper" < "$root/tests/install/helper_requests.py" ||
