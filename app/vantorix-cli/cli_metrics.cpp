@@ -16,6 +16,16 @@ namespace vtx::cli {
 bool TakeMetricsOption(const std::vector<std::string>& args, std::size_t& i, MetricsOptions& options,
                        std::string& error) {
     const std::string& a = args[i];
+    if (a == "--metrics-nodes") {
+        const bool valid = i + 1 < args.size() && (args[i + 1] == "all" || args[i + 1] == "trapped");
+        if (!valid) {
+            error = "--metrics-nodes takes all or trapped";
+            if (i + 1 < args.size()) ++i;
+            return true;
+        }
+        options.nodes = args[++i] == "trapped" ? NodeSeries::Trapped : NodeSeries::All;
+        return true;
+    }
     if (a != "--metrics-file" && a != "--metrics-listen") return false;
     if (i + 1 >= args.size()) {
         error = a == "--metrics-file" ? "--metrics-file needs a file" : "--metrics-listen needs ADDRESS:PORT";

@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "metrics/metrics_server.h"
+#include "metrics/monitor_metrics.h"
 
 namespace vtx::cli {
 
 struct MetricsOptions {
     std::string file;                    // --metrics-file PATH
     std::optional<ListenAddress> listen;  // --metrics-listen ADDRESS:PORT
+    NodeSeries nodes = NodeSeries::All;   // --metrics-nodes all|trapped (scan)
 };
 
 // Takes args[i] (and its value) when it is one of the two options: true when it was, with

@@ -166,7 +166,8 @@ void ExportNodes(MonitorSession& session, const ScanOptions& o) {
 void AfterCycle(MonitorSession& session, const ScanOptions& o, int cycle, MetricsOutputs& metrics) {
     if (o.timing) PrintTiming(session.cycle(), cycle);
     if (metrics.wanted()) {
-        metrics.Publish(MonitorMetricsText(session.engine(), TallyOf(session.cycle()), session.profileName()));
+        metrics.Publish(
+            MonitorMetricsText(session.engine(), TallyOf(session.cycle()), session.profileName(), o.metrics.nodes));
     }
     ExportNodes(session, o);
     if (!o.json) {

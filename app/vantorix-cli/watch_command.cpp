@@ -152,7 +152,9 @@ int RunWatchCommand(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const bool hasValue = i + 1 < args.size();
         const std::string& a = args[i];
-        if (std::string wrong; TakeMetricsOption(args, i, o.metrics, wrong)) {
+        if (a == "--metrics-nodes") {
+            return BadWatchArgument("--metrics-nodes is an option of scan");
+        } else if (std::string wrong; TakeMetricsOption(args, i, o.metrics, wrong)) {
             if (!wrong.empty())
                 return BadWatchArgument(wrong);
         } else if (a == "--home" && hasValue) {

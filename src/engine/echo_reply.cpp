@@ -1,5 +1,6 @@
 #include "engine/echo_reply.h"
 
+#include <ctime>
 #include <memory>
 
 #include "engine/classify.h"
@@ -55,6 +56,7 @@ bool HandleEchoReply(ScanEngine& engine, IpCheckStarter& checks, Ipv4 source, st
             if (row->texts[kColStato] != text::kOffline) return true;  // already online now
             engine.CountBackOnline(source);
         }
+        engine.lastSeen[source] = static_cast<std::int64_t>(std::time(nullptr));
         const NodeState before = row->record.prevState;
         const bool wasAway = before == NodeState::New || before == NodeState::Offline;
         row->texts[kColStato] = text::kOnline;

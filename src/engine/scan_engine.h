@@ -18,6 +18,7 @@
 #include <mutex>
 #include <semaphore>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/code_zero_asks.h"
@@ -100,6 +101,14 @@ public:
     std::atomic<std::uint64_t> echoRepliesSeen{0};
     std::atomic<std::uint64_t> trapMailsSent{0};
     std::atomic<std::uint64_t> trapMailsFailed{0};
+    // The changes the cycles found since the start, by kind (what the trap lists held).
+    std::atomic<std::uint64_t> newTotal{0};
+    std::atomic<std::uint64_t> backOnlineTotal{0};
+    std::atomic<std::uint64_t> goneOfflineTotal{0};
+    std::atomic<std::uint64_t> macChangedTotal{0};
+    // When each node last answered during this run, seconds since 1970, by address; nodes not
+    // seen since the start are absent. Guarded by vtxData.
+    std::unordered_map<Ipv4, std::int64_t> lastSeen;
 
     const std::uint16_t engineIcmpId;
 

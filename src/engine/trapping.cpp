@@ -184,6 +184,10 @@ bool RunTrapping(ScanEngine& engine, CycleView& view, TrapMailer& mailer,
     bool anything;
     {
         std::lock_guard lock(engine.vtxData);
+        engine.newTotal += engine.newList.size();
+        engine.backOnlineTotal += engine.backOnlineList.size();
+        engine.goneOfflineTotal += engine.goneOfflineList.size();
+        engine.macChangedTotal += engine.macChanges.size();
         trap = engine.trap;
         anything = !engine.newList.empty() || !engine.backOnlineList.empty() ||
                    !engine.goneOfflineList.empty() || !engine.macChanges.empty();

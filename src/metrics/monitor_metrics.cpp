@@ -34,21 +34,33 @@ std::string RangeText(const ScanRange& range) {
 
 double Seconds(std::uint64_t ms) { return static_cast<double>(ms) / 1000.0; }
 
-void WriteNodes(ExpositionWriter& out, const ScanEngine& engine, std::string_view profile) {
-    out.Reserve(engine.nodes.size() * kBytesPerNode);
+// The rows that get series of their own.
+std::vector<const NodeRow*> RowsWithSeries(const ScanEngine& engine, NodeSeries which) {
+    std::vector<const NodeRow*> rows;
+    rows.reserve(which == NodeSeries::All ? engine.nodes.size() : 0);
+    for (std::size_t i = 0; i < engine.nodes.size(); ++i) {
+        const NodeRow& row = engine.nodes.row(i);
+        if (which == NodeSeries::All || row.texts[kColTrap] == text::kOn) rows.push_back(&row);
+    }
+    return rows;
+}
+
+void WriteNodes(ExpositionWriter& out, const ScanEngine& engine, std::string_view profile, NodeSeries which) {
+    const std::vector<const NodeRow*> rows = RowsWithSeries(engine, which);
+    out.Reserve(rows.size() * kBytesPerNode);
     // One series per node whose labels never change, so that a new name, hardware address or
     // route does not start another; what describes the node is in vantorix_node_info.
     out.Family("vantorix_node_up", MetricType::Gauge,
                "1 when the node answered in the last completed cycle, 0 when it did not.");
-    for (std::size_t i = 0; i < engine.nodes.size(); ++i) {
-        const NodeRow& row = engine.nodes.row(i);
+    for (const NodeRow* each : rows) {
+        const NodeRow& row = *each;
         out.Sample("vantorix_node_up", {{"profile", profile}, {"address", row.caption}},
                    row.texts[kColStato] == text::kOnline ? 1 : 0);
     }
     out.Family("vantorix_node_info", MetricType::Gauge,
                "Always 1: what is known of the node, as labels (join on profile and address).");
-    for (std::size_t i = 0; i < engine.nodes.size(); ++i) {
-        const NodeRow& row = engine.nodes.row(i);
+    for (const NodeRow* each : rows) {
+        const NodeRow& row = *each;
         const MacColumnParts mac = SplitMacColumn(row.texts[kColMac]);
         out.Sample("vantorix_node_info",
                    {{"profile", profile},
@@ -63,18 +75,26 @@ void WriteNodes(ExpositionWriter& out, const ScanEngine& engine, std::string_vie
     }
     out.Family("vantorix_node_hops", MetricType::Gauge,
                "Routers between this system and the node (0 on the same LAN).");
-    for (std::size_t i = 0; i < engine.nodes.size(); ++i) {
-        const NodeRow& row = engine.nodes.row(i);
+    for (const NodeRow* each : rows) {
+        const NodeRow& row = *each;
         if (!HasHopCount(row.texts[kColDistanza])) continue;
         out.Sample("vantorix_node_hops", {{"profile", profile}, {"address", row.caption}},
                    HopsFromText(row.texts[kColDistanza]));
     }
     out.Family("vantorix_node_trapped", MetricType::Gauge,
                "1 when the node's changes are trapped (reported and alerted), 0 when not.");
-    for (std::size_t i = 0; i < engine.nodes.size(); ++i) {
-        const NodeRow& row = engine.nodes.row(i);
+    for (const NodeRow* each : rows) {
+        const NodeRow& row = *each;
         out.Sample("vantorix_node_trapped", {{"profile", profile}, {"address", row.caption}},
                    row.texts[kColTrap] == text::kOn ? 1 : 0);
+    }
+    out.Family("vantorix_node_last_seen_timestamp_seconds", MetricType::Gauge,
+               "When the node last answered during this run, in seconds since 1970 (absent until it does).");
+    for (const NodeRow* each : rows) {
+        const auto seen = engine.lastSeen.find(each->record.ip);
+        if (seen == engine.lastSeen.end()) continue;
+        out.Sample("vantorix_node_last_seen_timestamp_seconds", {{"profile", profile}, {"address", each->caption}},
+                   static_cast<double>(seen->second));
     }
 }
 
@@ -105,6 +125,17 @@ void WriteChanges(ExpositionWriter& out, const ScanEngine& engine, std::string_v
     for (const auto& [change, count] : changes) {
         out.Sample("vantorix_last_cycle_changes", {{"profile", profile}, {"change", change}},
                    static_cast<double>(count));
+    }
+    out.Family("vantorix_changes_total", MetricType::Counter,
+               "Nodes the cycles found new, back online or gone offline, and hardware addresses that "
+               "changed, since the start.");
+    const std::pair<const char*, std::uint64_t> totals[] = {
+        {"new", engine.newTotal.load()},
+        {"back_online", engine.backOnlineTotal.load()},
+        {"gone_offline", engine.goneOfflineTotal.load()},
+        {"mac_changed", engine.macChangedTotal.load()}};
+    for (const auto& [change, count] : totals) {
+        out.Sample("vantorix_changes_total", {{"profile", profile}, {"change", change}}, static_cast<double>(count));
     }
 }
 
@@ -169,13 +200,13 @@ CycleTally TallyOf(const RefreshCycle& cycle) {
             cycle.completedCycles()};
 }
 
-std::string MonitorMetricsText(ScanEngine& engine, const CycleTally& cycle,
-                               const std::string& profile) {
+std::string MonitorMetricsText(ScanEngine& engine, const CycleTally& cycle, const std::string& profile,
+                               NodeSeries nodes) {
     ExpositionWriter out;
     WriteBuildInfo(out, "scan", profile);
     {
         std::lock_guard lock(engine.vtxData);
-        WriteNodes(out, engine, profile);
+        WriteNodes(out, engine, profile, nodes);
         WriteRanges(out, engine, profile);
         WriteChanges(out, engine, profile);
     }

@@ -18,10 +18,14 @@ struct CycleTally {
 };
 CycleTally TallyOf(const RefreshCycle& cycle);
 
+// Which nodes get series of their own: every node, or only the trapped ones (a large network's
+// figures stay small; the ranges' totals cover the rest).
+enum class NodeSeries { All, Trapped };
+
 // The text for the list and the cycles as they stand; takes vtxData for the tables. Built
 // between cycles (a cycle's rows are half-way until it completes).
-std::string MonitorMetricsText(ScanEngine& engine, const CycleTally& cycle,
-                               const std::string& profile);
+std::string MonitorMetricsText(ScanEngine& engine, const CycleTally& cycle, const std::string& profile,
+                               NodeSeries nodes = NodeSeries::All);
 
 // The version the build_info metrics carry ("2.50.35", as the package's), and that family, which
 // starts every text of ours (so that a file of ours can be told from one that is not). The run

@@ -122,6 +122,8 @@ struct MonitorMetricsTest : ::testing::Test {
         engine.trapMailsSent = 2;
         engine.trapMailsFailed = 1;
         engine.lastRefreshTime = 1797428115;
+        engine.goneOfflineTotal = 5;
+        engine.lastSeen[test::Ip("10.0.0.1")] = 1797428100;
     }
 };
 
@@ -159,6 +161,9 @@ TEST_F(MonitorMetricsTest, NodesRangesAndCycleFigures) {
         {"vantorix_last_cycle_end_timestamp_seconds{profile=\"casa\"}", "1797428115"},
         {"vantorix_cycles_total{profile=\"casa\"}", "2"},
         {"vantorix_trap_mail_total{profile=\"casa\",result=\"sent\"}", "2"},
+        {"vantorix_changes_total{profile=\"casa\",change=\"gone_offline\"}", "5"},
+        {"vantorix_changes_total{profile=\"casa\",change=\"mac_changed\"}", "0"},
+        {"vantorix_node_last_seen_timestamp_seconds{profile=\"casa\",address=\"10.0.0.1\"}", "1797428100"},
         {"vantorix_trap_mail_total{profile=\"casa\",result=\"failed\"}", "1"},
         {"vantorix_build_info{version=\"2.50.35\",program=\"scan\",profile=\"casa\"}", "1"},
     };
@@ -167,8 +172,19 @@ TEST_F(MonitorMetricsTest, NodesRangesAndCycleFigures) {
         ASSERT_NE(found, samples.end()) << series;
         EXPECT_EQ(found->second, value) << series;
     }
-    // A distance of "?" has no count to give.
+    // A distance of "?" has no count to give; a node not seen in this run has no last-seen time.
     EXPECT_EQ(samples.count("vantorix_node_hops{profile=\"casa\",address=\"10.0.0.9\"}"), 0u);
+    EXPECT_EQ(samples.count("vantorix_node_last_seen_timestamp_seconds{profile=\"casa\",address=\"10.0.0.9\"}"), 0u);
+
+    // Only the trapped node (10.0.0.1) has series of its own; the ranges and cycle stay.
+    const auto trapped = CheckedSamples(MonitorMetricsText(engine, tally, "casa", NodeSeries::Trapped));
+    std::set<std::string> addresses;
+    for (const auto& [series, value] : trapped) {
+        const auto at = series.find("address=\"");
+        if (at != std::string::npos) addresses.insert(series.substr(at + 9, series.find('"', at + 9) - at - 9));
+    }
+    EXPECT_EQ(addresses, std::set<std::string>{"10.0.0.1"});
+    EXPECT_EQ(trapped.count("vantorix_range_nodes{profile=\"casa\",range=\"10.0.0.1-10.0.0.254\",state=\"listed\"}"), 1u);
 }
 
 TEST(HostMetricsTest, CriterionAndCheckTimeOfEachHost) {

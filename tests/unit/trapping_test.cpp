@@ -124,6 +124,10 @@ TEST_F(TrappingTest, QuietRefreshesHoldTheMailBackButNotTheWindowOrSound) {
     EXPECT_EQ(mailer.sent[0].to, "noc@lab");
     EXPECT_EQ(mailer.sent[0].userId, "none");
     EXPECT_EQ(engine.trap.smtpUser, "noc@lab");
+    // Every cycle's lists add to the counters, quiet ones too.
+    EXPECT_EQ(engine.goneOfflineTotal.load(), 3u);
+    EXPECT_EQ(engine.newTotal.load(), 3u);
+    EXPECT_EQ(engine.macChangedTotal.load(), 1u);
 }
 
 TEST_F(TrappingTest, MailEventsAreReported) {
