@@ -17,7 +17,7 @@ public:
     bool LogVisible() const override { return false; }
     void Log(std::string_view) override {}
     void UpdateCounters() override {}
-    void RawSocketsUnavailable(const std::string&) override {}
+    void RawSocketsUnavailable(const SocketError&) override {}
 };
 
 // A /16 as a sweep of an answering network leaves it: every node online, named, on the LAN.

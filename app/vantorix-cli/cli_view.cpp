@@ -2,6 +2,7 @@
 
 #include "common/strings.h"
 #include "common/utf8_text.h"
+#include "engine/engine_runtime.h"
 
 namespace vtx::cli {
 
@@ -17,7 +18,9 @@ void CliView::Log(std::string_view line) {
     if (showLog_) Print(std::string(line));
 }
 
-void CliView::RawSocketsUnavailable(const std::string& text) { Print("vantorix-cli: " + text); }
+void CliView::RawSocketsUnavailable(const SocketError& error) {
+    Print("vantorix-cli: " + RawSocketHelp(error));
+}
 
 void CliView::Notice(const std::string& text) { Print("vantorix-cli: " + text); }
 

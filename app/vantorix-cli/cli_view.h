@@ -17,7 +17,7 @@ public:
     bool LogVisible() const override { return showLog_; }
     void Log(std::string_view line) override;
     void UpdateCounters() override {}
-    void RawSocketsUnavailable(const std::string& text) override;
+    void RawSocketsUnavailable(const SocketError& error) override;
     void Notice(const std::string& text) override;
     void ShowError(const std::string& text, int titleId) override;
     void ProfileSaveFailed(const std::string& why) override;

@@ -131,7 +131,7 @@ EngineRuntime::EngineRuntime(ScanEngine& engine, Socket nbt, Socket snmp, Engine
             RunEchoReceiver(engine_, *checks_, echoSocket_, stop);
         });
     } else {
-        engine_.view().RawSocketsUnavailable(RawSocketHelp(raw.error()));
+        engine_.view().RawSocketsUnavailable(raw.error());
     }
     nbtReceiver_ = std::jthread([this, peer = ports.nbtPeer](std::stop_token stop) {
         NameThisThread("vtx-nbt-rx");

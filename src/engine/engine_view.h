@@ -11,6 +11,7 @@
 namespace vtx {
 
 struct NbtSummary;
+struct SocketError;
 
 class EngineView {
 public:
@@ -24,9 +25,9 @@ public:
     // Counters of the ranges or the totals changed; show them.
     virtual void UpdateCounters() = 0;
 
-    // The engine cannot open its raw ICMP sockets; the text says how to grant the right. Said
-    // once per run; every node then stays offline.
-    virtual void RawSocketsUnavailable(const std::string& text) = 0;
+    // The engine cannot open its raw ICMP sockets. Said once per run; every node then stays
+    // offline. Each view words it in its own language (RawSocketHelp is the English sentence).
+    virtual void RawSocketsUnavailable(const SocketError& error) = 0;
 
     // Something the user should know although nothing failed (a fixed port taken by another
     // program, so another one is used). The log takes it as well.
@@ -43,7 +44,7 @@ public:
     bool LogVisible() const override { return false; }
     void Log(std::string_view) override {}
     void UpdateCounters() override {}
-    void RawSocketsUnavailable(const std::string&) override {}
+    void RawSocketsUnavailable(const SocketError&) override {}
 };
 
 }  // namespace vtx

@@ -7,6 +7,7 @@
 
 #include "common/strings.h"
 #include "common/ui/message_box.h"
+#include "common/ui/socket_error_text.h"
 #include "mainform/mainwin.h"
 
 namespace vtx {
@@ -38,8 +39,8 @@ void QtCycleView::UpdateCounters() {
     Post([w = window_] { w->UpdateCounters(); });
 }
 
-void QtCycleView::RawSocketsUnavailable(const std::string& text) {
-    Post([w = window_, t = QString::fromStdString(text)] {
+void QtCycleView::RawSocketsUnavailable(const SocketError& error) {
+    Post([w = window_, t = RawSocketsUnavailableText(error)] {
         ShowMessage(w, t, kTitleSevereError, QMessageBox::Warning);
     });
 }

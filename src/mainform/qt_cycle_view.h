@@ -23,7 +23,7 @@ public:
     bool LogVisible() const override { return logVisible_; }
     void Log(std::string_view line) override;
     void UpdateCounters() override;
-    void RawSocketsUnavailable(const std::string& text) override;
+    void RawSocketsUnavailable(const SocketError& error) override;
     void SetText(CycleText which, const std::string& text) override;
     void SetBarMaximums(std::uint32_t refresh, std::uint32_t scan) override;
     void ShowEstimate(const std::string& text, EstimateColour colour) override;

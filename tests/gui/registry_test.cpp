@@ -88,6 +88,8 @@ private slots:
             QCOMPARE(read.error.has_value(), c.damaged);
             QCOMPARE(vtx::Registry("SOFTWARE\\Vantorix").ReadString("SoundsOn"), QString("TRUE"));
             if (!c.damaged) continue;
+            QVERIFY2(QString::fromStdString(*read.error).contains(QString::fromUtf8("non è un'impostazione")),
+                     read.error->c_str());
             QCOMPARE(QString::fromStdString(read.keptAs.string()), path + ".damaged");
             {
                 vtx::Registry main("SOFTWARE\\Vantorix");

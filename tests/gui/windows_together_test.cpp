@@ -341,7 +341,7 @@ private slots:
         details.show();
         QVERIFY(QTest::qWaitForWindowExposed(&details));
         QTreeWidget* names = details.names();
-        for (const char* type : {"Primary Name", "Alias Name", "Primary Address", "MAC Address", "Produttore"}) {
+        for (const char* type : {"Primary Name", "Alias Name", "Primary Address", "Indirizzo MAC", "Produttore"}) {
             auto* row = new QTreeWidgetItem(names, {type, "a-rather-long-value.vtxlab.example"});
             row->setIcon(0, QIcon(":/icons/value-present.png"));
         }

@@ -133,7 +133,7 @@ private slots:
         });
         win_->AnalyseAddress("10.199.1.11");
         QCOMPARE(label, QString("Attivo"));
-        QCOMPARE(hardware, (QStringList{"MAC Address B8:27:EB:0A:00:11", "Produttore Raspberry Pi Foundation"}));
+        QCOMPARE(hardware, (QStringList{"Indirizzo MAC B8:27:EB:0A:00:11", "Produttore Raspberry Pi Foundation"}));
         QCOMPARE(roots, (QStringList{"Dettagli Sistema", "Interfacce di Rete", "TCP/IP Networks", "Routes",
                                      "Protocols Statistics", "System Information"}));
         QVERIFY(snmp.statusText().startsWith("SNMP Scan Completato in "));

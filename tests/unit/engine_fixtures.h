@@ -8,6 +8,7 @@
 
 #include "engine/cycle_view.h"
 #include "engine/echo_reply.h"
+#include "engine/engine_runtime.h"
 #include "engine/scan_engine.h"
 
 namespace vtx::test {
@@ -23,9 +24,9 @@ public:
         std::lock_guard lock(mutex);
         ++counterUpdates;
     }
-    void RawSocketsUnavailable(const std::string& text) override {
+    void RawSocketsUnavailable(const SocketError& error) override {
         std::lock_guard lock(mutex);
-        rawSocketMessages.push_back(text);
+        rawSocketMessages.push_back(RawSocketHelp(error));
     }
     bool Logged(const std::string& line) {
         std::lock_guard lock(mutex);

@@ -90,7 +90,7 @@ StoredFileRead Registry::CheckStorageFile() {
     read = ReadStoredFile<StoredFileRead>(path, [&](std::span<const std::uint8_t> bytes) {
         StoredFileRead parsed;
         if (const std::size_t line = FirstDamagedLine(bytes)) {
-            parsed.error = path.string() + ": line " + std::to_string(line) + " is not a setting";
+            parsed.error = path.string() + ": la riga " + std::to_string(line) + " non è un'impostazione";
         }
         return parsed;
     });

@@ -25,7 +25,7 @@ DialogText TextOf(ListFormat format) {
         case ListFormat::Doc: return {"Export as Word Document", "WORD Document (*.doc)", "doc"};
         case ListFormat::Xls: return {"Export as Excel File", "Excel File (*.xls)", "xls"};
         case ListFormat::Xml: return {"Export as XML File", "XML File (*.xml)", "xml"};
-        case ListFormat::Mhtml: return {"Export as MHTML Page", "MHTML Page (*.mht *.mhtml)", "mht"};
+        case ListFormat::Mhtml: return {"Esporta come Pagina MHTML", "Pagina MHTML (*.mht *.mhtml)", "mht"};
     }
     return {"", "", ""};
 }

@@ -3,6 +3,7 @@
 #include "common/ui/damaged_file_text.h"
 #include "common/ui/message_box.h"
 #include "common/ui/post.h"
+#include "common/ui/socket_error_text.h"
 #include "common/ui/sound_player.h"
 #include "common/ui/update_offer.h"
 #include "common/ui/window_frame.h"
@@ -169,7 +170,7 @@ bool TMainForm::Start(std::optional<Ipv4> commandLineAddress) {
         const SocketError& error = monitor.error();
         const QString text = error.kind == SocketErrorKind::AddressInUse
                                  ? QString("Failed to bind UDP port for UDP Check!")
-                                 : QString::fromStdString(DescribeSocketError(error));
+                                 : SocketErrorText(error);
         ShowMessageTitled(this, "Deep Error!", text, QMessageBox::Critical);
         return false;
     }

@@ -304,7 +304,7 @@ void TPCDetails::ShowHardware() {
         if (names_->topLevelItem(i)->data(0, Qt::UserRole).toBool()) delete names_->takeTopLevelItem(i);
     }
     if (hardware_.size() == 2) {
-        QTreeWidgetItem* mac = Row(names_, {"MAC Address", hardware_[0]}, kFound);
+        QTreeWidgetItem* mac = Row(names_, {"Indirizzo MAC", hardware_[0]}, kFound);
         mac->setData(0, Qt::UserRole, true);
         if (!hardware_[1].isEmpty()) {
             QTreeWidgetItem* maker = Row(names_, {"Produttore", hardware_[1]}, kFound);
