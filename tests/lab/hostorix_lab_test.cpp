@@ -204,7 +204,7 @@ private slots:
         // The dialog shows the offer and the features page; with "DisableUpdateCheck" it stays
         // shut.
         TNewVerQuery dialog({2.51, "http://10.199.1.25/download", "http://10.199.1.25/features"});
-        QCOMPARE(dialog.findChild<QLabel*>("NewVer")->text(), QString("Vantorix 2.51 Build  0"));
+        QCOMPARE(dialog.findChild<QLabel*>("NewVer")->text(), QString("Vantorix 2.51 Build 0"));
         QTRY_VERIFY_WITH_TIMEOUT(
             dialog.findChild<QTextBrowser*>("Features")->toPlainText().contains("Nuovi grafici"),
             10000);
