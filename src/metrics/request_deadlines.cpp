@@ -14,12 +14,10 @@ RequestDeadlines::~RequestDeadlines() {
     enforcer_.join();
 }
 
+// A new deadline is never earlier than those already waited for: the enforcer need not wake.
 void RequestDeadlines::Watch(const void* connection, int fd) {
-    {
-        std::lock_guard lock(mutex_);
-        waiting_[connection] = {fd, Clock::now() + deadline_};
-    }
-    changed_.notify_all();
+    std::lock_guard lock(mutex_);
+    waiting_[connection] = {fd, Clock::now() + deadline_};
 }
 
 void RequestDeadlines::Answered(const void* connection) {
@@ -52,7 +50,7 @@ void RequestDeadlines::Enforce(std::stop_token stop) {
                 ++it;
             }
         }
-        changed_.wait_until(lock, stop, next, [] { return false; });
+        wakeOnStop_.wait_until(lock, stop, next, [] { return false; });
     }
 }
 

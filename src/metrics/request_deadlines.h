@@ -44,7 +44,7 @@ private:
 
     const std::chrono::milliseconds deadline_;
     mutable std::mutex mutex_;
-    std::condition_variable_any changed_;
+    std::condition_variable_any wakeOnStop_;  // the enforcer sleeps to the next deadline or a stop
     std::unordered_map<const void*, Waiting> waiting_;
     std::uint64_t cutShort_ = 0;
     std::jthread enforcer_;

@@ -121,13 +121,15 @@ class MetricsTest(LabCase):
         trickle = subprocess.Popen(["ip", "netns", "exec", LAB["MON"], "/usr/bin/python3", "-c", """
 import socket, sys, time
 clients = []
-for _ in range(20):
+def begin():  # a request's first line, the rest to come slowly
     try:
         c = socket.create_connection((sys.argv[1], int(sys.argv[2])), timeout=2)
         c.sendall(b"GET /metrics HTTP/1.1\\r\\n")
         clients.append(c)
     except OSError:
         pass
+for _ in range(20):
+    begin()
 while True:
     time.sleep(4)
     for c in list(clients):
@@ -135,12 +137,7 @@ while True:
             c.sendall(b"X-Slow: 1\\r\\n")
         except OSError:
             clients.remove(c)
-            try:
-                c = socket.create_connection((sys.argv[1], int(sys.argv[2])), timeout=2)
-                c.sendall(b"GET /metrics HTTP/1.1\\r\\n")
-                clients.append(c)
-            except OSError:
-                pass
+            begin()
 """, LAB["MON_IP"], str(LAB["METRICS_PORT"])])
         self.addCleanup(lambda: (trickle.kill(), trickle.wait()))
         status, _, err = run.finish(timeout=120)
