@@ -1,70 +1,96 @@
 #!/usr/bin/env bash
-# The Debian package as a user meets it: made by scripts/build-deb.sh, checked as Debian checks
-# packages (lintian, desktop-file-validate, systemd-analyze), installed with
-# apt-get, used from /usr/bin by a user without root (the raw sockets come from the package's
-# helper, the only file that holds the right), and removed again. Needs root and the lab (a scan
-# of its LAN and routed hosts). A machine that has the package installed already is left alone
-# (exit 77, skipped).
+# The Debian packages as a user meets them: made by scripts/build-deb.sh, checked as Debian
+# checks packages (lintian, desktop-file-validate, systemd-analyze), installed with apt-get (the
+# command line alone first, as a server takes it, then the windows), used from /usr/bin by a
+# user without root (the raw sockets come from the package's helper, the only file that holds
+# the right), and removed again. Needs root and the lab (a scan of its LAN and routed hosts). A
+# machine that has one of the packages installed already is left alone (exit 77, skipped).
 #   tests/install/install_test.sh [BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/tests/lab/lab.conf"
 build=${1:-$root/build}
 fail() { echo "install test: $*" >&2; exit 1; }
+packages=(vantorix vantorix-charts vantorix-cli)
+installed() {  # package
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+}
 
-if dpkg-query -W -f='${Status}' vantorix 2>/dev/null | grep -q "install ok installed"; then
-  echo "install test: vantorix is installed on this machine; the test would remove it, so it does not run"
-  exit 77
-fi
+for package in "${packages[@]}"; do
+  if installed "$package"; then
+    echo "install test: $package is installed on this machine; the test would remove it, so it does not run"
+    exit 77
+  fi
+done
 work=$(mktemp -d)
 chmod 755 "$work"
 cleanup() {
-  if dpkg-query -W -f='${Status}' vantorix 2>/dev/null | grep -q "install ok installed"; then
-    DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq vantorix >/dev/null || true
-  fi
+  local present=()
+  for package in "${packages[@]}"; do
+    dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null | grep -q '^[ir][iUFHWt]' && present+=("$package")
+  done
+  [ ${#present[@]} -eq 0 ] || DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq "${present[@]}" >/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-deb=$("$root/scripts/build-deb.sh" "$build" | tail -n1)
-[ -f "$deb" ] || fail "build-deb.sh gave no package ($deb)"
-echo "package: $deb"
+mapfile -t debs < <("$root/scripts/build-deb.sh" "$build")
+[ ${#debs[@]} -eq 3 ] || fail "build-deb.sh gave ${#debs[@]} packages: ${debs[*]}"
+cli_deb=${debs[0]} charts_deb=${debs[1]} windows_deb=${debs[2]}
+[ "$(dpkg-deb -f "$cli_deb" Package)" = vantorix-cli ] || fail "the first package is not vantorix-cli: $cli_deb"
+[ "$(dpkg-deb -f "$charts_deb" Package)" = vantorix-charts ] || fail "the second is not vantorix-charts: $charts_deb"
+[ "$(dpkg-deb -f "$windows_deb" Package)" = vantorix ] || fail "the last is not vantorix: $windows_deb"
+echo "packages: ${debs[*]}"
 
-# --- what the package holds ---
-dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' > "$work/contents"
-for path in /usr/bin/vantorix /usr/bin/hostorix /usr/bin/vantorix-cli /usr/bin/vantorix-charts \
-            /usr/share/vantorix/vtxservices.dat /usr/share/vantorix/sounds/alert.wav \
-            /usr/share/applications/vantorix.desktop /usr/share/applications/hostorix.desktop \
-            /usr/share/icons/hicolor/48x48/apps/vantorix.png /usr/share/icons/hicolor/64x64/apps/hostorix.png \
-            /usr/share/icons/hicolor/128x128/apps/vantorix.png /usr/share/icons/hicolor/scalable/apps/hostorix.svg \
-            /usr/share/icons/hicolor/16x16/apps/hostorix.png /usr/share/icons/hicolor/256x256/apps/vantorix.png \
-            /usr/share/man/man1/vantorix.1.gz /usr/share/man/man1/hostorix.1.gz \
-            /usr/share/man/man1/vantorix-cli.1.gz /usr/share/man/man1/vantorix-charts.1.gz \
-            /usr/share/bash-completion/completions/vantorix-cli \
-            /usr/lib/systemd/system/vantorix-watch@.service /usr/lib/systemd/system/hostorix-watch.service \
-            /usr/share/doc/vantorix/copyright /usr/share/doc/vantorix/changelog.gz \
-            /usr/libexec/vantorix/vantorix-icmp-helper; do
-  grep -qx "$path" "$work/contents" || fail "the package lacks $path"
-done
-depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libc6 libqt6widgets6 libsnmp40 libcurl4 libmicrohttpd12 libcap2-bin ieee-data \
-              qt6-translations-l10n; do
-  grep -q "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
-done
-lintian --fail-on error --display-level '>=error' "$deb" || fail "lintian found errors"
+# --- what each package holds ---
+holds() {  # deb paths...
+  local deb=$1
+  shift
+  dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' > "$work/contents"
+  for path in "$@"; do
+    grep -qx "$path" "$work/contents" || fail "$(basename "$deb") lacks $path"
+  done
+}
+holds "$cli_deb" /usr/bin/vantorix-cli /usr/libexec/vantorix/vantorix-icmp-helper \
+  /usr/share/vantorix/vtxservices.dat /usr/share/vantorix/sounds/alert.wav \
+  /usr/share/man/man1/vantorix-cli.1.gz /usr/share/man/man8/vantorix-watch@.service.8.gz \
+  /usr/share/man/man8/hostorix-watch.service.8.gz /usr/share/bash-completion/completions/vantorix-cli \
+  /usr/lib/systemd/system/vantorix-watch@.service /usr/lib/systemd/system/hostorix-watch.service \
+  /usr/share/doc/vantorix-cli/copyright /usr/share/doc/vantorix-cli/changelog.Debian.gz \
+  /usr/share/doc/vantorix-cli/README
+holds "$charts_deb" /usr/bin/vantorix-charts /usr/share/man/man1/vantorix-charts.1.gz \
+  /usr/share/doc/vantorix-charts/copyright
+holds "$windows_deb" /usr/bin/vantorix /usr/bin/hostorix \
+  /usr/share/applications/vantorix.desktop /usr/share/applications/hostorix.desktop \
+  /usr/share/icons/hicolor/48x48/apps/vantorix.png /usr/share/icons/hicolor/64x64/apps/hostorix.png \
+  /usr/share/icons/hicolor/128x128/apps/vantorix.png /usr/share/icons/hicolor/scalable/apps/hostorix.svg \
+  /usr/share/icons/hicolor/16x16/apps/hostorix.png /usr/share/icons/hicolor/256x256/apps/vantorix.png \
+  /usr/share/man/man1/vantorix.1.gz /usr/share/man/man1/hostorix.1.gz \
+  /usr/share/doc/vantorix/copyright /usr/share/doc/vantorix/changelog.Debian.gz
+depends_on() {  # deb needed...
+  local deb=$1 depends
+  shift
+  depends=$(dpkg-deb -f "$deb" Depends)
+  for needed in "$@"; do
+    grep -q "$needed" <<<"$depends" || fail "$(basename "$deb"): Depends lacks $needed: $depends"
+  done
+}
+depends_on "$cli_deb" libc6 libsnmp40 libcurl4 libmicrohttpd12 libcap2-bin ieee-data
+depends_on "$windows_deb" "vantorix-cli (= " "vantorix-charts (= " libqt6widgets6 qt6-translations-l10n
+# A server takes the command line without a window toolkit.
+! dpkg-deb -f "$cli_deb" Depends | grep -q -i 'qt' || fail "vantorix-cli depends on Qt: $(dpkg-deb -f "$cli_deb" Depends)"
+lintian --fail-on error,warning --display-level '>=warning' "${debs[@]}" || fail "lintian found errors or warnings"
 
-# --- installed ---
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$deb" > "$work/apt.log" 2>&1 ||
-  { cat "$work/apt.log" >&2; fail "apt-get could not install the package"; }
+# --- the command line alone, as a server installs it ---
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$cli_deb" > "$work/apt.log" 2>&1 ||
+  { cat "$work/apt.log" >&2; fail "apt-get could not install vantorix-cli"; }
+for package in vantorix vantorix-charts; do
+  ! installed "$package" || fail "installing vantorix-cli brought $package too"
+done
 # The raw-socket right belongs to the helper alone; no program holds a capability.
-for program in vantorix hostorix vantorix-cli; do
-  [ -z "$(getcap "/usr/bin/$program")" ] || fail "/usr/bin/$program holds a capability: $(getcap "/usr/bin/$program")"
-done
+[ -z "$(getcap /usr/bin/vantorix-cli)" ] || fail "/usr/bin/vantorix-cli holds a capability: $(getcap /usr/bin/vantorix-cli)"
 helper=/usr/libexec/vantorix/vantorix-icmp-helper
 [ "$(getcap "$helper")" = "$helper cap_net_raw=ep" ] || fail "the helper's capabilities: $(getcap "$helper")"
-desktop-file-validate /usr/share/applications/vantorix.desktop /usr/share/applications/hostorix.desktop \
-  > "$work/desktop" 2>&1 || { cat "$work/desktop" >&2; fail "desktop-file-validate refuses the entries"; }
-[ ! -s "$work/desktop" ] || { cat "$work/desktop" >&2; fail "desktop-file-validate has remarks"; }
 mkdir -p "$work/units"
 cp /usr/lib/systemd/system/vantorix-watch@.service "$work/units/vantorix-watch@lab.service"
 cp /usr/lib/systemd/system/hostorix-watch.service "$work/units/"
@@ -156,6 +182,16 @@ rm -rf /var/lib/vantorix
 "${as_nobody[@]}" /usr/bin/python3 - "$helper" < "$root/tests/install/helper_requests.py" ||
   fail "the helper answers requests wrongly"
 
+# --- the windows beside it ---
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$charts_deb" "$windows_deb" \
+  > "$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "apt-get could not install the windows"; }
+for program in vantorix hostorix vantorix-charts; do
+  [ -z "$(getcap "/usr/bin/$program")" ] || fail "/usr/bin/$program holds a capability: $(getcap "/usr/bin/$program")"
+done
+desktop-file-validate /usr/share/applications/vantorix.desktop /usr/share/applications/hostorix.desktop \
+  > "$work/desktop" 2>&1 || { cat "$work/desktop" >&2; fail "desktop-file-validate refuses the entries"; }
+[ ! -s "$work/desktop" ] || { cat "$work/desktop" >&2; fail "desktop-file-validate has remarks"; }
+
 # A plugin planted where QT_PLUGIN_PATH points, as any local user can: Qt loads it into the
 # programs, and it must find no right there (no capability, no raw or packet socket).
 plugin="$build/tests/install/probe-plugins/imageformats/libvtxprobe.so"
@@ -189,16 +225,17 @@ mkdir -p /var/lib/private/vantorix /var/lib/private/hostorix/home
 ln -sfn private/vantorix /var/lib/vantorix
 echo kept > /var/lib/private/vantorix/casa.vtx
 echo mine > "$work/mine.vtx"
-DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq vantorix > "$work/apt.log" 2>&1 ||
-  { cat "$work/apt.log" >&2; fail "apt-get could not remove the package"; }
-for path in /usr/bin/vantorix-cli /usr/share/vantorix /usr/share/applications/vantorix.desktop; do
+DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq "${packages[@]}" > "$work/apt.log" 2>&1 ||
+  { cat "$work/apt.log" >&2; fail "apt-get could not remove the packages"; }
+for path in /usr/bin/vantorix-cli /usr/bin/vantorix-charts /usr/share/vantorix /usr/share/applications/vantorix.desktop; do
   [ ! -e "$path" ] || fail "$path is still there after the removal"
 done
-dpkg-query -W -f='${db:Status-Abbrev}' vantorix | grep -q '^rc' ||
-  fail "after remove the package is not left with its configuration (purge could not find it)"
+dpkg-query -W -f='${db:Status-Abbrev}' vantorix-cli | grep -q '^rc' ||
+  fail "after remove vantorix-cli is not left with its configuration (purge could not find it)"
 [ -f /var/lib/private/vantorix/casa.vtx ] || fail "remove took the services' state; only purge may"
-DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq vantorix > "$work/apt.log" 2>&1 ||
-  { cat "$work/apt.log" >&2; fail "apt-get could not purge the package after its removal"; }
+# Only vantorix-cli keeps something to purge (its units' state); the others leave nothing behind.
+DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq vantorix-cli > "$work/apt.log" 2>&1 ||
+  { cat "$work/apt.log" >&2; fail "apt-get could not purge vantorix-cli after its removal"; }
 for path in /var/lib/vantorix /var/lib/private/vantorix /var/lib/private/hostorix; do
   [ ! -e "$path" ] || fail "$path is still there after the purge"
 done
