@@ -4,7 +4,7 @@
 VTX_BUILD_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-multimedia-dev qt6-qpa-plugins
-  libsnmp-dev libcurl4-openssl-dev libmicrohttpd-dev zlib1g-dev libxcb1-dev
+  libsnmp-dev libcurl4-openssl-dev libmicrohttpd-dev zlib1g-dev libxcb1-dev libcli11-dev
 )
 VTX_RUN_PACKAGES=(libcap2-bin tzdata fonts-dejavu-core qt6-translations-l10n ieee-data)
 VTX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
@@ -14,9 +14,10 @@ VTX_LAB_PACKAGES=(iproute2 iputils-ping iptables util-linux python3 python3-aios
                   tcpdump)
 
 # Making the Debian package (scripts/build-deb.sh) and checking it as Debian does (label
-# "install": lintian, the desktop entries, the service units, the shell completion).
+# "install": lintian, the desktop entries, the AppStream metainfo, the service units, the shell
+# completion).
 VTX_PACKAGE_PACKAGES=(dpkg-dev file)
-VTX_INSTALL_PACKAGES=(lintian desktop-file-utils systemd bash-completion)
+VTX_INSTALL_PACKAGES=(lintian desktop-file-utils systemd bash-completion appstream)
 
 # LibreOffice and Chromium, to open the exports as their readers do (test label "office").
 VTX_OFFICE_PACKAGES=(libreoffice-writer-nogui libreoffice-calc-nogui chromium)

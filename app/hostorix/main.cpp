@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "common/program_info.h"
 #include "common/ui/app_start.h"
 #include "common/ui/single_instance.h"
 #include "common/ui/stop_signals.h"
@@ -9,6 +10,19 @@
 #include "hostmonitor/ui/mainwin.h"
 
 namespace {
+
+constexpr char kHelp[] =
+    "Usage: hostorix [ADDRESS]\n"
+    "       hostorix --help | --version\n"
+    "\n"
+    "Watches a few chosen hosts and alerts when one goes up or down.\n"
+    "\n"
+    "Arguments:\n"
+    "  ADDRESS  a dotted IPv4 address to add to the list\n"
+    "\n"
+    "One copy runs per user: a second start hands its ADDRESS to the running one,\n"
+    "which offers to add it to the list. Without windows, \"vantorix-cli watch\"\n"
+    "runs the same cycles.\n";
 
 // The command line's address; a text that is no address is not taken.
 std::optional<vtx::Ipv4> ArgumentAddress(const QStringList& args) {
@@ -21,6 +35,7 @@ std::optional<vtx::Ipv4> ArgumentAddress(const QStringList& args) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    if (const auto answered = vtx::AnswerHelpOrVersion(argc, argv, "hostorix", VTX_VERSION, kHelp)) return *answered;
     QApplication app(argc, argv);
     QApplication::setApplicationName("Hostorix");
     QApplication::setQuitOnLastWindowClosed(false);

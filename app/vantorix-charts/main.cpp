@@ -12,10 +12,19 @@
 #include <iterator>
 #include <string>
 
+#include "common/program_info.h"
 #include "report/chart_request.h"
 #include "report/ui/report_charts.h"
 
 namespace {
+
+constexpr char kHelp[] =
+    "Usage: vantorix-charts REQUEST IMAGES\n"
+    "       vantorix-charts --help | --version\n"
+    "\n"
+    "Draws the report's five chart pictures into the folder IMAGES from the counters\n"
+    "in the file REQUEST, off-screen. \"vantorix-cli report\" runs it; it is not meant\n"
+    "to be run by hand.\n";
 
 // Qt wants a private runtime folder and complains on standard error when the session has none
 // (a cron job, a service, root without a login). The helper then gets one of its own for its
@@ -43,6 +52,9 @@ private:
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    if (const auto answered = vtx::AnswerHelpOrVersion(argc, argv, "vantorix-charts", VTX_VERSION, kHelp)) {
+        return *answered;
+    }
     if (argc != 3) {
         std::fputs("usage: vantorix-charts REQUEST IMAGES\n", stderr);
         return 2;

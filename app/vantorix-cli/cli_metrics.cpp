@@ -6,6 +6,7 @@
 #include <span>
 
 #include "cli_signals.h"
+#include "command_options.h"
 #include "common/file_io.h"
 #include "common/sleep.h"
 #include "common/utf8_text.h"
@@ -13,36 +14,36 @@
 
 namespace vtx::cli {
 
-bool TakeMetricsOption(const std::vector<std::string>& args, std::size_t& i, MetricsOptions& options,
-                       std::string& error) {
-    const std::string& a = args[i];
-    if (a == "--metrics-nodes") {
-        const bool valid = i + 1 < args.size() && (args[i + 1] == "all" || args[i + 1] == "trapped");
-        if (!valid) {
-            error = "--metrics-nodes takes all or trapped";
-            if (i + 1 < args.size()) ++i;
-            return true;
-        }
-        options.nodes = args[++i] == "trapped" ? NodeSeries::Trapped : NodeSeries::All;
-        return true;
-    }
-    if (a != "--metrics-file" && a != "--metrics-listen") return false;
-    if (i + 1 >= args.size()) {
-        error = a == "--metrics-file" ? "--metrics-file needs a file" : "--metrics-listen needs ADDRESS:PORT";
-        return true;
-    }
-    const std::string& value = args[++i];
-    if (a == "--metrics-file") {
-        if (value.empty()) error = "--metrics-file needs a file";
-        options.file = value;
-        return true;
-    }
-    options.listen = ParseListenAddress(value);
-    if (!options.listen) {
-        error = "--metrics-listen needs ADDRESS:PORT (a dotted unicast address, or 0.0.0.0 for "
-                "every address; a port from 1 to 65535)";
-    }
-    return true;
+void DescribeMetrics(CLI::App& command, MetricsOptions& options, const std::string& what, bool nodes) {
+    AddValue(
+        command, "--metrics-file", "FILE",
+        "after each cycle, " + what + " in Prometheus's text format (0.0.4) written whole to FILE (for the "
+        "node exporter's textfile collector); a FILE that exists and holds no metrics of ours is refused",
+        [](const std::string& text) { return text.empty() ? "needs a file" : ""; },
+        [&options](const std::string& text) { options.file = text; });
+    AddValue(
+        command, "--metrics-listen", "ADDRESS:PORT",
+        "serves GET /metrics over HTTP on that address only, for the whole run, with the last completed "
+        "cycle's figures (nothing before the first); a port that cannot be bound is refused at once. After "
+        "the last cycle the run waits until a scrape has taken its figures or --interval seconds have "
+        "passed, whichever comes first. Each request must be whole within 5 s; one client address holds at "
+        "most 4 of the 16 connections",
+        [](const std::string& text) {
+            return ParseListenAddress(text) ? ""
+                                            : "needs ADDRESS:PORT (a dotted unicast address, or 0.0.0.0 for "
+                                              "every address; a port from 1 to 65535)";
+        },
+        [&options](const std::string& text) { options.listen = ParseListenAddress(text); });
+    if (!nodes) return;
+    AddValue(
+        command, "--metrics-nodes", "all|trapped",
+        "which nodes get series of their own (node_up, node_info, node_hops, node_trapped, "
+        "node_last_seen_timestamp_seconds): all (default), or only the trapped ones, for a large network "
+        "whose ranges' totals say the rest",
+        [](const std::string& text) { return text == "all" || text == "trapped" ? "" : "takes all or trapped"; },
+        [&options](const std::string& text) {
+            options.nodes = text == "trapped" ? NodeSeries::Trapped : NodeSeries::All;
+        });
 }
 
 namespace {

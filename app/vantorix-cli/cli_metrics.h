@@ -21,11 +21,6 @@ struct MetricsOptions {
     NodeSeries nodes = NodeSeries::All;   // --metrics-nodes all|trapped (scan)
 };
 
-// Takes args[i] (and its value) when it is one of the two options: true when it was, with
-// `error` set when its value is wrong.
-bool TakeMetricsOption(const std::vector<std::string>& args, std::size_t& i, MetricsOptions& options,
-                       std::string& error);
-
 class MetricsOutputs {
 public:
     // Binds the listening address (before any sweep, so that a taken port is said at once); the

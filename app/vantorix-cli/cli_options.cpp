@@ -1,21 +1,104 @@
 #include "cli_options.h"
 
-#include "export/list_writers.h"
-
-#include <charconv>
-
+#include "command_line.h"
+#include "command_options.h"
 #include "engine/settings.h"
+#include "export/list_writers.h"
 
 namespace vtx::cli {
 
 namespace {
 
-std::optional<int> WholeNumber(const std::string& text, int min, int max) {
-    int value = 0;
-    const auto* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end || value < min || value > max) return std::nullopt;
-    return value;
+constexpr char kDescription[] =
+    "Sweeps a profile's scan ranges in refresh cycles, as Vantorix does.\n"
+    "\n"
+    "Each cycle re-pings the known nodes, pings every other address of every range, asks each host "
+    "that answers for its NetBIOS names, SNMP presence, hop distance and host name, then saves the "
+    "profile and reports what changed (and mails it, as the profile's trap settings ask).";
+
+constexpr char kNotes[] =
+    "Watching: the first cycle after a profile is opened reports no change for the nodes it loaded "
+    "and sends no trap mail, so one run per cron call never reports anything. Keep one run going "
+    "instead, e.g. as a service: --cycles 100000 --interval 600.";
+
+std::string RangeProblem(const std::string& text) {
+    return ParseRange(text) ? "" : "bad range '" + text + "' (FIRST-LAST, dotted, FIRST not above LAST)";
+}
+
+// HOURS:MINUTES, each 1 to 999 as the new-report dialog takes them.
+std::optional<std::pair<int, int>> ReportLength(const std::string& text) {
+    const auto colon = text.find(':');
+    if (colon == std::string::npos) return std::nullopt;
+    const auto hours = WholeNumber(text.substr(0, colon), 1, 999);
+    const auto minutes = WholeNumber(text.substr(colon + 1), 1, 999);
+    if (!hours || !minutes) return std::nullopt;
+    return std::pair{*hours, *minutes};
+}
+
+std::optional<ExportArg> ExportArgument(const std::string& text) {
+    const auto colon = text.find(':');
+    if (colon == std::string::npos || colon + 1 == text.size() || !ListFormatNamed(text.substr(0, colon))) {
+        return std::nullopt;
+    }
+    return ExportArg{text.substr(0, colon), text.substr(colon + 1)};
+}
+
+void DescribeSweep(CLI::App& command, ScanOptions& o) {
+    AddHome(command, o.home);
+    AddText(command, "--profile", o.profile, "FILE.vtx",
+            "an existing profile is opened (its nodes start OFFLINE); otherwise a new profile is made from the "
+            "ranges and saved to FILE.vtx (a relative path is taken from the current folder; a profile that "
+            "cannot be written is refused before the sweep)");
+    AddValue(
+        command, "--range", "FIRST-LAST",
+        "a scan range, e.g. 192.168.1.0-192.168.1.255 (repeatable; added to an opened profile unless it "
+        "holds that range already)",
+        RangeProblem, [&o](const std::string& text) { o.ranges.push_back(*ParseRange(text)); }, true);
+    AddValue(
+        command, "--template", "NAME",
+        "speed settings of a new profile: \"LAN 100Mbit\" (default), \"LAN 10Mbit\", \"ADSL\", \"ISDN\"",
+        [](const std::string& text) {
+            return ApplySpeedTemplate(text, {}) ? "" : "takes one of: LAN 100Mbit, LAN 10Mbit, ADSL, ISDN";
+        },
+        [&o](const std::string& text) { o.speedTemplate = text; });
+    AddWholeNumber(command, "--cycles", o.cycles, 1, 100000, "N", "cycles to run (default 1)");
+    AddWholeNumber(command, "--interval", o.intervalSeconds, 0, 86400, "SECONDS", "pause between cycles (default 0)");
+}
+
+void DescribeOutputs(CLI::App& command, ScanOptions& o) {
+    AddTextOrJson(command, o.json,
+                  "text: after each cycle the new, back-online and gone-offline addresses, at the end the node "
+                  "list in columns; json: after each cycle one object on one line (JSON Lines) {profile, "
+                  "cycle_ms, nodes, new, backOnline, goneOffline, macChanged}; a node: {IPAddress, Status, "
+                  "Distance, OS, HostName, NetBIOSName, NetBIOSUser, SNMP, Trap, mac, vendor}; a macChanged "
+                  "entry: {address, old, new, vendor}");
+    command.add_flag("--log", o.log, "the network log on standard error");
+    AddValue(
+        command, "--export", "FORMAT:PATTERN",
+        "after each cycle, the node list written to the file PATTERN names; its first $profile becomes the "
+        "profile's name and its first $date the time as YYYYMMDDhhmm (FORMAT: txt csv xml html mhtml doc xls)",
+        [](const std::string& text) {
+            return ExportArgument(text) ? "" : "needs FORMAT:PATTERN, FORMAT one of txt csv xml html mhtml doc xls";
+        },
+        [&o](const std::string& text) { o.exports.push_back(*ExportArgument(text)); }, true);
+    command.add_flag("--timing", o.timing,
+                     "after each cycle, its duration, first estimate and phases on standard error");
+}
+
+void DescribeReportRun(CLI::App& command, ScanOptions& o) {
+    AddValue(
+        command, "--report", "HOURS:MINUTES",
+        "runs a report instead of --cycles, as \"Crea Nuovo Report\" does: the report log FILE.vtx-report is "
+        "made anew beside the profile, a refresh runs 1 s later and then every MINUTES, HOURS x 60 / MINUTES "
+        "+ 1 in all, each writing a step; at the end the pages are written as \"report\" writes them (and "
+        "copied into --report-out DIR)",
+        [](const std::string& text) {
+            return ReportLength(text) ? "" : "needs HOURS:MINUTES, each from 1 to 999";
+        },
+        [&o](const std::string& text) { std::tie(o.reportHours, o.reportMinutes) = *ReportLength(text); });
+    AddText(command, "--report-out", o.reportOut, "DIR", "the report's pages copied there too");
+    AddWholeNumber(command, "--report-tick-ms", o.reportTickMs, 1, 1000, "N",
+                   "the report clock's second in ms (default 1000; for tests)");
 }
 
 }  // namespace
@@ -31,79 +114,29 @@ std::optional<RangeArg> ParseRange(const std::string& text) {
     return RangeArg{*first, static_cast<std::uint32_t>(total)};
 }
 
-ParsedScan ParseScanOptions(const std::vector<std::string>& args) {
-    ScanOptions o;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) return false;
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (std::string wrong; TakeMetricsOption(args, i, o.metrics, wrong)) {
-            if (!wrong.empty()) return {std::nullopt, wrong};
-        } else if (a == "--log") {
-            o.log = true;
-        } else if (a == "--timing") {
-            o.timing = true;
-        } else if (a == "--home") {
-            if (!value(o.home)) return {std::nullopt, "--home needs a folder"};
-        } else if (a == "--profile") {
-            if (!value(o.profile)) return {std::nullopt, "--profile needs a file"};
-        } else if (a == "--range") {
-            if (!value(v)) return {std::nullopt, "--range needs FIRST-LAST"};
-            const auto range = ParseRange(v);
-            if (!range) return {std::nullopt, "bad range '" + v + "' (FIRST-LAST, dotted)"};
-            o.ranges.push_back(*range);
-        } else if (a == "--template") {
-            if (!value(o.speedTemplate) || !ApplySpeedTemplate(o.speedTemplate, {})) {
-                return {std::nullopt, "--template takes one of: LAN 100Mbit, LAN 10Mbit, ADSL, ISDN"};
-            }
-        } else if (a == "--cycles") {
-            const auto n = value(v) ? WholeNumber(v, 1, 100000) : std::nullopt;
-            if (!n) return {std::nullopt, "--cycles needs a number from 1"};
-            o.cycles = *n;
-        } else if (a == "--interval") {
-            const auto n = value(v) ? WholeNumber(v, 0, 86400) : std::nullopt;
-            if (!n) return {std::nullopt, "--interval needs seconds from 0 to 86400"};
-            o.intervalSeconds = *n;
-        } else if (a == "--report") {
-            // HOURS:MINUTES, each 1 to 999 as the new-report dialog takes them.
-            const auto colon = value(v) ? v.find(':') : std::string::npos;
-            const auto hours = colon == std::string::npos ? std::nullopt : WholeNumber(v.substr(0, colon), 1, 999);
-            const auto minutes = hours ? WholeNumber(v.substr(colon + 1), 1, 999) : std::nullopt;
-            if (!minutes) return {std::nullopt, "--report needs HOURS:MINUTES, each from 1 to 999"};
-            o.reportHours = *hours;
-            o.reportMinutes = *minutes;
-        } else if (a == "--report-out") {
-            if (!value(o.reportOut)) return {std::nullopt, "--report-out needs a folder"};
-        } else if (a == "--report-tick-ms") {
-            const auto n = value(v) ? WholeNumber(v, 1, 1000) : std::nullopt;
-            if (!n) return {std::nullopt, "--report-tick-ms needs milliseconds from 1 to 1000"};
-            o.reportTickMs = *n;
-        } else if (a == "--export") {
-            const auto colon = value(v) ? v.find(':') : std::string::npos;
-            if (colon == std::string::npos || !ListFormatNamed(v.substr(0, colon)) || colon + 1 == v.size()) {
-                return {std::nullopt, "--export needs FORMAT:PATTERN, FORMAT one of txt csv xml html mhtml doc xls"};
-            }
-            o.exports.push_back({v.substr(0, colon), v.substr(colon + 1)});
-        } else if (a == "--format") {
-            if (!value(v) || (v != "text" && v != "json")) {
-                return {std::nullopt, "--format takes text or json"};
-            }
-            o.json = v == "json";
-        } else {
-            return {std::nullopt, "unknown option '" + a + "'"};
-        }
-    }
-    if (o.profile.empty() && o.ranges.empty()) {
-        return {std::nullopt, "give --profile of an existing profile, or at least one --range"};
-    }
+void DescribeScan(CLI::App& command, ScanOptions& o) {
+    command.description(kDescription);
+    command.footer(kNotes);
+    DescribeSweep(command, o);
+    DescribeOutputs(command, o);
+    DescribeReportRun(command, o);
+    DescribeMetrics(command, o.metrics, "the figures", true);
+}
+
+std::string CheckScan(const ScanOptions& o) {
+    if (o.profile.empty() && o.ranges.empty()) return "give --profile of an existing profile, or at least one --range";
     if (o.reportMinutes > 0 && o.profile.empty()) {
-        return {std::nullopt, "--report needs --profile: the report log is kept beside the profile"};
+        return "--report needs --profile: the report log is kept beside the profile";
     }
-    return {o, ""};
+    return "";
+}
+
+ParsedScan ParseScanOptions(const std::vector<std::string>& args) {
+    std::vector<std::string> line{"scan"};
+    line.insert(line.end(), args.begin(), args.end());
+    const CommandLine parsed = ParseCommandLine(line);
+    if (parsed.command == "scan") return {parsed.scan, ""};
+    return {std::nullopt, parsed.err.empty() ? parsed.out : parsed.err};
 }
 
 }  // namespace vtx::cli

@@ -16,42 +16,9 @@
 
 namespace vtx::cli {
 
-namespace {
-
-struct ExportOptions {
-    std::string profile;
-    std::string format;
-    std::string out;  // empty: standard output
-    std::string home;
-};
-
-int Bad(const std::string& why) {
-    std::fprintf(stderr, "vantorix-cli: %s (see vantorix-cli --help)\n", why.c_str());
-    return kExitBadArguments;
-}
-
-}  // namespace
-
-int RunExportCommand(const std::vector<std::string>& args) {
-    ExportOptions o;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const bool hasValue = i + 1 < args.size();
-        if (args[i] == "--profile" && hasValue) {
-            o.profile = args[++i];
-        } else if (args[i] == "--format" && hasValue) {
-            o.format = args[++i];
-        } else if (args[i] == "--out" && hasValue) {
-            o.out = args[++i];
-        } else if (args[i] == "--home" && hasValue) {
-            o.home = args[++i];
-        } else {
-            return Bad("unexpected argument '" + args[i] + "'");
-        }
-    }
+int RunExportCommand(const ExportOptions& o) {
     const auto format = ListFormatNamed(o.format);
-    if (o.profile.empty() || !format) {
-        return Bad("export needs --profile FILE and --format txt|csv|xml|html|mhtml|doc|xls");
-    }
+    if (!format) return kExitBadArguments;
     const auto folder = ApplicationFolder(o.home);
     if (!folder) return kExitFailure;
     CliView view(false);

@@ -19,46 +19,6 @@ namespace vtx::cli {
 
 namespace {
 
-struct HostOptions {
-    std::string target;
-    std::string home;
-    bool json = false;
-    bool ports = true;
-    bool trace = true;
-};
-
-std::optional<HostOptions> Parse(const std::vector<std::string>& args, bool portsOnly, std::string& error) {
-    HostOptions o;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "--format" && hasValue) {
-            const std::string& f = args[++i];
-            if (f != "text" && f != "json") {
-                error = "--format takes text or json";
-                return std::nullopt;
-            }
-            o.json = f == "json";
-        } else if (a == "--home" && hasValue) {
-            o.home = args[++i];
-        } else if (a == "--no-ports" && !portsOnly) {
-            o.ports = false;
-        } else if (a == "--no-trace" && !portsOnly) {
-            o.trace = false;
-        } else if (!a.empty() && a[0] != '-' && o.target.empty()) {
-            o.target = a;
-        } else {
-            error = "unexpected argument '" + a + "'";
-            return std::nullopt;
-        }
-    }
-    if (o.target.empty()) {
-        error = "no host given";
-        return std::nullopt;
-    }
-    return o;
-}
-
 // A dotted address as it stands, or the first IPv4 address of a host name.
 std::optional<Ipv4> Resolve(const std::string& target) {
     if (const auto dotted = ParseDotted(target)) return dotted;
@@ -74,26 +34,20 @@ std::optional<Ipv4> Resolve(const std::string& target) {
 
 }  // namespace
 
-int RunHostCommand(const std::vector<std::string>& args, bool portsOnly) {
-    std::string error;
-    const auto options = Parse(args, portsOnly, error);
-    if (!options) {
-        std::fprintf(stderr, "vantorix-cli: %s (see vantorix-cli --help)\n", error.c_str());
-        return kExitBadArguments;
-    }
-    const auto address = Resolve(options->target);
+int RunHostCommand(const HostOptions& o, bool portsOnly) {
+    const auto address = Resolve(o.target);
     if (!address) {
-        std::fprintf(stderr, "vantorix-cli: %s is not a valid host\n", PrintableText(options->target).c_str());
+        std::fprintf(stderr, "vantorix-cli: %s is not a valid host\n", PrintableText(o.target).c_str());
         return kExitFailure;
     }
-    if (!options->home.empty()) ::setenv("VANTORIX_HOME", options->home.c_str(), 1);
+    if (!o.home.empty()) ::setenv("VANTORIX_HOME", o.home.c_str(), 1);
     HostAnalysisSettings settings;
     const NetworkSettings network;
     settings.pingTimeoutMs = network.pingTimeoutMs;
     settings.pingCount = network.pingCount;
     settings.pingPauseMs = network.pingPauseMs;
-    settings.trace = !portsOnly && options->trace;
-    settings.ports = options->ports;
+    settings.trace = !portsOnly && o.trace;
+    settings.ports = o.ports;
     if (settings.ports) {
         std::vector<std::string> warnings;
         const auto folder = PrepareApplicationFolder(&warnings);
@@ -126,7 +80,7 @@ int RunHostCommand(const std::vector<std::string>& args, bool portsOnly) {
     if (portsOnly) parts = {false, false, false, false, true};
     parts.trace = settings.trace;
     parts.ports = settings.ports;
-    if (options->json) {
+    if (o.json) {
         PrintHostJson(stdout, report, parts);
     } else {
         PrintHostText(stdout, report, parts);

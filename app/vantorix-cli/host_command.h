@@ -3,11 +3,18 @@
 // window without windows, printed as text or JSON.
 
 #include <string>
-#include <vector>
 
 namespace vtx::cli {
 
+struct HostOptions {
+    std::string target;  // an address or a host name
+    std::string home;
+    bool json = false;
+    bool ports = true;
+    bool trace = true;
+};
+
 // `portsOnly`: the "ports" command (the port scan alone). Returns the exit status.
-int RunHostCommand(const std::vector<std::string>& args, bool portsOnly);
+int RunHostCommand(const HostOptions& options, bool portsOnly);
 
 }  // namespace vtx::cli

@@ -18,18 +18,6 @@ namespace vtx::cli {
 
 namespace {
 
-struct ReportOptions {
-    std::string profile;
-    std::string out;
-    std::string home;
-    bool json = false;
-};
-
-int Bad(const std::string& why) {
-    std::fprintf(stderr, "vantorix-cli: %s (see vantorix-cli --help)\n", why.c_str());
-    return kExitBadArguments;
-}
-
 void Say(const char* what, const std::string& detail) {
     std::fprintf(stderr, "vantorix-cli: %s%s\n", what, PrintableText(detail).c_str());
 }
@@ -104,23 +92,7 @@ int WriteReportPages(MonitorSession& session, const std::filesystem::path& home,
     return charts ? kExitDone : kExitFailure;
 }
 
-int RunReportCommand(const std::vector<std::string>& args) {
-    ReportOptions o;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const bool hasValue = i + 1 < args.size();
-        if (args[i] == "--profile" && hasValue) {
-            o.profile = args[++i];
-        } else if (args[i] == "--out" && hasValue) {
-            o.out = args[++i];
-        } else if (args[i] == "--home" && hasValue) {
-            o.home = args[++i];
-        } else if (args[i] == "--format" && hasValue && (args[i + 1] == "text" || args[i + 1] == "json")) {
-            o.json = args[++i] == "json";
-        } else {
-            return Bad("unexpected argument '" + args[i] + "'");
-        }
-    }
-    if (o.profile.empty()) return Bad("report needs --profile FILE.vtx");
+int RunReportCommand(const ReportOptions& o) {
     const auto folder = ApplicationFolder(o.home);
     if (!folder) return kExitFailure;
     CliView view(false);

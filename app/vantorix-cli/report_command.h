@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <string>
-#include <vector>
 
 namespace vtx {
 class MonitorSession;
@@ -11,7 +10,14 @@ class MonitorSession;
 
 namespace vtx::cli {
 
-int RunReportCommand(const std::vector<std::string>& args);
+struct ReportOptions {
+    std::string profile;
+    std::string out;  // the pages copied there too
+    std::string home;
+    bool json = false;
+};
+
+int RunReportCommand(const ReportOptions& options);
 
 // Writes the site of the session's report log into the application folder's "Report" (and
 // copies it into `out` when given), then says where; an exit status.

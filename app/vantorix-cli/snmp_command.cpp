@@ -4,7 +4,6 @@
 
 #include "cli_output.h"
 #include "cli_signals.h"
-#include "common/number_text.h"
 #include "common/resolve.h"
 #include "common/utf8_text.h"
 #include "scan_command.h"
@@ -51,50 +50,16 @@ const char* OutcomeText(SnmpOutcome outcome) {
     return "?";
 }
 
-int Bad(const std::string& why) {
-    std::fprintf(stderr, "vantorix-cli: %s (see vantorix-cli --help)\n",
-                 PrintableText(why).c_str());
-    return kExitBadArguments;
-}
-
 }  // namespace
 
-int RunSnmpCommand(const std::vector<std::string>& args) {
-    std::string target;
+int RunSnmpCommand(const SnmpOptions& o) {
+    const std::string& target = o.target;
+    const bool json = o.json, verbose = o.verbose;
+    const int port = o.port;
     SnmpSessionSettings settings;
-    bool json = false, verbose = false;
-    int port = 161;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const bool hasValue = i + 1 < args.size();
-        const std::string& a = args[i];
-        if (a == "--community" && hasValue) {
-            settings.communities.push_back(args[++i]);
-        } else if (a == "--timeout" && hasValue) {
-            const int ms = SettingNumber(args[++i], -1);
-            if (ms < 1 || ms > 60000)
-                return Bad("--timeout takes 1 to 60000 (milliseconds)");
-            settings.timeoutMs = static_cast<std::uint32_t>(ms);
-        } else if (a == "--retries" && hasValue) {
-            settings.retries = SettingNumber(args[++i], -1);
-            if (settings.retries < 0 || settings.retries > 10)
-                return Bad("--retries takes 0 to 10");
-        } else if (a == "--port" && hasValue) {
-            port = SettingNumber(args[++i], -1);
-            if (port < 1 || port > 65535)
-                return Bad("--port takes 1 to 65535");
-        } else if (a == "--format" && hasValue &&
-                   (args[i + 1] == "text" || args[i + 1] == "json")) {
-            json = args[++i] == "json";
-        } else if (a == "--verbose") {
-            verbose = true;
-        } else if (!a.empty() && a[0] != '-' && target.empty()) {
-            target = a;
-        } else {
-            return Bad("unexpected argument '" + a + "'");
-        }
-    }
-    if (target.empty())
-        return Bad("snmp needs a host");
+    settings.communities = o.communities;
+    settings.timeoutMs = static_cast<std::uint32_t>(o.timeoutMs);
+    settings.retries = o.retries;
     const auto address = ForwardLookup(target);
     if (!address) {
         std::fprintf(stderr, "vantorix-cli: %s is not a valid host\n",

@@ -65,37 +65,12 @@ void PrintJson(const std::string& address, const std::vector<Hop>& hops, bool re
 
 }  // namespace
 
-int RunTraceCommand(const std::vector<std::string>& args) {
-    std::string target;
-    int seconds = 15;
-    bool json = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const bool hasValue = i + 1 < args.size();
-        if (args[i] == "--seconds" && hasValue) {
-            try {
-                seconds = std::stoi(args[++i]);
-            } catch (...) {
-                seconds = -1;
-            }
-            if (seconds < 1 || seconds > 86400) {
-                std::fprintf(stderr, "vantorix-cli: --seconds takes 1 to 86400\n");
-                return kExitBadArguments;
-            }
-        } else if (args[i] == "--format" && hasValue && (args[i + 1] == "text" || args[i + 1] == "json")) {
-            json = args[++i] == "json";
-        } else if (!args[i].empty() && args[i][0] != '-' && target.empty()) {
-            target = args[i];
-        } else {
-            std::fprintf(stderr, "vantorix-cli: unexpected argument '%s' (see vantorix-cli --help)\n",
-                         PrintableText(args[i]).c_str());
-            return kExitBadArguments;
-        }
-    }
+int RunTraceCommand(const TraceOptions& o) {
+    const std::string& target = o.target;
+    const int seconds = o.seconds;
+    const bool json = o.json;
     const auto address = ParseDotted(target);
-    if (!address) {
-        std::fprintf(stderr, "vantorix-cli: trace needs a dotted address\n");
-        return kExitBadArguments;
-    }
+    if (!address) return kExitBadArguments;
     const NetworkSettings network;
     // A stop signal ends the watch early; what was measured is printed.
     const std::stop_token stop = InterruptToken();

@@ -2,10 +2,15 @@
 // "vantorix-cli trace ADDRESS": the advanced traceroute without windows.
 
 #include <string>
-#include <vector>
 
 namespace vtx::cli {
 
-int RunTraceCommand(const std::vector<std::string>& args);
+struct TraceOptions {
+    std::string target;  // dotted
+    int seconds = 15;    // how long the hops are watched
+    bool json = false;
+};
+
+int RunTraceCommand(const TraceOptions& options);
 
 }  // namespace vtx::cli

@@ -31,31 +31,12 @@ std::string Json(const TreeNode& node) {
 
 }  // namespace
 
-int RunTreeCommand(const std::vector<std::string>& args) {
-    std::string profile, home;
-    bool json = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const bool hasValue = i + 1 < args.size();
-        if (args[i] == "--profile" && hasValue) {
-            profile = args[++i];
-        } else if (args[i] == "--home" && hasValue) {
-            home = args[++i];
-        } else if (args[i] == "--format" && hasValue && (args[i + 1] == "text" || args[i + 1] == "json")) {
-            json = args[++i] == "json";
-        } else {
-            std::fprintf(stderr, "vantorix-cli: unexpected argument '%s' (see vantorix-cli --help)\n",
-                         PrintableText(args[i]).c_str());
-            return kExitBadArguments;
-        }
-    }
-    if (profile.empty()) {
-        std::fprintf(stderr, "vantorix-cli: tree needs --profile FILE\n");
-        return kExitBadArguments;
-    }
-    if (!home.empty()) ::setenv("VANTORIX_HOME", home.c_str(), 1);
+int RunTreeCommand(const TreeOptions& o) {
+    const bool json = o.json;
+    if (!o.home.empty()) ::setenv("VANTORIX_HOME", o.home.c_str(), 1);
     CliView view(false);
     MonitorSession session(view, 0);
-    if (const int opened = OpenProfileOrSay(session, profile); opened != kExitDone) return opened;
+    if (const int opened = OpenProfileOrSay(session, o.profile); opened != kExitDone) return opened;
     // A profile just opened holds its nodes as OFFLINE: every node is traced, and one that does
     // not answer adds nothing.
     std::vector<TreeTarget> targets;

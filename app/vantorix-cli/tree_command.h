@@ -2,10 +2,15 @@
 // "vantorix-cli tree --profile P": the hierarchical view without windows.
 
 #include <string>
-#include <vector>
 
 namespace vtx::cli {
 
-int RunTreeCommand(const std::vector<std::string>& args);
+struct TreeOptions {
+    std::string profile;
+    std::string home;
+    bool json = false;
+};
+
+int RunTreeCommand(const TreeOptions& options);
 
 }  // namespace vtx::cli

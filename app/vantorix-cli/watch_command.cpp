@@ -65,46 +65,6 @@ private:
     std::vector<std::size_t> changed_;
 };
 
-struct WatchOptions {
-    std::string home;
-    std::vector<WatchedHostRecord> hosts;  // from --host; else the host file
-    int cycles = 1;
-    int intervalSeconds = 60;
-    int timeoutSeconds = 10;
-    int udpPort = kHostorixUdpPort;
-    bool json = false;
-    MetricsOptions metrics;
-};
-
-bool Number(const std::string& text, int low, int high, int& out) {
-    const int value = SettingNumber(text, low - 1);
-    if (value < low || value > high)
-        return false;
-    out = value;
-    return true;
-}
-
-// "ADDRESS" or "ADDRESS:PORT,PORT".
-std::optional<WatchedHostRecord> HostArgument(const std::string& text) {
-    const std::size_t colon = text.find(':');
-    const auto address = ParseDotted(text.substr(0, colon));
-    if (!address)
-        return std::nullopt;
-    WatchedHostRecord host{*address, "", {}};
-    if (colon == std::string::npos)
-        return host;
-    std::size_t at = colon + 1;
-    while (at <= text.size()) {
-        const std::size_t comma = std::min(text.find(',', at), text.size());
-        int port = 0;
-        if (!Number(text.substr(at, comma - at), 1, 65535, port))
-            return std::nullopt;
-        host.ports.push_back(static_cast<std::uint16_t>(port));
-        at = comma + 1;
-    }
-    return host;
-}
-
 std::string CycleJson(int cycle, const std::vector<MonitoredHost>& hosts,
                       const std::vector<std::size_t>& changed, const CycleFigures& figures) {
     std::string json = "{\"cycle\":" + std::to_string(cycle) +
@@ -139,50 +99,9 @@ void PrintCycle(int cycle, const std::vector<MonitoredHost>& hosts,
     std::fflush(stdout);
 }
 
-int BadWatchArgument(const std::string& what) {
-    std::fprintf(stderr, "vantorix-cli: %s (see vantorix-cli --help)\n",
-                 PrintableText(what).c_str());
-    return kExitBadArguments;
-}
-
 }  // namespace
 
-int RunWatchCommand(const std::vector<std::string>& args) {
-    WatchOptions o;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const bool hasValue = i + 1 < args.size();
-        const std::string& a = args[i];
-        if (a == "--metrics-nodes") {
-            return BadWatchArgument("--metrics-nodes is an option of scan");
-        } else if (std::string wrong; TakeMetricsOption(args, i, o.metrics, wrong)) {
-            if (!wrong.empty())
-                return BadWatchArgument(wrong);
-        } else if (a == "--home" && hasValue) {
-            o.home = args[++i];
-        } else if (a == "--host" && hasValue) {
-            const auto host = HostArgument(args[++i]);
-            if (!host)
-                return BadWatchArgument("--host takes ADDRESS or ADDRESS:PORT,PORT...");
-            o.hosts.push_back(*host);
-        } else if (a == "--cycles" && hasValue) {
-            if (!Number(args[++i], 1, 1000000, o.cycles))
-                return BadWatchArgument("--cycles takes 1 to 1000000");
-        } else if (a == "--interval" && hasValue) {
-            if (!Number(args[++i], 0, 86400, o.intervalSeconds))
-                return BadWatchArgument("--interval takes 0 to 86400");
-        } else if (a == "--timeout" && hasValue) {
-            if (!Number(args[++i], 0, 3600, o.timeoutSeconds))
-                return BadWatchArgument("--timeout takes 0 to 3600");
-        } else if (a == "--udp-port" && hasValue) {
-            if (!Number(args[++i], 0, 65535, o.udpPort))
-                return BadWatchArgument("--udp-port takes 0 to 65535");
-        } else if (a == "--format" && hasValue &&
-                   (args[i + 1] == "text" || args[i + 1] == "json")) {
-            o.json = args[++i] == "json";
-        } else {
-            return BadWatchArgument("unexpected argument '" + a + "'");
-        }
-    }
+int RunWatchCommand(const WatchOptions& o) {
     MetricsOutputs metrics;
     if (!metrics.Open(o.metrics))
         return kExitFailure;
@@ -273,36 +192,16 @@ public:
 
 }  // namespace
 
-int RunCriteriaCommand(const std::vector<std::string>& args) {
-    std::string target, home;
-    bool json = false;
-    int udpPort = 0;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const bool hasValue = i + 1 < args.size();
-        if (args[i] == "--home" && hasValue) {
-            home = args[++i];
-        } else if (args[i] == "--udp-port" && hasValue) {
-            if (!Number(args[++i], 0, 65535, udpPort))
-                return BadWatchArgument("--udp-port takes 0 to 65535");
-        } else if (args[i] == "--format" && hasValue &&
-                   (args[i + 1] == "text" || args[i + 1] == "json")) {
-            json = args[++i] == "json";
-        } else if (!args[i].empty() && args[i][0] != '-' && target.empty()) {
-            target = args[i];
-        } else {
-            return BadWatchArgument("unexpected argument '" + args[i] + "'");
-        }
-    }
-    if (target.empty())
-        return BadWatchArgument("criteria needs a host");
+int RunCriteriaCommand(const CriteriaOptions& o) {
+    const std::string& target = o.target;
     const auto address = ForwardLookup(target);
     if (!address) {
         std::fprintf(stderr, "vantorix-cli: This is not a valid host! (%s)\n",
                      PrintableText(target).c_str());
         return kExitFailure;
     }
-    if (!home.empty())
-        ::setenv("VANTORIX_HOME", home.c_str(), 1);
+    if (!o.home.empty())
+        ::setenv("VANTORIX_HOME", o.home.c_str(), 1);
     const auto folder = PrepareApplicationFolder();
     if (!folder) {
         std::fprintf(stderr, "vantorix-cli: %s\n", folder.error().c_str());
@@ -310,7 +209,7 @@ int RunCriteriaCommand(const std::vector<std::string>& args) {
     }
     const ServicesRead services = ReadServicesFile(folder.value() / kServicesFileName);
     if (services.error) std::fprintf(stderr, "vantorix-cli: %s\n", services.Describe().c_str());
-    auto udp = OpenUdpBound(static_cast<std::uint16_t>(udpPort), true);
+    auto udp = OpenUdpBound(static_cast<std::uint16_t>(o.udpPort), true);
     if (!udp) {
         std::fprintf(stderr, "vantorix-cli: %s\n", DescribeSocketError(udp.error()).c_str());
         return kExitFailure;
@@ -319,7 +218,7 @@ int RunCriteriaCommand(const std::vector<std::string>& args) {
     CriteriaPrinter printer;
     RunCriteriaScan(*address, target, services.entries, udp.value(), {}, printer, stop);
     const std::vector<std::uint16_t> ports = PortsOfCriteria(printer.rows);
-    if (json) {
+    if (o.json) {
         std::string out = "{\"address\":" + JsonString(FormatDotted(*address)) +
                           ",\"name\":" + JsonString(printer.name) +
                           ",\"tried\":" + std::to_string(printer.tried) + ",\"criteria\":[";

@@ -5,9 +5,31 @@
 #include <string>
 #include <vector>
 
+#include "cli_metrics.h"
+#include "hostmonitor/host_file.h"
+#include "hostmonitor/host_monitor.h"
+
 namespace vtx::cli {
 
-int RunWatchCommand(const std::vector<std::string>& args);
-int RunCriteriaCommand(const std::vector<std::string>& args);
+struct WatchOptions {
+    std::string home;
+    std::vector<WatchedHostRecord> hosts;  // from --host; else the host file
+    int cycles = 1;
+    int intervalSeconds = 60;
+    int timeoutSeconds = 10;
+    int udpPort = kHostorixUdpPort;
+    bool json = false;
+    MetricsOptions metrics;
+};
+
+struct CriteriaOptions {
+    std::string target;  // an address or a host name
+    std::string home;
+    int udpPort = 0;  // 0: any free port
+    bool json = false;
+};
+
+int RunWatchCommand(const WatchOptions& options);
+int RunCriteriaCommand(const CriteriaOptions& options);
 
 }  // namespace vtx::cli

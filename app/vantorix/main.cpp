@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "common/address.h"
+#include "common/program_info.h"
 #include "common/ui/app_start.h"
 #include "common/ui/single_instance.h"
 #include "common/ui/stop_signals.h"
@@ -14,6 +15,23 @@
 #include "session/monitor_session.h"
 
 namespace {
+
+constexpr char kHelp[] =
+    "Usage: vantorix [ADDRESS] [/p PROFILE]\n"
+    "       vantorix --help | --version\n"
+    "\n"
+    "The network monitor's window program: profiles of scan ranges swept in paced\n"
+    "ICMP cycles, the nodes found, alerts on their changes, reports and host tools.\n"
+    "\n"
+    "Arguments:\n"
+    "  ADDRESS     a dotted IPv4 address whose host details are opened once the\n"
+    "              window is up\n"
+    "  /p PROFILE  the profile (.vtx file) to open instead of the last one; a bare\n"
+    "              name is looked up in the application folder\n"
+    "\n"
+    "One copy runs per user: a second start hands its ADDRESS to the running one\n"
+    "and ends. The application folder is $VANTORIX_HOME, else\n"
+    "$XDG_DATA_HOME/Vantorix.\n";
 
 // The profile named after "/p", made absolute before the current folder changes; a bare name
 // is looked up in the application folder by the wizard.
@@ -27,6 +45,7 @@ QString ProfileArgument(const QStringList& args) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    if (const auto answered = vtx::AnswerHelpOrVersion(argc, argv, "vantorix", VTX_VERSION, kHelp)) return *answered;
     QApplication app(argc, argv);
     QApplication::setApplicationName("Vantorix");
     const QStringList args = QApplication::arguments();

@@ -66,7 +66,8 @@ holds "$windows_deb" /usr/bin/vantorix /usr/bin/hostorix \
   /usr/share/icons/hicolor/128x128/apps/vantorix.png /usr/share/icons/hicolor/scalable/apps/hostorix.svg \
   /usr/share/icons/hicolor/16x16/apps/hostorix.png /usr/share/icons/hicolor/256x256/apps/vantorix.png \
   /usr/share/man/man1/vantorix.1.gz /usr/share/man/man1/hostorix.1.gz \
-  /usr/share/doc/vantorix/copyright /usr/share/doc/vantorix/changelog.Debian.gz
+  /usr/share/doc/vantorix/copyright /usr/share/doc/vantorix/changelog.Debian.gz \
+  /usr/share/metainfo/org.example.vantorix.metainfo.xml /usr/share/metainfo/org.example.hostorix.metainfo.xml
 depends_on() {  # deb needed...
   local deb=$1 depends
   shift
@@ -101,6 +102,10 @@ zcat /usr/share/man/man1/vantorix-cli.1.gz > "$work/page"
 grep -q -- '--metrics-listen' "$work/page" || fail "the manual page lacks the options"
 /usr/bin/vantorix-cli --help > "$work/help" || fail "vantorix-cli --help failed"
 grep -q "vantorix-cli scan" "$work/help" || fail "vantorix-cli --help gives no usage"
+/usr/bin/vantorix-cli scan --help > "$work/help" 2> "$work/help.err" || fail "vantorix-cli scan --help failed"
+grep -q -- "--metrics-listen" "$work/help" && [ ! -s "$work/help.err" ] || fail "vantorix-cli scan --help is not on standard output"
+[ "$(/usr/bin/vantorix-cli --version)" = "vantorix-cli $(dpkg-deb -f "$cli_deb" Version | cut -d- -f1)" ] ||
+  fail "vantorix-cli --version: $(/usr/bin/vantorix-cli --version)"
 
 # Completion: the subcommands, and a subcommand's options.
 complete_words() {  # words...
@@ -112,6 +117,7 @@ complete_words() {  # words...
 }
 [ "$(complete_words vantorix-cli sc)" = "scan" ] || fail "completion of 'sc': $(complete_words vantorix-cli sc)"
 [ "$(complete_words vantorix-cli watch --metrics-l)" = "--metrics-listen" ] || fail "completion of watch options"
+[ "$(complete_words vantorix-cli tree --he)" = "--help" ] || fail "completion of a command's --help"
 
 # A user without root sweeps the lab, its LAN and its routed hosts, with the installed program:
 # the sockets come from the package's helper, and every host is found with its distance and
@@ -187,10 +193,15 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$
   > "$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "apt-get could not install the windows"; }
 for program in vantorix hostorix vantorix-charts; do
   [ -z "$(getcap "/usr/bin/$program")" ] || fail "/usr/bin/$program holds a capability: $(getcap "/usr/bin/$program")"
+  # Without a display: the version is said and no window is tried.
+  env -u DISPLAY -u WAYLAND_DISPLAY "/usr/bin/$program" --version | grep -qx "$program [0-9.]*" ||
+    fail "$program --version does not say its version"
 done
 desktop-file-validate /usr/share/applications/vantorix.desktop /usr/share/applications/hostorix.desktop \
   > "$work/desktop" 2>&1 || { cat "$work/desktop" >&2; fail "desktop-file-validate refuses the entries"; }
 [ ! -s "$work/desktop" ] || { cat "$work/desktop" >&2; fail "desktop-file-validate has remarks"; }
+appstreamcli validate --no-net --pedantic /usr/share/metainfo/*.{vantorix,hostorix}.metainfo.xml > "$work/appstream" 2>&1 &&
+  ! grep -q '^[EWIP]:' "$work/appstream" || { cat "$work/appstream" >&2; fail "appstreamcli has remarks on the metainfo"; }
 
 # A plugin planted where QT_PLUGIN_PATH points, as any local user can: Qt loads it into the
 # programs, and it must find no right there (no capability, no raw or packet socket).

@@ -33,6 +33,24 @@ set -e
 # writing, would end by SIGPIPE.
 help=$("$cli" --help)
 grep -q 'vantorix-cli scan' <<< "$help" || fail "--help shows no usage"
+# Helps and the version on standard output with status 0; a wrong option named on standard
+# error, with the usage, and status 2.
+for asked in "--help" "--version" "scan --help" "watch -h" "help snmp"; do
+  set +e
+  $cli $asked > "$home/out" 2> "$home/err"
+  status=$?
+  set -e
+  [ $status -eq 0 ] || fail "'$asked' exited $status, not 0"
+  [ -s "$home/out" ] && [ ! -s "$home/err" ] || fail "'$asked' wrote not on standard output alone"
+done
+grep -Eq '^vantorix-cli [0-9]+\.[0-9]+\.[0-9]+$' <<< "$("$cli" --version)" || fail "--version: $("$cli" --version)"
+set +e
+"$cli" scan --range 10.0.0.1-10.0.0.2 --foo > "$home/out" 2> "$home/err"
+status=$?
+set -e
+[ $status -eq 2 ] && [ ! -s "$home/out" ] || fail "a wrong option exited $status, or wrote on standard output"
+[ "$(head -1 "$home/err")" = "vantorix-cli scan: unknown option --foo" ] || fail "a wrong option: $(head -1 "$home/err")"
+grep -q '^Usage: vantorix-cli scan ' "$home/err" || fail "a wrong option is not followed by the usage"
 for bad in "host" "host 10.0.0.1 --format xml" "ports 10.0.0.1 --no-trace" "report" \
            "scan --range 10.0.0.1-10.0.0.2 --report 1:7" "scan --profile x.vtx --report 0:60" \
            "scan --profile x.vtx --report 24" "scan --range 127.0.0.1-127.0.0.2 --metrics-listen 127.0.0.1:0" \
