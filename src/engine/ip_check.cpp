@@ -3,7 +3,6 @@
 #include <chrono>
 #include <system_error>
 
-#include "common/sleep.h"
 #include "common/ticks.h"
 #include "engine/classify.h"
 
@@ -24,8 +23,9 @@ bool AcquireUnlessStopped(Semaphore& semaphore, std::stop_token stop) {
 
 class CheckSteps {
 public:
-    CheckSteps(ScanEngine& engine, IpCheckProbes& probes, NodeRow& row, std::stop_token stop)
-        : engine_(engine), probes_(probes), row_(row), stop_(stop) {
+    CheckSteps(ScanEngine& engine, IpCheckProbes& probes, QueryLines& lines, NodeRow& row,
+               std::stop_token stop)
+        : engine_(engine), probes_(probes), lines_(lines), row_(row), stop_(stop) {
         std::lock_guard lock(engine_.vtxData);
         address_ = row_.record.ip;
         settings_ = ClampNetworkSettings(engine_.network);
@@ -37,8 +37,7 @@ public:
         engine_.LogIfVisible("-> IP Check of ", dotted_);
         MarkChecking();
         if (!stop_.stop_requested()) DecideOsClass();
-        if (!stop_.stop_requested()) SendNbt();
-        if (!stop_.stop_requested()) SendSnmp();
+        if (!stop_.stop_requested()) SendQueries();
         bool postponed = false;
         if (settings_.preciseHopCount && !stop_.stop_requested()) postponed = !MeasureHopsNow();
         if (!stop_.stop_requested()) LookUpName();
@@ -91,24 +90,16 @@ private:
         row.record.osUndecided = 0;
     }
 
-    void Pause() { SleepFor(std::chrono::milliseconds(settings_.pingPauseMs), stop_); }
-
-    void SendNbt() {
-        {
-            std::lock_guard lock(engine_.nbtMutex);
-            probes_.SendNbtQuery(address_);
-            Pause();
-        }
-        engine_.LogIfVisible("-> NetBIOS Query to ", dotted_);
-    }
-
-    void SendSnmp() {
-        {
-            std::lock_guard lock(engine_.snmpMutex);
-            probes_.SendSnmpQuery(address_, communities_);
-            Pause();
-        }
-        engine_.LogIfVisible("-> SNMP Query to ", dotted_);
+    // The NetBIOS query, then the SNMP one at least the pause later, each on its socket's line
+    // at least the pause after the query before it there.
+    void SendQueries() {
+        auto nbt = [this] { probes_.SendNbtQuery(address_); };
+        auto snmp = [this] { probes_.SendSnmpQuery(address_, communities_); };
+        const QueryLines::Step steps[] = {{kNbtLine, nbt}, {kSnmpLine, snmp}};
+        const std::size_t sent =
+            lines_.Send(steps, std::chrono::milliseconds(settings_.pingPauseMs), stop_);
+        if (sent > 0) engine_.LogIfVisible("-> NetBIOS Query to ", dotted_);
+        if (sent > 1) engine_.LogIfVisible("-> SNMP Query to ", dotted_);
     }
 
     void SetHops(int hops) {
@@ -176,6 +167,7 @@ private:
 
     ScanEngine& engine_;
     IpCheckProbes& probes_;
+    QueryLines& lines_;
     NodeRow& row_;
     std::stop_token stop_;
     Ipv4 address_ = 0;
@@ -186,12 +178,20 @@ private:
 
 }  // namespace
 
-void IpCheck(ScanEngine& engine, IpCheckProbes& probes, NodeRow& row, std::stop_token stop) {
-    CheckSteps(engine, probes, row, stop).Run();
+void IpCheck(ScanEngine& engine, IpCheckProbes& probes, QueryLines& lines, NodeRow& row,
+             std::stop_token stop) {
+    CheckSteps(engine, probes, lines, row, stop).Run();
+}
+
+std::vector<std::mutex*> CheckLineMutexes(ScanEngine& engine) {
+    return {&engine.nbtMutex, &engine.snmpMutex};  // in the order of CheckLine
 }
 
 IpCheckPool::IpCheckPool(ScanEngine& engine, IpCheckProbes& probes, std::size_t maxThreads)
-    : engine_(engine), probes_(probes), maxThreads_(maxThreads == 0 ? 1 : maxThreads) {}
+    : engine_(engine),
+      probes_(probes),
+      maxThreads_(maxThreads == 0 ? 1 : maxThreads),
+      lines_(CheckLineMutexes(engine)) {}
 
 IpCheckPool::~IpCheckPool() {
     for (auto& thread : threads_) thread.request_stop();
@@ -260,7 +260,7 @@ void IpCheckPool::Work(std::stop_token poolStop) {
         std::stop_source checkStop;
         std::stop_callback fromPool(poolStop, [&checkStop] { checkStop.request_stop(); });
         std::stop_callback fromCycle(cycleStop, [&checkStop] { checkStop.request_stop(); });
-        IpCheck(engine_, probes_, *row, checkStop.get_token());
+        IpCheck(engine_, probes_, lines_, *row, checkStop.get_token());
         engine_.DecActiveChecks();
         engine_.repaintRequest = true;
     }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/echo_reply.h"
+#include "engine/query_lines.h"
 #include "engine/scan_engine.h"
 
 namespace vtx {
@@ -36,7 +37,8 @@ struct ReverseName {
 };
 
 // The network work of one check, behind an interface so that tests can count and pace it.
-// Every method is called from a pool thread.
+// The two sends are called from the query lines' sender thread, every other method from a pool
+// thread.
 class IpCheckProbes {
 public:
     virtual ~IpCheckProbes() = default;
@@ -54,21 +56,29 @@ public:
     virtual void BeginCycle() {}
 };
 
-// Runs the steps of one check on the row, in order. The row must stay in the table until it
-// returns. A stop request skips the remaining network work; the row is still finished ("-" for
-// what did not answer, normal icon) and the check counted out.
-void IpCheck(ScanEngine& engine, IpCheckProbes& probes, NodeRow& row, std::stop_token stop);
+// The checks' query lines (QueryLines), by socket.
+enum CheckLine : std::size_t { kNbtLine, kSnmpLine };
+// The socket mutexes of the lines, in CheckLine order: nbtMutex, snmpMutex.
+std::vector<std::mutex*> CheckLineMutexes(ScanEngine& engine);
+
+// Runs the steps of one check on the row, in order; its queries leave through `lines` (made
+// with CheckLineMutexes). The row must stay in the table until it returns. A stop request skips
+// the remaining network work; the row is still finished ("-" for what did not answer, normal
+// icon) and the check counted out.
+void IpCheck(ScanEngine& engine, IpCheckProbes& probes, QueryLines& lines, NodeRow& row,
+             std::stop_token stop);
 
 // Runs IP checks on a bounded set of threads. A check is counted in activeIpChecks from the
 // moment it is submitted until it has finished, so "no check running" means none queued either.
 // The pool grows a thread whenever more checks wait than threads are idle, up to maxThreads.
-// The checks' sends queue on the NetBIOS and SNMP mutexes one after the other, so a few dozen
-// threads keep that line full. Name lookups run on the check's own thread (or, through the
+// The checks' queries leave one at a time through the pool's query lines, so a few dozen
+// threads keep those lines full. Name lookups run on the check's own thread (or, through the
 // system's resolver, on the shared blocking-call pool), which keeps the whole process within 64
 // threads.
 //
 // Threads: StartIpCheck is called from the echo receiver (with "VTXdata" held: it only queues);
-// the checks run on the pool's threads; the destructor stops and joins them.
+// the checks run on the pool's threads, their queries are sent by the lines' sender thread; the
+// destructor stops and joins the checks, then the sender.
 class IpCheckPool : public IpCheckStarter {
 public:
     static constexpr std::size_t kDefaultMaxThreads = 32;
@@ -93,6 +103,9 @@ private:
     ScanEngine& engine_;
     IpCheckProbes& probes_;
     const std::size_t maxThreads_;
+
+    // Before the threads: destroyed after them, since a running check waits on it.
+    QueryLines lines_;
 
     std::mutex mutex_;
     std::condition_variable_any wake_;

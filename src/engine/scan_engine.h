@@ -7,8 +7,9 @@
 // - vtxData ("VTXdata") guards the node rows and their records, the ranges' counters and the
 //   totals, and the profile's settings. It is held only around a change, never over a network
 //   wait or a sleep, and never while nbtMutex or snmpMutex is held.
-// - nbtMutex / snmpMutex guard one send or read on their socket (plus the pause after an IP
-//   check's send, which spaces the queries of all checks).
+// - nbtMutex / snmpMutex guard one send or read on their socket, nothing more: the IP checks'
+//   queries are spaced by the pool's query lines (QueryLines), whose sender takes the mutex
+//   only around the send. The lines' own lock is never held while either is taken.
 // - reportMutex is always taken before vtxData.
 // - The flags are atomics written by one side and polled by the other; nobody waits on them.
 

@@ -28,6 +28,16 @@ public:
         std::lock_guard lock(mutex_);
         lastCommunities = communities;
     }
+    // When the queries were sent, in the order they were.
+    struct Query {
+        std::string kind;
+        Ipv4 address;
+        std::chrono::steady_clock::time_point at;
+    };
+    std::vector<Query> Queries() {
+        std::lock_guard lock(mutex_);
+        return queries_;
+    }
     int PreciseHopCount(Ipv4 a, int estimate, std::stop_token) override {
         Record("hop", a);
         Hold(hopsNow_, peakHops, holdHops);
@@ -71,8 +81,12 @@ public:
 
 private:
     void Record(const char* step, Ipv4 a) {
+        const auto now = std::chrono::steady_clock::now();
         std::lock_guard lock(mutex_);
         steps_[a].push_back(step);
+        if (step == std::string_view("nbt") || step == std::string_view("snmp")) {
+            queries_.push_back({step, a, now});
+        }
     }
     void Hold(int& now, int& peak, bool& hold) {
         std::unique_lock lock(mutex_);
@@ -87,6 +101,7 @@ private:
     int hopsNow_ = 0;
     int lookupsNow_ = 0;
     std::map<Ipv4, std::vector<std::string>> steps_;
+    std::vector<Query> queries_;
 };
 
 struct IpCheckTest : ::testing::Test {
@@ -152,7 +167,8 @@ TEST_F(IpCheckTest, NoAnswerKeepsTheNameTheRowShows) {
         row.texts[kColHostName] = "old.lab";
         row.icons[kColHostName] = icon::kValuePresent;
         probes.silentFor = silent ? Ip("10.0.0.4") : 0;
-        IpCheck(engine, probes, row, {});
+        QueryLines lines(CheckLineMutexes(engine));
+        IpCheck(engine, probes, lines, row, {});
         EXPECT_EQ(row.texts[kColHostName], shown);
         EXPECT_EQ(row.icons[kColHostName], silent ? icon::kValuePresent : icon::kValueNone);
     }
@@ -234,6 +250,56 @@ TEST_F(IpCheckTest, DefaultPoolStaysWithinItsThreadsAndFinishesEveryCheck) {
     EXPECT_EQ(pool.peakThreadCount(), IpCheckPool::kDefaultMaxThreads);
     for (int i = 1; i <= 200; ++i) {
         EXPECT_EQ(probes.StepsOf(Ip("10.0.0.0") + static_cast<Ipv4>(i)).size(), 3u) << i;
+    }
+}
+
+// The queries of all checks: on each socket at least the pause apart, a check's SNMP query at
+// least the pause after its NetBIOS one, each sent once.
+TEST_F(IpCheckTest, QueriesOfAllChecksAreSpacedByThePausePerSocket) {
+    engine.network.preciseHopCount = false;
+    engine.network.pingPauseMs = 5;
+    constexpr int kNodes = 12;
+    {
+        IpCheckPool pool(engine, probes, 6);
+        AddNewNodes(pool, kNodes);
+        WaitForChecks();
+    }
+    std::map<std::string, std::vector<FakeProbes::Query>> byKind;
+    std::map<Ipv4, std::chrono::steady_clock::time_point> nbtAt;
+    for (const auto& query : probes.Queries()) {
+        byKind[query.kind].push_back(query);
+        if (query.kind == "nbt") {
+            EXPECT_TRUE(nbtAt.emplace(query.address, query.at).second) << "sent once";
+        } else {
+            ASSERT_TRUE(nbtAt.count(query.address)) << "NetBIOS first";
+            EXPECT_GE(query.at - nbtAt[query.address], 5ms);
+        }
+    }
+    for (const auto& [kind, queries] : byKind) {
+        EXPECT_EQ(queries.size(), static_cast<std::size_t>(kNodes)) << kind;
+        for (std::size_t i = 1; i < queries.size(); ++i) {
+            EXPECT_GE(queries[i].at - queries[i - 1].at, 5ms) << kind << " " << i;
+        }
+    }
+    EXPECT_EQ(byKind.size(), 2u);
+}
+
+// Checks that wait in the query lines behind the longest pause end at once when the pool goes.
+TEST_F(IpCheckTest, DestroyingThePoolEndsChecksWaitingForTheirQueries) {
+    engine.network.preciseHopCount = false;
+    engine.network.pingPauseMs = 200;
+    const auto start = std::chrono::steady_clock::now();
+    {
+        IpCheckPool pool(engine, probes, 8);
+        AddNewNodes(pool, 8);
+        for (int i = 0; i < 400 && probes.Queries().empty(); ++i) std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_EQ(engine.ActiveChecks(), 0u);
+    EXPECT_LT(probes.Queries().size(), 4u);
+    for (std::size_t i = 0; i < engine.nodes.size(); ++i) {
+        EXPECT_NE(engine.nodes.row(i).texts[kColNbtName], "?") << i;
+        EXPECT_NE(engine.nodes.row(i).texts[kColSnmp], "?") << i;
     }
 }
 
