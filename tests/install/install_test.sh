@@ -98,8 +98,13 @@ cp /usr/lib/systemd/system/hostorix-watch.service "$work/units/"
 (cd "$work/units" && systemd-analyze verify --man=no vantorix-watch@lab.service hostorix-watch.service) \
   > "$work/verify" 2>&1 || { cat "$work/verify" >&2; fail "systemd-analyze refuses the units"; }
 [ ! -s "$work/verify" ] || { cat "$work/verify" >&2; fail "systemd-analyze has remarks on the units"; }
-zcat /usr/share/man/man1/vantorix-cli.1.gz > "$work/page"
+# The manual pages as man shows them on an 80-column terminal: whole, and no line wider.
+MANWIDTH=80 man -l /usr/share/man/man1/vantorix-cli.1.gz > "$work/page" 2>/dev/null
 grep -q -- '--metrics-listen' "$work/page" || fail "the manual page lacks the options"
+for page in /usr/share/man/man1/vantorix-cli.1.gz /usr/share/man/man8/vantorix-watch@.service.8.gz; do
+  wide=$(MANWIDTH=80 man -l "$page" 2>/dev/null | awk 'length > 80' | wc -l)
+  [ "$wide" -eq 0 ] || fail "$page has $wide lines wider than 80 columns"
+done
 /usr/bin/vantorix-cli --help > "$work/help" || fail "vantorix-cli --help failed"
 grep -q "vantorix-cli scan" "$work/help" || fail "vantorix-cli --help gives no usage"
 /usr/bin/vantorix-cli scan --help > "$work/help" 2> "$work/help.err" || fail "vantorix-cli scan --help failed"

@@ -145,7 +145,9 @@ while True:
         self.assertEqual(status, 0, err)
         self.assertLess(ended - started, 2 * 12 + 10, "the last cycle waited for one scrape, not the interval")
         time.sleep(2)
-        series = prometheus('max_over_time(vantorix_cycles_total{job="vantorix"}[2m])')
+        # Over this run's own time only: an earlier test's run may have served more cycles.
+        series = prometheus('max_over_time(vantorix_cycles_total{job="vantorix"}[%ds] @ %.3f)'
+                            % (int(ended + 1 - started) + 1, ended + 1))
         self.assertEqual([s["value"][1] for s in series], ["3"], series)
         # Every scrape while the run served got through (the first seconds bind the port).
         window = int(ended - 1.5 - (started + 4))
