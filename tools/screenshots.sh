@@ -14,6 +14,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$root/build/screenshots}")
 source "$root/scripts/deps.sh"
+source "$root/tools/x_display.sh"
 wm_program=${VTX_SHOT_WM:-openbox}
 vtx_install_packages xvfb "$wm_program" x11-utils
 cmake --build "$root/build" --target window_gallery hostorix_gallery
@@ -22,8 +23,7 @@ ns=vtx-shot
 work=$(mktemp -d)
 display=:77
 cleanup() {
-  [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null || true
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
+  stop_display
   [ -n "$host" ] || ip netns del "$ns" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -43,12 +43,7 @@ else
   ip -n "$ns" link set shot0 up
 fi
 
-Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp &
-xvfb=$!
-sleep 1
-DISPLAY=$display "$wm_program" &
-wm=$!
-sleep 1
+start_display "$display" "$wm_program"
 
 mkdir -p "$out"
 ip netns exec "$ns" env DISPLAY=$display VANTORIX_HOME="$work/home" XDG_CONFIG_HOME="$work/config" \

@@ -11,6 +11,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$root/build/together}")
 build=$(realpath -m "${2:-$root/build}")
 source "$root/scripts/deps.sh"
+source "$root/tools/x_display.sh"
 source "$root/tests/lab/lab.conf"
 wm_program=${VTX_SHOT_WM:-openbox}
 vtx_install_packages xvfb "$wm_program" x11-utils imagemagick xdotool
@@ -19,18 +20,12 @@ cmake --build "$build" --target together_gallery
 work=$(mktemp -d)
 display=:78
 cleanup() {
-  [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null || true
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
+  stop_display
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp &
-xvfb=$!
-sleep 1
-DISPLAY=$display "$wm_program" &
-wm=$!
-sleep 1
+start_display "$display" "$wm_program"
 
 mkdir -p "$out"
 run=(env DISPLAY=$display VANTORIX_HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work"

@@ -24,10 +24,10 @@ for package in "${packages[@]}"; do
 done
 work=$(mktemp -d)
 chmod 755 "$work"
-cleanup() {
+cleanup() {  # purges whatever of ours is installed, half-installed or removed and kept for purge
   local present=()
   for package in "${packages[@]}"; do
-    dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null | grep -q '^[ir][iUFHWt]' && present+=("$package")
+    dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null | grep -q '^.[iUFHWtc]' && present+=("$package")
   done
   [ ${#present[@]} -eq 0 ] || DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq "${present[@]}" >/dev/null || true
   rm -rf "$work"
