@@ -204,6 +204,7 @@ void RefreshCycle::Run(std::stop_token stop) {
     {
         std::lock_guard lock(engine_.vtxData);
         engine_.codeZeroAsks.Reset(engine_.ranges);
+        engine_.echoSends.Reset(engine_.ranges);
         engine_.acceptReplies = true;
     }
     if (engine_.mailQuietRefreshes > 0) --engine_.mailQuietRefreshes;
@@ -335,6 +336,7 @@ void RefreshCycle::RefreshPhase(const NetworkSettings& s, std::span<std::uint8_t
                     engine_.nodes.row(i).texts[kColStato] == text::kOffline) {
                     target = engine_.nodes.row(i).record.ip;
                     if (pass > 0) engine_.codeZeroAsks.MarkListed(*target);
+                    engine_.echoSends.NoteListed(*target, Clock::now());
                 }
             }
             if (target) {
@@ -387,6 +389,7 @@ void RefreshCycle::DiscoveryPhase(const NetworkSettings& s, std::span<std::uint8
                         std::lock_guard lock(engine_.vtxData);
                         if (engine_.FindNode(address) >= 0) return false;
                         if (pass > 0) engine_.codeZeroAsks.MarkInRange(ri, j);
+                        engine_.echoSends.NoteInRange(ri, j, Clock::now());
                         return true;
                     }();
                     Clock::time_point sentAt{};

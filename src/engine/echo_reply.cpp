@@ -31,10 +31,21 @@ std::unique_ptr<NodeRow> MakeNewRow(Ipv4 source, bool trapOn) {
     return row;
 }
 
+// Only a code-30 request is echoed with a code other than 0, and only the first pass sends one.
+void NoteRoundTrip(ScanEngine& engine, Ipv4 source, std::uint8_t code,
+                   std::chrono::steady_clock::time_point receivedAt) {
+    const auto took = engine.echoSends.RoundTrip(source, code != 0, receivedAt);
+    if (!took) {
+        engine.lastRoundTrip.erase(source);
+        return;
+    }
+    engine.lastRoundTrip[source] = std::chrono::duration<double>(*took).count();
+}
+
 }  // namespace
 
 bool HandleEchoReply(ScanEngine& engine, IpCheckStarter& checks, Ipv4 source, std::uint8_t ttl,
-                     std::uint8_t code) {
+                     std::uint8_t code, std::chrono::steady_clock::time_point receivedAt) {
     const int hops = HopEstimateFromTtl(ttl);
     {
         std::lock_guard lock(engine.vtxData);
@@ -57,6 +68,7 @@ bool HandleEchoReply(ScanEngine& engine, IpCheckStarter& checks, Ipv4 source, st
             engine.CountBackOnline(source);
         }
         engine.lastSeen[source] = static_cast<std::int64_t>(std::time(nullptr));
+        NoteRoundTrip(engine, source, code, receivedAt);
         const NodeState before = row->record.prevState;
         const bool wasAway = before == NodeState::New || before == NodeState::Offline;
         row->texts[kColStato] = text::kOnline;

@@ -1,6 +1,7 @@
 #pragma once
 // Turning one echo reply of a refresh into a node update.
 
+#include <chrono>
 #include <cstdint>
 
 #include "engine/scan_engine.h"
@@ -20,7 +21,10 @@ public:
 // request; otherwise a known node keeps its class and a new one is left for its IP check. A node already online in this refresh gets nothing more.
 // Runs on the echo receiver thread; holds "VTXdata" throughout (it never waits on the network)
 // and tells the view after releasing it. False when the engine does not accept replies now.
+// `receivedAt` is when the reply came off the socket: the node's round-trip time runs from the
+// cycle's send to it.
 bool HandleEchoReply(ScanEngine& engine, IpCheckStarter& checks, Ipv4 source, std::uint8_t ttl,
-                     std::uint8_t code);
+                     std::uint8_t code,
+                     std::chrono::steady_clock::time_point receivedAt = std::chrono::steady_clock::now());
 
 }  // namespace vtx

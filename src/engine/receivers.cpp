@@ -123,13 +123,14 @@ void HandleSnmpDatagram(ScanEngine& engine, Ipv4 source, std::uint16_t sourcePor
 }
 
 void HandleIcmpDatagram(ScanEngine& engine, IpCheckStarter& checks,
-                        std::span<const std::uint8_t> datagram) {
+                        std::span<const std::uint8_t> datagram,
+                        std::chrono::steady_clock::time_point receivedAt) {
     const auto view = ReadIcmpDatagram(datagram);
     if (!view || view->identifier != engine.engineIcmpId || view->type != kIcmpEchoReply) return;
     // The receiver's own hello comes from loopback: it is neither counted nor handled.
     const bool fromPeer = view->source != kLoopbackAddress;
     if (fromPeer) ++engine.echoRepliesSeen;
-    const bool accepted = fromPeer && HandleEchoReply(engine, checks, view->source, view->ttl, view->code);
+    const bool accepted = fromPeer && HandleEchoReply(engine, checks, view->source, view->ttl, view->code, receivedAt);
     if (engine.view().LogVisible()) {
         std::string line = "<- Ping Response from " + FormatDotted(view->source);
         if (!accepted) line += " (ignored)";
@@ -167,12 +168,13 @@ void RunEchoReceiver(ScanEngine& engine, IpCheckStarter& checks, const Socket& s
         if (ready == 0) continue;
         Ipv4 from = 0;
         const long n = ready > 0 ? ReceiveFrom(socket, buffer, from) : -1;
+        const auto receivedAt = std::chrono::steady_clock::now();
         if (n < 0) {
             engine.view().Log("No Packet to Read");
             SleepFor(std::chrono::milliseconds(10), stop);  // a lasting error must not spin
             continue;
         }
-        HandleIcmpDatagram(engine, checks, {buffer.data(), static_cast<std::size_t>(n)});
+        HandleIcmpDatagram(engine, checks, {buffer.data(), static_cast<std::size_t>(n)}, receivedAt);
     }
 }
 

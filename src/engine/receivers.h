@@ -3,6 +3,7 @@
 // the UDP socket of local port 12035, SNMP answers on the one of 12066. Each runs on its own
 // thread from the engine's start to its end and is stopped through its stop token.
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <stop_token>
@@ -34,9 +35,10 @@ void HandleSnmpDatagram(ScanEngine& engine, Ipv4 source, std::uint16_t sourcePor
 // One datagram read from the echo receiver's raw socket: an echo reply (type 0) carrying the
 // engine's identifier is handed to HandleEchoReply while replies are accepted; echo requests
 // (this machine's own, seen on raw sockets when it pings one of its addresses) and every other
-// message are not replies.
+// message are not replies. `receivedAt`: when it came off the socket.
 void HandleIcmpDatagram(ScanEngine& engine, IpCheckStarter& checks,
-                        std::span<const std::uint8_t> datagram);
+                        std::span<const std::uint8_t> datagram,
+                        std::chrono::steady_clock::time_point receivedAt = std::chrono::steady_clock::now());
 
 void RunNbtReceiver(ScanEngine& engine, const Socket& socket, std::uint16_t peerPort,
                     std::stop_token stop);

@@ -77,6 +77,9 @@ void ScanEngine::ClearTables() {
     nodes.Clear();
     ranges.clear();
     totals = {};
+    // What was seen of the closed profile's nodes is not the next profile's.
+    lastSeen.clear();
+    lastRoundTrip.clear();
 }
 
 void ScanEngine::StopAcceptingReplies() {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/code_zero_asks.h"
+#include "engine/echo_send_times.h"
 #include "engine/engine_view.h"
 #include "engine/node_table.h"
 #include "engine/settings.h"
@@ -54,8 +55,9 @@ public:
     NetworkSettings network;
     TrapSettings trap;
     SnmpSettings snmp;
-    // The addresses the running cycle has asked with echo code 0.
+    // The addresses the running cycle has asked with echo code 0, and when it sent to each.
     CodeZeroAsks codeZeroAsks;
+    EchoSendTimes echoSends;
 
     // Row index of the address, or -1; takeLock holds vtxData for the search.
     long FindNode(const std::string& dotted, bool takeLock);
@@ -110,6 +112,9 @@ public:
     // When each node last answered during this run, seconds since 1970, by address; nodes not
     // seen since the start are absent. Guarded by vtxData.
     std::unordered_map<Ipv4, std::int64_t> lastSeen;
+    // The round-trip time of each node's answer in the cycle it last answered, in seconds, by
+    // address; absent when its answer matched no send of that cycle. Guarded by vtxData.
+    std::unordered_map<Ipv4, double> lastRoundTrip;
 
     const std::uint16_t engineIcmpId;
 

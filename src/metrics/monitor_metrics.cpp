@@ -14,7 +14,7 @@ namespace vtx {
 
 namespace {
 
-constexpr std::size_t kBytesPerNode = 480;  // a node's four samples, as room to reserve
+constexpr std::size_t kBytesPerNode = 560;  // a node's samples, as room to reserve
 
 // A column's text as a label: "-" (nothing known) becomes the empty value, which is how the
 // format says that a label has none.
@@ -95,6 +95,16 @@ void WriteNodes(ExpositionWriter& out, const ScanEngine& engine, std::string_vie
         if (seen == engine.lastSeen.end()) continue;
         out.Sample("vantorix_node_last_seen_timestamp_seconds", {{"profile", profile}, {"address", each->caption}},
                    static_cast<double>(seen->second));
+    }
+    out.Family("vantorix_node_echo_rtt_seconds", MetricType::Gauge,
+               "Round-trip time of the node's answer to the last completed cycle's echo request "
+               "(absent when it did not answer).");
+    for (const NodeRow* each : rows) {
+        if (each->texts[kColStato] != text::kOnline) continue;
+        const auto took = engine.lastRoundTrip.find(each->record.ip);
+        if (took == engine.lastRoundTrip.end()) continue;
+        out.Sample("vantorix_node_echo_rtt_seconds", {{"profile", profile}, {"address", each->caption}},
+                   took->second);
     }
 }
 

@@ -7,7 +7,7 @@ import signal
 import subprocess
 import time
 
-from labtest import LAB, ROUTED_RANGES, LabCase, ns, set_host
+from labtest import LAB, LAN_RANGE, ROUTED_RANGES, LabCase, ns, set_host
 from test_hostorix_cli import host_file
 
 SCAN_RANGE = "10.199.1.10-10.199.1.21"
@@ -187,6 +187,36 @@ while True:
         for address, distance in distances.items():
             expected = 0 if distance == "Stessa LAN" else int(distance.split()[0])
             self.assertEqual(hops.get(address), expected, "%s (%s)" % (address, distance))
+
+    def test_each_answer_has_its_own_round_trip_time_as_ping_measures_it(self):
+        # The sweep of the LAN and the routed ranges takes seconds; each node's time must still
+        # be that of its own request, in the band ping measures for the same hosts.
+        metrics_file = self.home / "rtt.prom"
+        ranges = [a for r in [LAN_RANGE] + ROUTED_RANGES for a in ("--range", r)]
+        started = time.monotonic()
+        result = self.scan_json(*ranges, "--metrics-file", str(metrics_file))
+        sweep = time.monotonic() - started
+        online = {n["IPAddress"] for n in result["nodes"] if n["Status"] == "ONLINE"}
+        rtt = {}
+        for line in metrics_file.read_text().splitlines():
+            if line.startswith("vantorix_node_echo_rtt_seconds{"):
+                address = line.split('address="', 1)[1].split('"', 1)[0]
+                rtt[address] = float(line.rsplit(" ", 1)[1])
+        self.assertGreaterEqual(len(online), 20, result["nodes"][:3])
+        self.assertEqual(set(rtt), online, "every node that answered, and only those")
+        self.assertGreater(sweep, 2.0)
+        lan = sorted(a for a in online if a.startswith("10.199.1."))
+        routed = sorted(a for a in online if not a.startswith("10.199.1."))
+        samples = {lan[0]: "same LAN", lan[-1]: "same LAN", routed[0]: "routed", routed[-1]: "routed"}
+        for address, where in samples.items():
+            done = ns(LAB["MON"], "ping", "-n", "-q", "-c", "5", "-i", "0.2", address)
+            low, _, high = done.stdout.rsplit("=", 1)[1].split("/")[:3]
+            low, high = float(low) / 1000, float(high) / 1000
+            self.assertGreater(rtt[address], 0.0, address)
+            # ping stamps in the kernel; the engine reads its clock on its own threads, which a
+            # busy machine may delay by a few milliseconds, never by a pass.
+            self.assertLess(rtt[address], high + 0.02, "%s (%s): ping %.6f-%.6f" % (address, where, low, high))
+        self.assertLess(max(rtt.values()), 0.05, sorted(rtt.items(), key=lambda i: -i[1])[:5])
 
     def test_watch_metrics_name_the_test_that_found_each_host_up(self):
         self.cli("home", "--home", str(self.home))

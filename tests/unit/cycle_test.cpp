@@ -193,6 +193,13 @@ TEST_F(CycleTest, PassesPingOnlyWhatHasNotAnsweredAndSkipDotZeroAndBroadcast) {
     EXPECT_FALSE(engine.acceptReplies);
     EXPECT_TRUE(view.Logged(" * Scan Number: 2 From IP: 10.0.0.254 Total IPs: 3"));
     EXPECT_TRUE(view.Logged(" * Profile Saved"));
+    // Both phases note their sends: each answer, from a listed node or a new one, has a time.
+    for (const char* address : {"10.0.0.1", "10.0.0.3", "10.0.0.5"}) {
+        const auto took = engine.lastRoundTrip.find(Ip(address));
+        ASSERT_NE(took, engine.lastRoundTrip.end()) << address;
+        EXPECT_GE(took->second, 0.0) << address;
+        EXPECT_LT(took->second, 0.5) << address;
+    }
 }
 
 // Only a reply that can answer a code-30 request tells the class: a reply with code 0 from an

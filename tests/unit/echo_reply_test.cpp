@@ -79,6 +79,51 @@ TEST_F(EchoReplyTest, NodeOutsideEveryRangeCountsForRangeZeroAndTrapSettingAppli
     EXPECT_EQ(Row("172.16.0.1").icons[kColTrap], icon::kValuePresent);
 }
 
+// The round-trip time runs from the send the reply answers: a reply that echoes code 30
+// answers the first pass, one with code 0 the latest send; a reply to nothing this cycle sent
+// has none, and leaves no earlier cycle's behind.
+TEST_F(EchoReplyTest, RoundTripRunsFromTheSendTheReplyAnswers) {
+    using namespace std::chrono_literals;
+    const auto t0 = std::chrono::steady_clock::now();
+    engine.echoSends.Reset(engine.ranges);
+    engine.echoSends.NoteInRange(1, 7, t0);          // 10.0.0.7, first pass
+    engine.echoSends.NoteInRange(1, 7, t0 + 900ms);  // 10.0.0.7, second pass
+    engine.echoSends.NoteInRange(1, 8, t0);          // 10.0.0.8
+    engine.echoSends.NoteInRange(1, 8, t0 + 900ms);
+    engine.echoSends.NoteListed(Ip("192.168.1.5"), t0 + 100ms);
+    engine.nodes.Insert(test::LoadedRow("192.168.1.5"), kSortByAddress);
+    engine.totals = {1, 0, 1};
+    engine.ranges[0].counters = {1, 0, 1};
+    engine.lastRoundTrip[Ip("10.0.0.20")] = 0.5;  // an earlier cycle's
+
+    HandleEchoReply(engine, checks, Ip("10.0.0.7"), 64, 30, t0 + 950ms);   // echoed code 30
+    HandleEchoReply(engine, checks, Ip("10.0.0.8"), 64, 0, t0 + 904ms);    // code 0
+    HandleEchoReply(engine, checks, Ip("192.168.1.5"), 128, 0, t0 + 103ms);
+    HandleEchoReply(engine, checks, Ip("10.0.0.20"), 64, 30, t0 + 1s);     // nothing sent
+    EXPECT_DOUBLE_EQ(engine.lastRoundTrip.at(Ip("10.0.0.7")), 0.95);
+    EXPECT_DOUBLE_EQ(engine.lastRoundTrip.at(Ip("10.0.0.8")), 0.004);
+    EXPECT_DOUBLE_EQ(engine.lastRoundTrip.at(Ip("192.168.1.5")), 0.003);
+    EXPECT_FALSE(engine.lastRoundTrip.contains(Ip("10.0.0.20")));
+
+    // A send noted after the reply came off the socket is not the one it answers.
+    engine.echoSends.NoteInRange(1, 9, t0);
+    engine.echoSends.NoteInRange(1, 9, t0 + 900ms);
+    HandleEchoReply(engine, checks, Ip("10.0.0.9"), 64, 0, t0 + 600ms);
+    EXPECT_DOUBLE_EQ(engine.lastRoundTrip.at(Ip("10.0.0.9")), 0.6);
+
+    // Overlapping ranges: the nearest send before the reply, whichever range noted it.
+    EchoSendTimes sends;
+    sends.Reset({{Ip("10.1.0.0"), 256, {}}, {Ip("10.1.0.128"), 256, {}}});
+    sends.NoteInRange(0, 200, t0);
+    sends.NoteInRange(1, 72, t0 + 2s);
+    EXPECT_EQ(sends.RoundTrip(Ip("10.1.0.200"), false, t0 + 2s + 5ms), 5ms);
+    EXPECT_EQ(sends.RoundTrip(Ip("10.1.0.200"), false, t0 + 1s), 1s);
+    EXPECT_EQ(sends.RoundTrip(Ip("10.1.0.199"), false, t0 + 1s), std::nullopt);
+    sends.NoteInRange(2, 0, t0);    // no such range: ignored
+    sends.NoteInRange(1, 256, t0);  // past the range's end: ignored
+    EXPECT_EQ(sends.RoundTrip(Ip("10.1.1.128"), false, t0 + 1s), std::nullopt);
+}
+
 // Datagrams as the echo receiver's raw socket sees them.
 std::vector<std::uint8_t> Datagram(const char* source, std::uint8_t type, std::uint16_t id,
                                    std::uint8_t ttl = 64, std::uint8_t code = 0) {

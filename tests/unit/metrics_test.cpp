@@ -124,6 +124,8 @@ struct MonitorMetricsTest : ::testing::Test {
         engine.lastRefreshTime = 1797428115;
         engine.goneOfflineTotal = 5;
         engine.lastSeen[test::Ip("10.0.0.1")] = 1797428100;
+        engine.lastRoundTrip[test::Ip("10.0.0.1")] = 0.000734;
+        engine.lastRoundTrip[test::Ip("10.0.0.9")] = 0.25;  // answered an earlier cycle only
     }
 };
 
@@ -164,6 +166,7 @@ TEST_F(MonitorMetricsTest, NodesRangesAndCycleFigures) {
         {"vantorix_changes_total{profile=\"casa\",change=\"gone_offline\"}", "5"},
         {"vantorix_changes_total{profile=\"casa\",change=\"mac_changed\"}", "0"},
         {"vantorix_node_last_seen_timestamp_seconds{profile=\"casa\",address=\"10.0.0.1\"}", "1797428100"},
+        {"vantorix_node_echo_rtt_seconds{profile=\"casa\",address=\"10.0.0.1\"}", "0.000734"},
         {"vantorix_trap_mail_total{profile=\"casa\",result=\"failed\"}", "1"},
         {"vantorix_build_info{version=\"2.50.35\",program=\"scan\",profile=\"casa\"}", "1"},
     };
@@ -175,6 +178,9 @@ TEST_F(MonitorMetricsTest, NodesRangesAndCycleFigures) {
     // A distance of "?" has no count to give; a node not seen in this run has no last-seen time.
     EXPECT_EQ(samples.count("vantorix_node_hops{profile=\"casa\",address=\"10.0.0.9\"}"), 0u);
     EXPECT_EQ(samples.count("vantorix_node_last_seen_timestamp_seconds{profile=\"casa\",address=\"10.0.0.9\"}"), 0u);
+    // A node that did not answer the last cycle has no round-trip time, whatever it had before.
+    EXPECT_EQ(samples.count("vantorix_node_echo_rtt_seconds{profile=\"casa\",address=\"10.0.0.9\"}"), 0u);
+    EXPECT_EQ(samples.count("vantorix_node_echo_rtt_seconds{profile=\"casa\",address=\"10.0.2.7\"}"), 0u);
 
     // Only the trapped node (10.0.0.1) has series of its own; the ranges and cycle stay.
     const auto trapped = CheckedSamples(MonitorMetricsText(engine, tally, "casa", NodeSeries::Trapped));
