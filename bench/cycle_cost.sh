@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # What a first cycle costs the machine against a plain sweeper of the same addresses: a /16 on
 # loopback in a namespace of its own (every address answers), swept by vantorix-cli ("LAN
-# 100Mbit") and by fping -g -i 1 -r 1, one after the other, RUNS times. For each: wall time,
+# 100Mbit"), by fping -g -i 1 -r 1 and by wire_floor (the same addresses sent the wire of the
+# checks, one echo request and the NetBIOS and SNMP queries each, and nothing else: the floor
+# of what the checks' wire costs on loopback), one after the other, RUNS times. For each: wall time,
 # CPU (user + system), the most threads at any moment (polled every 50 ms) and the peak memory
 # (maximum resident set), also per node, and the context switches per node (voluntary and
 # involuntary, from the same accounting). STRACE=1 adds the system calls of a /20 first cycle
@@ -38,11 +40,16 @@ measure() {  # program-name command...
   echo "$wall $(echo "$user + $sys" | bc) $most $rss $((voluntary + involuntary))"
 }
 
+# The yardstick of the checks' wire: what one echo and the two queries per address cost with
+# nothing else around them.
+cc -O2 -o "$work/wire_floor" "$root/bench/wire_floor.c"
+
 for run in $(seq 1 "${RUNS:-3}"); do
   rm -rf "$work/home"
   echo "vantorix-cli $(measure vantorix-cli "$cli" scan --home "$work/home" --format json \
     --range 127.1.0.0-127.1.255.255)" >> "$work/results"
   echo "fping $(measure fping fping -g 127.1.0.0/16 -i 1 -r 1 -q -a)" >> "$work/results"
+  echo "wire_floor $(measure wire_floor "$work/wire_floor" 127.1.0.0 65536)" >> "$work/results"
 done
 
 python3 - "$work/results" "$nodes" <<'PY'
