@@ -1,9 +1,6 @@
 #include "engine/ip_check.h"
 
-#include <atomic>
 #include <chrono>
-#include <functional>
-#include <memory>
 #include <system_error>
 
 #include "common/ticks.h"
@@ -24,21 +21,11 @@ bool AcquireUnlessStopped(Semaphore& semaphore, std::stop_token stop) {
     return true;
 }
 
-// One check, in two parts that run side by side: its queries, which the query lines send, and
-// the rest on the pool thread. Whichever part ends last finishes the row and counts the check
-// out, so the pool thread never waits for the lines.
-class CheckSteps : public std::enable_shared_from_this<CheckSteps> {
+class CheckSteps {
 public:
-    // The check stops when either token is stopped, for as long as any part of it runs.
     CheckSteps(ScanEngine& engine, IpCheckProbes& probes, QueryLines& lines, NodeRow& row,
-               std::stop_token stop, std::stop_token alsoStop)
-        : engine_(engine),
-          probes_(probes),
-          lines_(lines),
-          row_(row),
-          fromStop_(std::move(stop), StopRequester{stopSource_}),
-          fromAlsoStop_(std::move(alsoStop), StopRequester{stopSource_}),
-          stop_(stopSource_.get_token()) {
+               std::stop_token stop)
+        : engine_(engine), probes_(probes), lines_(lines), row_(row), stop_(stop) {
         std::lock_guard lock(engine_.vtxData);
         address_ = row_.record.ip;
         settings_ = ClampNetworkSettings(engine_.network);
@@ -50,20 +37,15 @@ public:
         engine_.LogIfVisible("-> IP Check of ", dotted_);
         MarkChecking();
         if (!stop_.stop_requested()) DecideOsClass();
-        if (!stop_.stop_requested()) PostQueries();
+        if (!stop_.stop_requested()) SendQueries();
         bool postponed = false;
         if (settings_.preciseHopCount && !stop_.stop_requested()) postponed = !MeasureHopsNow();
         if (!stop_.stop_requested()) LookUpName();
         if (postponed && !stop_.stop_requested()) MeasureHopsWaiting();
-        PartEnded();
+        Finish();
     }
 
 private:
-    struct StopRequester {
-        std::stop_source& source;
-        void operator()() const { source.request_stop(); }
-    };
-
     template <class Change>
     void Write(Change change) {
         {
@@ -109,27 +91,15 @@ private:
     }
 
     // The NetBIOS query, then the SNMP one at least the pause later, each on its socket's line
-    // at least the pause after the query before it there. The lines keep this object until they
-    // are done with it.
-    void PostQueries() {
-        parts_.fetch_add(1);
-        lines_.Post(querySteps_, std::chrono::milliseconds(settings_.pingPauseMs), stop_,
-                    [self = shared_from_this()](std::size_t sent) { self->QueriesEnded(sent); });
-    }
-
-    void QueriesEnded(std::size_t sent) {
+    // at least the pause after the query before it there.
+    void SendQueries() {
+        auto nbt = [this] { probes_.SendNbtQuery(address_); };
+        auto snmp = [this] { probes_.SendSnmpQuery(address_, communities_); };
+        const QueryLines::Step steps[] = {{kNbtLine, nbt}, {kSnmpLine, snmp}};
+        const std::size_t sent =
+            lines_.Send(steps, std::chrono::milliseconds(settings_.pingPauseMs), stop_);
         if (sent > 0) engine_.LogIfVisible("-> NetBIOS Query to ", dotted_);
         if (sent > 1) engine_.LogIfVisible("-> SNMP Query to ", dotted_);
-        PartEnded();
-    }
-
-    // The last part to end finishes the row: answers that come later are still written by the
-    // receivers.
-    void PartEnded() {
-        if (parts_.fetch_sub(1) != 1) return;
-        Finish();
-        engine_.DecActiveChecks();
-        engine_.repaintRequest = true;
     }
 
     void SetHops(int hops) {
@@ -199,24 +169,18 @@ private:
     IpCheckProbes& probes_;
     QueryLines& lines_;
     NodeRow& row_;
-    std::stop_source stopSource_;
-    std::stop_callback<StopRequester> fromStop_, fromAlsoStop_;
     std::stop_token stop_;
     Ipv4 address_ = 0;
     std::string dotted_;
     NetworkSettings settings_;
     std::vector<std::string> communities_;
-    std::atomic<int> parts_{1};  // the pool thread's, and the queries' while they are out
-    std::function<void()> sendNbt_ = [this] { probes_.SendNbtQuery(address_); };
-    std::function<void()> sendSnmp_ = [this] { probes_.SendSnmpQuery(address_, communities_); };
-    const QueryLines::Step querySteps_[2] = {{kNbtLine, sendNbt_}, {kSnmpLine, sendSnmp_}};
 };
 
 }  // namespace
 
 void IpCheck(ScanEngine& engine, IpCheckProbes& probes, QueryLines& lines, NodeRow& row,
-             std::stop_token stop, std::stop_token alsoStop) {
-    std::make_shared<CheckSteps>(engine, probes, lines, row, std::move(stop), std::move(alsoStop))->Run();
+             std::stop_token stop) {
+    CheckSteps(engine, probes, lines, row, stop).Run();
 }
 
 std::vector<std::mutex*> CheckLineMutexes(ScanEngine& engine) {
@@ -293,7 +257,12 @@ void IpCheckPool::Work(std::stop_token poolStop) {
             cycleStop = cycleStop_;
         }
         // The check stops when either the cycle or the whole pool is stopped.
-        IpCheck(engine_, probes_, lines_, *row, poolStop, cycleStop);
+        std::stop_source checkStop;
+        std::stop_callback fromPool(poolStop, [&checkStop] { checkStop.request_stop(); });
+        std::stop_callback fromCycle(cycleStop, [&checkStop] { checkStop.request_stop(); });
+        IpCheck(engine_, probes_, lines_, *row, checkStop.get_token());
+        engine_.DecActiveChecks();
+        engine_.repaintRequest = true;
     }
 }
 

@@ -61,22 +61,20 @@ enum CheckLine : std::size_t { kNbtLine, kSnmpLine };
 // The socket mutexes of the lines, in CheckLine order: nbtMutex, snmpMutex.
 std::vector<std::mutex*> CheckLineMutexes(ScanEngine& engine);
 
-// Runs one check on the row. Its queries leave through `lines` (made with CheckLineMutexes)
-// while the rest (hop probe, name lookup) goes on on the calling thread; whichever ends last
-// finishes the row ("-" for what did not answer, normal icon) and counts the check out
-// (DecActiveChecks), which may be on the lines' sender thread after IpCheck has returned. The
-// row must stay in the table until the check is counted out. A stop request on either token
-// skips the remaining network work, queued queries included.
+// Runs the steps of one check on the row, in order; its queries leave through `lines` (made
+// with CheckLineMutexes). The row must stay in the table until it returns. A stop request skips
+// the remaining network work; the row is still finished ("-" for what did not answer, normal
+// icon) and the check counted out.
 void IpCheck(ScanEngine& engine, IpCheckProbes& probes, QueryLines& lines, NodeRow& row,
-             std::stop_token stop, std::stop_token alsoStop = {});
+             std::stop_token stop);
 
 // Runs IP checks on a bounded set of threads. A check is counted in activeIpChecks from the
 // moment it is submitted until it has finished, so "no check running" means none queued either.
 // The pool grows a thread whenever more checks wait than threads are idle, up to maxThreads.
-// The checks' queries leave one at a time through the pool's query lines, which a thread does
-// not wait for: it goes on with the check's hop probe and name lookup meanwhile. Name lookups run
-// on the check's own thread (or, through the system's resolver, on the shared blocking-call
-// pool), which keeps the whole process within 64 threads.
+// The checks' queries leave one at a time through the pool's query lines, so a few dozen
+// threads keep those lines full. Name lookups run on the check's own thread (or, through the
+// system's resolver, on the shared blocking-call pool), which keeps the whole process within 64
+// threads.
 //
 // Threads: StartIpCheck is called from the echo receiver (with "VTXdata" held: it only queues);
 // the checks run on the pool's threads, their queries are sent by the lines' sender thread; the

@@ -42,31 +42,6 @@ std::size_t QueryLines::Send(std::span<const Step> steps, Clock::duration pause,
     return query->next;
 }
 
-void QueryLines::Post(std::span<const Step> steps, Clock::duration pause, std::stop_token stop,
-                      Done done) {
-    {
-        std::lock_guard lock(mutex_);
-        if (!steps.empty() && !ended_ && !stop.stop_requested()) {
-            auto query = std::make_shared<Query>();
-            query->steps = steps;
-            query->pause = pause;
-            query->stop = std::move(stop);
-            query->onDone = std::move(done);
-            Enqueue(query);
-            return;
-        }
-    }
-    done(0);
-}
-
-void QueryLines::Tell(Query& query) {
-    query.done.notify_one();
-    if (!query.onDone) return;
-    const Done onDone = std::move(query.onDone);
-    query.onDone = nullptr;
-    onDone(query.next);
-}
-
 std::size_t QueryLines::queued() {
     std::lock_guard lock(mutex_);
     std::size_t n = 0;
@@ -156,22 +131,19 @@ void QueryLines::Run(std::stop_token stop) {
         // behind): the caller is told once the lock is free.
         if (query->next < query->steps.size()) query->dropped = true;
         lock.unlock();
-        Tell(*query);
+        query->done.notify_one();
         query.reset();
         lock.lock();
     }
     // Nothing is sent any more; a query handed over now gets 0 back at once.
     ended_ = true;
-    std::vector<QueryPtr> left;
     for (Line& line : lines_) {
-        for (QueryPtr& query : line.queue) {
+        for (const QueryPtr& query : line.queue) {
             query->dropped = true;
-            left.push_back(std::move(query));
+            query->done.notify_one();
         }
         line.queue.clear();
     }
-    lock.unlock();
-    for (const QueryPtr& query : left) Tell(*query);
 }
 
 }  // namespace vtx

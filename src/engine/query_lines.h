@@ -1,10 +1,9 @@
 #pragma once
 // The lines of the IP checks' queries: one line per query socket (NetBIOS, SNMP), all served by
-// one sender thread. A check hands over its queries, and either waits once until they have
-// left (Send) or goes on and is told by the sender (Post); the sender sends each line's queries
-// in the order they reached it, every one at least its pause after the end of the line's
-// previous send. The checks so cost at most one wake-up each, instead of queuing on the
-// socket's mutex and sleeping the pause while holding it.
+// one sender thread. A check hands over its queries and waits, once, until they have left; the
+// sender sends each line's queries in the order they reached it, every one at least its pause
+// after the end of the line's previous send. The checks so cost one wake-up each, instead of
+// queuing on the socket's mutex and sleeping the pause while holding it.
 //
 // A query of several steps (the NetBIOS query, then the SNMP one) moves from line to line: a
 // step joins the back of its line once the step before it has been sent, and leaves no earlier
@@ -20,7 +19,6 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -61,14 +59,6 @@ public:
     // holds for the line's next query.
     std::size_t Send(std::span<const Step> steps, Clock::duration pause, std::stop_token stop);
 
-    // The same, without waiting: `done(sent)` is called once, with how many steps were sent,
-    // when the last step has been sent or the rest was dropped (the query's stop, or the lines
-    // ending). It runs on the sender thread outside the lines' lock, or on the caller's thread
-    // before Post returns when nothing can be sent any more. `done` must keep the steps and
-    // what they call alive until it is called; it is destroyed right after.
-    using Done = std::function<void(std::size_t sent)>;
-    void Post(std::span<const Step> steps, Clock::duration pause, std::stop_token stop, Done done);
-
     // Steps waiting in the lines now, not counting one being sent.
     std::size_t queued();
 
@@ -81,8 +71,7 @@ private:
         std::stop_token stop;            // the check's
         bool sending = false;            // step `next` is being sent, outside the lock
         bool dropped = false;            // the sender dropped the rest (its stop)
-        std::condition_variable done;    // Send's caller waits on it
-        Done onDone;                     // Post's caller is told through it
+        std::condition_variable done;
     };
     // Shared by the caller and the sender, which so may tell it after letting go of mutex_:
     // the caller wakes to a free lock.
@@ -102,8 +91,6 @@ private:
     // The line whose front step is due first, with the time it is due; none when all are empty.
     Line* FirstDue(Clock::time_point& due);
     bool Finished(const Query& query) const { return query.dropped || query.next == query.steps.size(); }
-    // Tells the query's caller that it has finished; outside mutex_.
-    static void Tell(Query& query);
 
     std::mutex mutex_;
     std::condition_variable work_;  // the sender: a step due sooner than it meant to wake, or its stop

@@ -71,20 +71,6 @@ public:
         std::lock_guard lock(mutex_);
         return steps_[a];
     }
-    // A check's steps as its two parts ran them: the queries, sent by the query lines, and the
-    // rest, on the check's thread. The parts run side by side; the OS decision comes first, as
-    // it comes before the queries are handed over.
-    std::pair<std::vector<std::string>, std::vector<std::string>> PartsOf(Ipv4 a) {
-        std::pair<std::vector<std::string>, std::vector<std::string>> parts;
-        const auto steps = StepsOf(a);
-        for (const std::string& step : steps) {
-            (step == "nbt" || step == "snmp" ? parts.first : parts.second).push_back(step);
-        }
-        if (!steps.empty() && parts.second.size() && parts.second.front() == "os") {
-            EXPECT_EQ(steps.front(), "os");
-        }
-        return parts;
-    }
 
     Ipv4 silentFor = 0;  // its lookup gets no answer (a silent name server)
     bool holdHops = false;
@@ -151,10 +137,10 @@ TEST_F(IpCheckTest, StepsInOrderAndTheRowFinished) {
         HandleEchoReply(engine, pool, Ip("10.0.0.3"), 61, 0);
         WaitForChecks();
     }
-    using Steps = std::vector<std::string>;
-    EXPECT_EQ(probes.PartsOf(Ip("10.0.0.1")), (std::pair{Steps{"nbt", "snmp"}, Steps{"hop", "dns"}}));
-    EXPECT_EQ(probes.PartsOf(Ip("10.0.0.3")),
-              (std::pair{Steps{"nbt", "snmp"}, Steps{"os", "hop", "dns"}}));
+    EXPECT_EQ(probes.StepsOf(Ip("10.0.0.1")),
+              (std::vector<std::string>{"nbt", "snmp", "hop", "dns"}));
+    EXPECT_EQ(probes.StepsOf(Ip("10.0.0.3")),
+              (std::vector<std::string>{"os", "nbt", "snmp", "hop", "dns"}));
     EXPECT_EQ(Row("10.0.0.3").texts[kColSistOp], "NON WIN") << "decided by the check's echo";
     EXPECT_EQ(probes.lastCommunities, (std::vector<std::string>{"public", "c2"}));
     const NodeRow& named = Row("10.0.0.1");
@@ -196,8 +182,7 @@ TEST_F(IpCheckTest, NoHopProbeWhenSwitchedOffOrOnTheSameLan) {
         WaitForChecks();
     }
     EXPECT_EQ(Row("10.0.0.1").texts[kColDistanza], "03 Hop");
-    using Steps = std::vector<std::string>;
-    EXPECT_EQ(probes.PartsOf(Ip("10.0.0.1")), (std::pair{Steps{"nbt", "snmp"}, Steps{"dns"}}));
+    EXPECT_EQ(probes.StepsOf(Ip("10.0.0.1")), (std::vector<std::string>{"nbt", "snmp", "dns"}));
 
     engine.network.preciseHopCount = true;
     engine.nodes.Clear();
@@ -315,67 +300,6 @@ TEST_F(IpCheckTest, DestroyingThePoolEndsChecksWaitingForTheirQueries) {
     for (std::size_t i = 0; i < engine.nodes.size(); ++i) {
         EXPECT_NE(engine.nodes.row(i).texts[kColNbtName], "?") << i;
         EXPECT_NE(engine.nodes.row(i).texts[kColSnmp], "?") << i;
-    }
-}
-
-// The thread does not wait for its queries; the check ends when both its parts have, whichever
-// is last, and only then is its row finished and the check counted out.
-TEST_F(IpCheckTest, ARowIsFinishedWhenBothPartsOfItsCheckHaveEnded) {
-    engine.network.preciseHopCount = false;
-    IpCheckPool pool(engine, probes, 4);
-    auto waitFor = [](auto done) {
-        for (int i = 0; i < 400 && !done(); ++i) std::this_thread::sleep_for(5ms);
-    };
-    // The lookup last: the queries have gone, the row waits for the name.
-    probes.holdLookups = true;
-    AddNewNodes(pool, 1);
-    waitFor([&] { return probes.Queries().size() == 2 && probes.Waiting() == 1; });
-    std::this_thread::sleep_for(20ms);
-    EXPECT_EQ(engine.ActiveChecks(), 1u);
-    EXPECT_EQ(Row("10.0.0.1").texts[kColSnmp], "?");
-    probes.Release();
-    WaitForChecks();
-    EXPECT_EQ(Row("10.0.0.1").texts[kColSnmp], "-");
-
-    // The queries last: the pool's threads are free long before the last query leaves.
-    engine.network.pingPauseMs = 150;
-    AddNewNodes(pool, 4);  // 10.0.0.1 was checked; 10.0.0.2 .. 4 are new
-    waitFor([&] { return probes.StepsOf(Ip("10.0.0.4")).size() >= 1; });
-    waitFor([&] {
-        for (const char* a : {"10.0.0.2", "10.0.0.3", "10.0.0.4"}) {
-            if (probes.PartsOf(Ip(a)).second.empty()) return false;
-        }
-        return true;
-    });
-    EXPECT_LT(probes.Queries().size(), 8u) << "every lookup done before the last query left";
-    EXPECT_GE(engine.ActiveChecks(), 1u);
-    WaitForChecks();
-    EXPECT_EQ(probes.Queries().size(), 8u);
-    for (const char* a : {"10.0.0.2", "10.0.0.3", "10.0.0.4"}) {
-        EXPECT_EQ(Row(a).texts[kColSnmp], "-") << a;
-        EXPECT_EQ(Row(a).itemIcon, icon::kNodeNew) << a;
-    }
-}
-
-// A stop reaches queries still waiting in the lines after their threads have moved on.
-TEST_F(IpCheckTest, AStopDropsTheQueuedQueriesOfChecksWhoseThreadsHaveEnded) {
-    engine.network.preciseHopCount = false;
-    engine.network.pingPauseMs = 300;
-    std::stop_source cycle;
-    IpCheckPool pool(engine, probes, 2);
-    pool.SetStopToken(cycle.get_token());
-    AddNewNodes(pool, 6);
-    for (int i = 0; i < 400 && pool.threadCount() > 0 && probes.StepsOf(Ip("10.0.0.6")).empty(); ++i) {
-        std::this_thread::sleep_for(5ms);
-    }
-    ASSERT_FALSE(probes.StepsOf(Ip("10.0.0.6")).empty()) << "every thread part has run";
-    const auto stopped = std::chrono::steady_clock::now();
-    cycle.request_stop();
-    WaitForChecks();
-    EXPECT_LT(std::chrono::steady_clock::now() - stopped, 700ms);
-    EXPECT_LT(probes.Queries().size(), 6u);
-    for (std::size_t i = 0; i < engine.nodes.size(); ++i) {
-        EXPECT_EQ(engine.nodes.row(i).texts[kColSnmp], "-") << i;
     }
 }
 

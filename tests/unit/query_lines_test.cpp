@@ -284,51 +284,5 @@ TEST_F(QueryLinesTest, DestroyedLinesJoinTheirSenderAtOnce) {
     }
 }
 
-// A posted query is told once, on the sender thread, how many of its steps left: all of them,
-// those before its stop, or none when the lines end first or it was stopped before it came.
-TEST_F(QueryLinesTest, APostedQueryIsToldOnceHowManyStepsLeft) {
-    struct Told {
-        std::mutex mutex;
-        std::map<int, std::vector<std::size_t>> counts;
-        std::map<int, std::thread::id> threads;
-        void Add(int id, std::size_t sent) {
-            std::lock_guard lock(mutex);
-            counts[id].push_back(sent);
-            threads[id] = std::this_thread::get_id();
-        }
-        std::vector<std::size_t> Of(int id) {
-            std::lock_guard lock(mutex);
-            return counts[id];
-        }
-    } told;
-    auto post = [&](QueryLines& lines, Query& query, int id, Clock::duration pause, std::stop_token stop = {}) {
-        lines.Post(query.steps, pause, stop, [&told, id](std::size_t sent) { told.Add(id, sent); });
-    };
-    std::stop_source stop;
-    Query whole(1, {0, 1}, log), stopped(2, {0, 1}, log), late(3, {1}, log), left(4, {0, 1}, log);
-    {
-        QueryLines lines({&nbt, &snmp});
-        post(lines, whole, 1, 1ms);
-        ASSERT_TRUE(WaitUntil([&] { return told.Of(1).size() == 1; }));
-        EXPECT_EQ(told.Of(1), std::vector<std::size_t>{2});
-        EXPECT_NE(told.threads[1], std::this_thread::get_id()) << "told by the sender";
-
-        // Its first step out, its stop before the second (a minute behind): one left.
-        post(lines, stopped, 2, 60s, stop.get_token());
-        ASSERT_TRUE(WaitUntil([&] { return log.All().size() == 3; }));
-        stop.request_stop();
-        // Stopped before it is handed over: told at once, on this thread.
-        post(lines, late, 3, 1ms, stop.get_token());
-        EXPECT_EQ(told.Of(3), std::vector<std::size_t>{0});
-        EXPECT_EQ(told.threads[3], std::this_thread::get_id());
-        // Waiting behind the minute's pause when the lines go.
-        post(lines, left, 4, 60s);
-        ASSERT_TRUE(WaitUntil([&] { return lines.queued() >= 1; }));
-    }
-    EXPECT_EQ(told.Of(2), std::vector<std::size_t>{1});
-    EXPECT_EQ(told.Of(4), std::vector<std::size_t>{0});
-    EXPECT_EQ(log.All().size(), 3u);
-}
-
 }  // namespace
 }  // namespace vtx
