@@ -5,13 +5,13 @@
 // code 0 may answer that request and tells nothing about the system.
 //
 // Kept per cycle under "VTXdata": the cycle marks an address before it sends, the echo receiver
-// looks it up when a reply comes. A range's marks take one byte per address, and only once a
+// looks it up when a reply comes. A range's marks take one bit per address, and only once a
 // later pass reaches the range.
 
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
-#include "engine/cycle_slots.h"
 #include "engine/node_model.h"
 
 namespace vtx {
@@ -28,7 +28,13 @@ public:
     bool Contains(Ipv4 address) const;
 
 private:
-    CycleSlots<std::uint8_t> asked_;  // 1 once asked with code 0
+    struct RangeMarks {
+        Ipv4 first = 0;
+        std::uint32_t total = 0;
+        std::vector<bool> asked;  // empty until the first mark
+    };
+    std::vector<RangeMarks> ranges_;
+    std::unordered_set<Ipv4> listed_;
 };
 
 // What one echo reply says about the system that sent it.

@@ -15,6 +15,10 @@ namespace vtx {
 template <typename T>
 class CycleSlots {
 public:
+    // A range of more than `largestRange` addresses gets no values: its array would outweigh
+    // what the values are worth.
+    explicit CycleSlots(std::uint32_t largestRange) : largestRange_(largestRange) {}
+
     // A new cycle over these ranges: no values yet.
     void Reset(const std::vector<ScanRange>& ranges) {
         ranges_.clear();
@@ -27,11 +31,12 @@ public:
     T& Listed(Ipv4 address) { return listed_[address]; }
 
     // The value of the address `offset` places into range `range` (an index of the ranges given
-    // to Reset); null when the pair names no address of those ranges.
+    // to Reset); null when the pair names no address of those ranges, or the range is too large
+    // to have values.
     T* InRange(std::size_t range, std::uint32_t offset) {
         if (range >= ranges_.size()) return nullptr;
         RangeValues& values = ranges_[range];
-        if (offset >= values.total) return nullptr;
+        if (offset >= values.total || values.total > largestRange_) return nullptr;
         if (values.values.empty()) values.values.resize(values.total);
         return &values.values[offset];
     }
@@ -54,6 +59,7 @@ private:
         std::uint32_t total = 0;
         std::vector<T> values;  // empty until the first value
     };
+    std::uint32_t largestRange_;
     std::vector<RangeValues> ranges_;
     std::unordered_map<Ipv4, T> listed_;
 };

@@ -6,8 +6,13 @@
 // note when the reply comes. An address asked in several passes keeps its first send (the
 // code-30 pass) and its latest one: a reply that echoes code 30 answers the first, any other is
 // taken to answer the latest.
+//
+// A scan range keeps its sends in one array, 16 bytes an address (1 MB for a /16). A range of
+// more than 2^20 addresses (a /12) keeps none: its new nodes get their first round-trip time
+// in the next cycle, when the refresh phase asks them as listed nodes.
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -19,6 +24,7 @@ namespace vtx {
 class EchoSendTimes {
 public:
     using Clock = std::chrono::steady_clock;
+    static constexpr std::uint32_t kLargestTimedRange = 1u << 20;
 
     void Reset(const std::vector<ScanRange>& ranges) { sends_.Reset(ranges); }
     // A send to a listed node (refresh phase).
@@ -36,7 +42,7 @@ private:
         Clock::time_point first{}, latest{};  // the epoch: not sent
     };
     static void Note(Sends& sends, Clock::time_point sentAt);
-    CycleSlots<Sends> sends_;
+    CycleSlots<Sends> sends_{kLargestTimedRange};
 };
 
 }  // namespace vtx

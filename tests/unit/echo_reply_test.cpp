@@ -122,6 +122,13 @@ TEST_F(EchoReplyTest, RoundTripRunsFromTheSendTheReplyAnswers) {
     sends.NoteInRange(2, 0, t0);    // no such range: ignored
     sends.NoteInRange(1, 256, t0);  // past the range's end: ignored
     EXPECT_EQ(sends.RoundTrip(Ip("10.1.1.128"), false, t0 + 1s), std::nullopt);
+
+    // A range too large to keep its sends (a /8) gives its new nodes no time; listed ones have.
+    sends.Reset({{Ip("10.0.0.0"), 1u << 24, {}}});
+    sends.NoteInRange(0, 5, t0);
+    sends.NoteListed(Ip("10.0.0.9"), t0);
+    EXPECT_EQ(sends.RoundTrip(Ip("10.0.0.5"), false, t0 + 1ms), std::nullopt);
+    EXPECT_EQ(sends.RoundTrip(Ip("10.0.0.9"), false, t0 + 1ms), 1ms);
 }
 
 // Datagrams as the echo receiver's raw socket sees them.
