@@ -14,9 +14,9 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
-#include "engine/cycle_slots.h"
 #include "engine/node_model.h"
 
 namespace vtx {
@@ -26,7 +26,8 @@ public:
     using Clock = std::chrono::steady_clock;
     static constexpr std::uint32_t kLargestTimedRange = 1u << 20;
 
-    void Reset(const std::vector<ScanRange>& ranges) { sends_.Reset(ranges); }
+    // A new cycle over these ranges: nothing sent yet.
+    void Reset(const std::vector<ScanRange>& ranges);
     // A send to a listed node (refresh phase).
     void NoteListed(Ipv4 address, Clock::time_point sentAt);
     // A send to the address `offset` places into range `range` (discovery phase).
@@ -41,8 +42,14 @@ private:
     struct Sends {
         Clock::time_point first{}, latest{};  // the epoch: not sent
     };
+    struct RangeSends {
+        Ipv4 first = 0;
+        std::uint32_t total = 0;
+        std::vector<Sends> sends;  // one per address, made at the range's first send
+    };
     static void Note(Sends& sends, Clock::time_point sentAt);
-    CycleSlots<Sends> sends_{kLargestTimedRange};
+    std::vector<RangeSends> ranges_;
+    std::unordered_map<Ipv4, Sends> listed_;
 };
 
 }  // namespace vtx

@@ -129,6 +129,11 @@ TEST_F(EchoReplyTest, RoundTripRunsFromTheSendTheReplyAnswers) {
     sends.NoteListed(Ip("10.0.0.9"), t0);
     EXPECT_EQ(sends.RoundTrip(Ip("10.0.0.5"), false, t0 + 1ms), std::nullopt);
     EXPECT_EQ(sends.RoundTrip(Ip("10.0.0.9"), false, t0 + 1ms), 1ms);
+
+    // Closing the profile forgets what was seen of its nodes: the next profile starts bare.
+    engine.ClearTables();
+    EXPECT_TRUE(engine.lastSeen.empty());
+    EXPECT_TRUE(engine.lastRoundTrip.empty());
 }
 
 // Datagrams as the echo receiver's raw socket sees them.
