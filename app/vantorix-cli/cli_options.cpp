@@ -63,6 +63,7 @@ void DescribeSweep(CLI::App& command, ScanOptions& o) {
         [&o](const std::string& text) { o.speedTemplate = text; });
     AddWholeNumber(command, "--cycles", o.cycles, 1, 100000, "N", "cycles to run (default 1)");
     AddWholeNumber(command, "--interval", o.intervalSeconds, 0, 86400, "SECONDS", "pause between cycles (default 0)");
+    AddSnmpVersion(command, o.snmp);
 }
 
 void DescribeOutputs(CLI::App& command, ScanOptions& o) {

@@ -8,6 +8,7 @@
 
 #include "cli_metrics.h"
 #include "common/address.h"
+#include "snmp_access_options.h"
 
 namespace vtx::cli {
 
@@ -39,6 +40,7 @@ struct ScanOptions {
     std::string reportOut;   // --report-out: the pages copied there too
     int reportTickMs = 1000;  // the report clock's second (shorter only in tests)
     MetricsOptions metrics;
+    SnmpAccessOptions snmp;  // --snmp-version of the presence checks
 };
 
 // The options, or the reason they are wrong.

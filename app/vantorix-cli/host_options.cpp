@@ -28,9 +28,13 @@ constexpr char kTraceDescription[] =
 constexpr char kSnmpDescription[] =
     "The SNMP details of a host, as the SNMP window shows them.\n"
     "\n"
-    "The communities are tried in order until the agent answers SNMPv1; then the system group, interfaces, "
-    "networks, routes, IP/ICMP/TCP/UDP statistics and connections, and the Host Resources and LAN Manager "
-    "sections are read. A table walk stops after 10000 rows. Exit status 1 when no community was answered.";
+    "The communities are tried in order until the agent answers (SNMPv1, or --snmp-version 2c; SNMPv3 "
+    "tries its --user once); then the system group, interfaces, networks, routes, IP/ICMP/TCP/UDP "
+    "statistics and connections, and the Host Resources and LAN Manager sections are read, through "
+    "SNMPv2c and v3 with GETBULK. A table walk stops after 10000 rows. Exit status 1 when no connection "
+    "was made; the status line then says why (through 2c and 3: no answer, communities refused, unknown "
+    "user, wrong authentication or privacy passphrase, security level not allowed). SNMPv3 passphrases "
+    "are read from files, never from the command line.";
 
 constexpr char kHostArgument[] = "an address or a host name";
 
@@ -74,6 +78,7 @@ void DescribeSnmp(CLI::App& command, SnmpOptions& o) {
                   "text: the tree indented by tabs, then the status line; json: {address, outcome, community, "
                   "elapsed_ms, requests, tree: [{text, icon, children}]}");
     command.add_flag("--verbose", o.verbose, "the session's progress on standard error");
+    AddSnmpSecurity(command, o.snmpAccess);
 }
 
 }  // namespace vtx::cli

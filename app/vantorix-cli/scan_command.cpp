@@ -103,6 +103,10 @@ int LoadProfile(MonitorSession& session, const ScanOptions& o) {
         session.CreateNew(o.profile, *ApplySpeedTemplate(o.speedTemplate, NetworkSettings{}));
     }
     AddRanges(session, o);
+    if (o.snmp.versionGiven) {
+        std::lock_guard lock(session.engine().vtxData);
+        session.engine().snmp.access.version = o.snmp.access.version;
+    }
     if (session.engine().ranges.empty()) {
         std::fprintf(stderr, "vantorix-cli: the profile has no scan range; add one with --range\n");
         return kExitBadArguments;

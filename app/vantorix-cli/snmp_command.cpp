@@ -52,6 +52,32 @@ const char* OutcomeText(SnmpOutcome outcome) {
 
 }  // namespace
 
+const char* FailureName(SnmpFailure failure) {
+    switch (failure) {
+        case SnmpFailure::None:
+            return "none";
+        case SnmpFailure::NoAnswer:
+            return "no-answer";
+        case SnmpFailure::WrongCommunity:
+            return "wrong-community";
+        case SnmpFailure::UnknownUser:
+            return "unknown-user";
+        case SnmpFailure::WrongAuthentication:
+            return "wrong-authentication";
+        case SnmpFailure::WrongPrivacy:
+            return "wrong-privacy";
+        case SnmpFailure::UnsupportedLevel:
+            return "unsupported-security-level";
+        case SnmpFailure::UnsupportedProtocol:
+            return "unsupported-protocol";
+        case SnmpFailure::NotPermitted:
+            return "not-permitted";
+        case SnmpFailure::ErrorStatus:
+            return "error-status";
+    }
+    return "?";
+}
+
 int RunSnmpCommand(const SnmpOptions& o) {
     const std::string& target = o.target;
     const bool json = o.json, verbose = o.verbose;
@@ -60,6 +86,12 @@ int RunSnmpCommand(const SnmpOptions& o) {
     settings.communities = o.communities;
     settings.timeoutMs = static_cast<std::uint32_t>(o.timeoutMs);
     settings.retries = o.retries;
+    auto access = ResolveSnmpAccess(o.snmpAccess);
+    if (!access) {
+        std::fprintf(stderr, "vantorix-cli: %s\n", PrintableText(access.error().message).c_str());
+        return kExitBadArguments;
+    }
+    settings.access = std::move(access.value());
     const auto address = ForwardLookup(target);
     if (!address) {
         std::fprintf(stderr, "vantorix-cli: %s is not a valid host\n",
@@ -73,16 +105,17 @@ int RunSnmpCommand(const SnmpOptions& o) {
     const std::stop_token stop = InterruptToken();
     SnmpTree tree;
     StatusPrinter status(verbose);
-    NetSnmpConnector connector(static_cast<std::uint16_t>(port));
+    NetSnmpConnector connector(static_cast<std::uint16_t>(port), settings.access);
     const SnmpRun run = RunSnmpSession(settings, connector, tree, status, stop);
     if (json) {
         std::printf(
             "{\"address\":%s,\"outcome\":\"%s\",\"community\":%s,\"elapsed_ms\":%u,\"requests\":%"
             "zu,"
-            "\"tree\":%s}\n",
+            "\"tree\":%s,\"version\":\"%s\",\"failure\":%s}\n",
             JsonString(settings.address).c_str(), OutcomeText(run.outcome),
             run.acceptedCommunity.empty() ? "null" : JsonString(run.acceptedCommunity).c_str(),
-            run.elapsedMs, run.requests, tree.Json().c_str());
+            run.elapsedMs, run.requests, tree.Json().c_str(), SnmpVersionName(settings.access.version),
+            run.failure == SnmpFailure::None ? "null" : JsonString(FailureName(run.failure)).c_str());
     } else {
         std::string text = tree.TabbedText();
         for (std::size_t at = text.find("\r\n"); at != std::string::npos;

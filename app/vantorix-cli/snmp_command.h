@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "snmp/snmp_agent.h"
+#include "snmp_access_options.h"
+
 namespace vtx::cli {
 
 struct SnmpOptions {
@@ -14,8 +17,12 @@ struct SnmpOptions {
     int port = 161;
     bool json = false;
     bool verbose = false;  // the session's progress on standard error
+    SnmpAccessOptions snmpAccess;
 };
 
 int RunSnmpCommand(const SnmpOptions& options);
+
+// The name of a connection failure in the JSON output: "no-answer", "wrong-community", ...
+const char* FailureName(SnmpFailure failure);
 
 }  // namespace vtx::cli

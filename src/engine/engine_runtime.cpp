@@ -30,8 +30,9 @@ void NetworkProbes::SendNbtQuery(Ipv4 address) {
     SendNbstatQuery(nbtSocket_, address, nbtPeer_);
 }
 
-void NetworkProbes::SendSnmpQuery(Ipv4 address, const std::vector<std::string>& communities) {
-    SendSnmpProbe(snmpSocket_, address, communities, snmpPeer_);
+void NetworkProbes::SendSnmpQuery(Ipv4 address, const std::vector<std::string>& communities,
+                                  SnmpVersion version) {
+    SendSnmpProbe(snmpSocket_, address, communities, snmpPeer_, version);
 }
 
 int NetworkProbes::PreciseHopCount(Ipv4 address, int estimate, std::stop_token stop) {

@@ -41,7 +41,8 @@ public:
     NetworkProbes(ScanEngine& engine, const Socket& nbtSocket, const Socket& snmpSocket,
                   std::uint16_t nbtPeer, std::uint16_t snmpPeer, NameResolver resolver);
     void SendNbtQuery(Ipv4 address) override;
-    void SendSnmpQuery(Ipv4 address, const std::vector<std::string>& communities) override;
+    void SendSnmpQuery(Ipv4 address, const std::vector<std::string>& communities,
+                       SnmpVersion version) override;
     int PreciseHopCount(Ipv4 address, int estimate, std::stop_token stop) override;
     std::optional<std::uint8_t> FirstPassReplyCode(Ipv4 address, std::uint32_t timeoutMs,
                                                    std::stop_token stop) override;

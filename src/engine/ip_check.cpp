@@ -30,6 +30,7 @@ public:
         address_ = row_.record.ip;
         settings_ = ClampNetworkSettings(engine_.network);
         communities_ = engine_.snmp.communities;
+        snmpVersion_ = engine_.snmp.access.version;
     }
 
     void Run() {
@@ -94,7 +95,7 @@ private:
     // at least the pause after the query before it there.
     void SendQueries() {
         auto nbt = [this] { probes_.SendNbtQuery(address_); };
-        auto snmp = [this] { probes_.SendSnmpQuery(address_, communities_); };
+        auto snmp = [this] { probes_.SendSnmpQuery(address_, communities_, snmpVersion_); };
         const QueryLines::Step steps[] = {{kNbtLine, nbt}, {kSnmpLine, snmp}};
         const std::size_t sent =
             lines_.Send(steps, std::chrono::milliseconds(settings_.pingPauseMs), stop_);
@@ -174,6 +175,7 @@ private:
     std::string dotted_;
     NetworkSettings settings_;
     std::vector<std::string> communities_;
+    SnmpVersion snmpVersion_ = SnmpVersion::V1;
 };
 
 }  // namespace

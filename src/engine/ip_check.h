@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/snmp_access.h"
 #include "engine/echo_reply.h"
 #include "engine/query_lines.h"
 #include "engine/scan_engine.h"
@@ -43,8 +44,9 @@ class IpCheckProbes {
 public:
     virtual ~IpCheckProbes() = default;
     virtual void SendNbtQuery(Ipv4 address) = 0;   // caller holds nbtMutex
-    virtual void SendSnmpQuery(Ipv4 address,
-                               const std::vector<std::string>& communities) = 0;  // snmpMutex held
+    // The presence request in the profile's SNMP version; snmpMutex held.
+    virtual void SendSnmpQuery(Ipv4 address, const std::vector<std::string>& communities,
+                               SnmpVersion version) = 0;
     virtual int PreciseHopCount(Ipv4 address, int estimate, std::stop_token stop) = 0;
     // The code of the reply to one echo request with code 30, or nothing without a reply.
     virtual std::optional<std::uint8_t> FirstPassReplyCode(Ipv4 address, std::uint32_t timeoutMs,

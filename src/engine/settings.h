@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/snmp_messages.h"
+
 namespace vtx {
 
 struct NetworkSettings {
@@ -64,11 +66,13 @@ struct TrapSettings {
 
 // SNMP settings: the time-out and retries stay as typed and are read as numbers on use.
 struct SnmpSettings {
-    static constexpr std::size_t kMaxCommunity = 31;
+    static constexpr std::size_t kMaxCommunity = kMaxSnmpCommunity;
 
     std::string timeoutText = "1000";
     std::string retriesText = "2";
     std::vector<std::string> communities;
+    // The version and SNMPv3 security: kept beside the profile, not in it.
+    SnmpAccess access;
 
     // The defaults of a new profile: "1000", "2" and the one default community. The default
     // community is a setting of the installation (see DefaultCommunity), not a constant here.

@@ -1,31 +1,23 @@
 #pragma once
-// The SNMP presence probe: one SNMPv1 GetRequest for sysDescr.0 per community, to UDP port 161.
-// The answer is not decoded; that an agent answers is what the node list records.
+// The SNMP presence probe: a GetRequest for sysDescr.0 per community (SNMPv1 or v2c), or one
+// SNMPv3 engine discovery, to UDP port 161. The answer is not decoded; that an agent answers is
+// what the node list records.
 
 #include <cstdint>
-#include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "common/address.h"
+#include "common/snmp_messages.h"
 #include "common/socket.h"
 
 namespace vtx {
 
 inline constexpr std::uint16_t kSnmpPort = 161;
 
-// n + 34 bytes for a community of n bytes (cut to 31).
-std::vector<std::uint8_t> BuildSnmpPresenceRequest(std::string_view community);
-
-// One request per community, in list order, without pause. The caller holds snmpMutex; send
-// failures are ignored.
+// SNMPv1 and v2c: one request per community, in list order, without pause; SNMPv3: one engine
+// discovery, whatever the communities. The caller holds snmpMutex; send failures are ignored.
 void SendSnmpProbe(const Socket& socket, Ipv4 address, const std::vector<std::string>& communities,
-                   std::uint16_t port = kSnmpPort);
-
-// True when the datagram has the shape of an SNMP response: a message sequence holding an
-// integer version, an octet-string community and a GetResponse PDU. Error status and request id
-// are not looked at: an agent that refuses the community still answers SNMP.
-bool IsSnmpResponse(std::span<const std::uint8_t> datagram);
+                   std::uint16_t port = kSnmpPort, SnmpVersion version = SnmpVersion::V1);
 
 }  // namespace vtx

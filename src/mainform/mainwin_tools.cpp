@@ -53,6 +53,7 @@ void TMainWin::BuildHostTools() {
         settings.communities = profile.communities;
         settings.timeoutMs = static_cast<std::uint32_t>(std::max(0, profile.TimeoutMs()));
         settings.retries = std::max(0, profile.Retries());
+        settings.access = profile.access;
         return settings;
     };
     snmp.playSound = [this](const QString& file) { PlaySound(file); };

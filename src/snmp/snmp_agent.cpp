@@ -64,4 +64,9 @@ bool SnmpValue::HasNumber() const {
            type == Type::Counter || type == Type::Gauge;
 }
 
+bool SnmpValue::IsException() const {
+    return type == Type::NoSuchObject || type == Type::NoSuchInstance ||
+           type == Type::EndOfMibView;
+}
+
 }  // namespace vtx

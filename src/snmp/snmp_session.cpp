@@ -1,6 +1,7 @@
 #include "snmp/snmp_session.h"
 
 #include "common/ticks.h"
+#include "snmp/bulk_agent.h"
 #include "snmp/snmp_context.h"
 #include "snmp/snmp_texts.h"
 
@@ -49,6 +50,34 @@ void ReadChain(SnmpContext& ctx) {
 
 }  // namespace
 
+std::string ConnectionFailedText(SnmpVersion version, SnmpFailure failure) {
+    std::string text = "Connessione SNMP non riuscita";
+    if (version == SnmpVersion::V1)
+        return text;
+    switch (failure) {
+        case SnmpFailure::None:
+        case SnmpFailure::NoAnswer:
+            return text + ": nessuna risposta entro il timeout";
+        case SnmpFailure::WrongCommunity:
+            return text + ": l'agente non accetta le Community String";
+        case SnmpFailure::UnknownUser:
+            return text + ": utente SNMPv3 sconosciuto all'agente";
+        case SnmpFailure::WrongAuthentication:
+            return text + ": passphrase o protocollo di autenticazione errati";
+        case SnmpFailure::WrongPrivacy:
+            return text + ": passphrase o protocollo di cifratura errati";
+        case SnmpFailure::UnsupportedLevel:
+            return text + ": livello di sicurezza non ammesso per l'utente";
+        case SnmpFailure::UnsupportedProtocol:
+            return text + ": protocollo non supportato";
+        case SnmpFailure::NotPermitted:
+            return text + ": accesso negato dall'agente";
+        case SnmpFailure::ErrorStatus:
+            return text + ": l'agente risponde con un errore";
+    }
+    return text;
+}
+
 std::string CompletedText(std::uint32_t elapsedMs) {
     char text[80];
     std::snprintf(text, sizeof text, "SNMP Scan Completato in %d.%03d secondi.",
@@ -72,22 +101,37 @@ SnmpRun RunSnmpSession(const SnmpSessionSettings& settings, SnmpConnector& conne
     setup.system = setup.Add(kTreeTop, "Dettagli Sistema", 5);
     setup.interfaces = setup.Add(kTreeTop, "Interfacce di Rete", 6);
 
+    const SnmpVersion version = settings.access.version;
+    // SNMPv3 has no communities: its user is tried once.
+    const std::vector<std::string> tries =
+        version == SnmpVersion::V3 ? std::vector<std::string>{""} : settings.communities;
     std::optional<std::string> description;
-    for (const std::string& community : settings.communities) {
+    for (const std::string& community : tries) {
         if (stop.stop_requested())
             break;
         setup.Dot();
         agent =
             connector.Open(settings.address, community, settings.timeoutMs, settings.retries, stop);
-        if (!agent)
+        if (!agent) {
+            run.failure = connector.LastOpenFailure();
             continue;
+        }
         ++run.requests;
         if (const auto answer = agent->Get(kSysDescr)) {
             run.acceptedCommunity = community;
+            run.failure = SnmpFailure::None;
             description = answer->value.type == SnmpValue::Type::OctetString
                               ? ShownOctets(answer->value.octets)
                               : std::string();
             break;
+        }
+        run.failure = agent->LastFailure();
+        // The engine answered its discovery and the digest was not refused (that would have
+        // come back as a report): an encrypted request left unanswered is one the agent could
+        // not decrypt.
+        if (version == SnmpVersion::V3 && run.failure == SnmpFailure::NoAnswer &&
+            settings.access.level == SnmpSecurityLevel::AuthPriv) {
+            run.failure = SnmpFailure::WrongPrivacy;
         }
         agent.reset();
     }
@@ -96,12 +140,25 @@ SnmpRun RunSnmpSession(const SnmpSessionSettings& settings, SnmpConnector& conne
         return run;
     }
     if (!description) {
+        if (version == SnmpVersion::V2c && !settings.communities.empty() &&
+            run.failure == SnmpFailure::NoAnswer &&
+            connector.AnswersSnmp(settings.address, settings.timeoutMs, stop)) {
+            ++run.requests;
+            run.failure = SnmpFailure::WrongCommunity;
+        }
+        if (run.failure == SnmpFailure::None)
+            run.failure = SnmpFailure::NoAnswer;
         observer.AgentAnswered(false);
-        setup.SetStatus("Connessione SNMP non riuscita", kIconFailed);
+        setup.SetStatus(ConnectionFailedText(version, run.failure), kIconFailed);
         run.outcome = SnmpOutcome::Failed;
         return run;
     }
-    SnmpContext ctx(*agent, tree, observer, stop);
+    // Through SNMPv2c and v3 the sections read through GETBULK runs.
+    std::optional<BulkReadingAgent> bulk;
+    if (version != SnmpVersion::V1)
+        bulk.emplace(*agent, settings.access.bulkSize);
+    SnmpAgent& reader = bulk ? static_cast<SnmpAgent&>(*bulk) : *agent;
+    SnmpContext ctx(reader, tree, observer, stop);
     ctx.system = setup.system;
     ctx.interfaces = setup.interfaces;
     ctx.Add(ctx.system, "Descrizione:      " + *description, 0);
@@ -109,9 +166,13 @@ SnmpRun RunSnmpSession(const SnmpSessionSettings& settings, SnmpConnector& conne
     observer.AgentAnswered(true);
     const std::uint32_t started = TickCountMs();
     ctx.SetStatus("Lettura MIB di Sistema", 5);
-    ctx.Add(ctx.system, "Community String: " + ShownOctets(run.acceptedCommunity), 21);
+    if (version == SnmpVersion::V3)
+        ctx.Add(ctx.system, "Utente SNMPv3:    " + ShownOctets(settings.access.user), 21);
+    else
+        ctx.Add(ctx.system, "Community String: " + ShownOctets(run.acceptedCommunity), 21);
     ReadChain(ctx);
-    run.requests += ctx.Requests();
+    run.requests += bulk ? bulk->Requests() : ctx.Requests();
+    bulk.reset();
     agent.reset();
     if (stop.stop_requested()) {
         run.outcome = SnmpOutcome::Stopped;

@@ -6,6 +6,7 @@
 // Every table walk takes only names strictly greater than the one it asked for and stops after
 // kMaxWalkRows rows, so an agent that answers in circles cannot hold the session.
 
+#include "common/snmp_access.h"
 #include "snmp/snmp_agent.h"
 #include "snmp/snmp_tree.h"
 
@@ -29,6 +30,9 @@ struct SnmpSessionSettings {
     std::vector<std::string> communities;  // in the order they are tried
     std::uint32_t timeoutMs = 1000;
     int retries = 2;
+    // The version (SNMPv3 tries its user once, not the communities) and the bulk size of the
+    // table walks through 2c and 3; the connector is made with the same.
+    SnmpAccess access;
 };
 
 enum class SnmpOutcome { Completed, Failed, Stopped };
@@ -46,8 +50,13 @@ struct SnmpRun {
     SnmpOutcome outcome = SnmpOutcome::Failed;
     std::string acceptedCommunity;  // empty when none was
     std::uint32_t elapsedMs = 0;    // reading time after the connection
-    std::size_t requests = 0;
+    std::size_t requests = 0;       // sent to the agent, the connection's tries included
+    SnmpFailure failure = SnmpFailure::None;  // why no connection was made
 };
+
+// The status line of a failed connection: "Connessione SNMP non riuscita", and through SNMPv2c
+// and v3 the reason after a colon.
+std::string ConnectionFailedText(SnmpVersion version, SnmpFailure failure);
 
 // "SNMP Scan Completato in 3.042 secondi."
 std::string CompletedText(std::uint32_t elapsedMs);

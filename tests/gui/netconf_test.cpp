@@ -121,7 +121,7 @@ private slots:
 
     void snmpOkOnAnEmptyListLeavesTheDefaultCommunity() {
         TSNMPConf dialog;
-        dialog.Load(SnmpSettings{"abc", "2", {"public", "c2"}});
+        dialog.Load(SnmpSettings{"abc", "2", {"public", "c2"}, {}});
         dialog.list()->setCurrentRow(0);
         dialog.DeleteCommunity();
         dialog.list()->setCurrentRow(0);
@@ -138,7 +138,7 @@ private slots:
     // The in-place editor takes at most 31 bytes (a community travels in 32), counted in UTF-8.
     void snmpEditorTakesAtMost31Bytes() {
         TSNMPConf dialog;
-        dialog.Load(SnmpSettings{"1000", "2", {"public"}});
+        dialog.Load(SnmpSettings{"1000", "2", {"public"}, {}});
         dialog.show();
         dialog.list()->editItem(dialog.list()->item(0));
         auto* editor = dialog.list()->findChild<QLineEdit*>();

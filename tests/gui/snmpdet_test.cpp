@@ -83,7 +83,7 @@ private slots:
         std::shared_ptr<SlowConnector> shared(connector);
         TSNMPDetails::Hooks hooks;
         hooks.settings = [](const QString& address) {
-            return SnmpSessionSettings{address.toStdString(), {"public"}, 1000, 2};
+            return SnmpSessionSettings{address.toStdString(), {"public"}, 1000, 2, {}};
         };
         hooks.connector = [shared]() -> std::unique_ptr<SnmpConnector> {
             class Borrowed : public SnmpConnector {

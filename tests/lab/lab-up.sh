@@ -201,6 +201,19 @@ pass_persist .1.3.6.1.2.1.25.4.1 /usr/bin/python3 $here/lanmgr_agent.py .1.3.6.1
 pass_persist .1.3.6.1.2.1.25.3.2 /usr/bin/python3 $here/lanmgr_agent.py .1.3.6.1.2.1.25.3.2
 pass_persist .1.3.6.1.2.1.25.3.5 /usr/bin/python3 $here/lanmgr_agent.py .1.3.6.1.2.1.25.3.5
 SNMPD
+  if [ "$1" = vtx-snmp ]; then
+    # SNMPv2c and v3 through snmpd.conf's own directives: a v2c-only community, and two users
+    cat >> "$LAB_DIR/$1.conf" <<SNMPD
+com2sec v2only default $V2C_COMMUNITY
+group v2onlygroup v2c v2only
+view all included .1
+access v2onlygroup "" v2c noauth exact all none none
+createUser $V3_PRIV_USER SHA "$V3_PRIV_AUTH_PASS" AES "$V3_PRIV_PRIV_PASS"
+rouser $V3_PRIV_USER priv
+createUser $V3_AUTH_USER SHA-256 "$V3_AUTH_PASS"
+rouser $V3_AUTH_USER auth
+SNMPD
+  fi
   start "$1" /usr/sbin/snmpd -f -Lo -C -c "$LAB_DIR/$1.conf" -p "$LAB_DIR/run/$1.pid" \
     -M /dev/null -m "" --persistentDir="$LAB_DIR/run/$1" -I -hr_device,hr_print
 done
@@ -324,6 +337,18 @@ done
 if ns "$MON" ping -c1 -W1 "$LATE_IP" >/dev/null 2>&1; then fail "$LATE_IP answers but should be down"; fi
 wait_for "TTL 128 from the responder" sh -c "ip netns exec $MON ping -c1 -W1 $WIN_IP | grep -q 'ttl=128'"
 wait_for "snmpd ($COMMUNITY)" ns "$MON" snmpget -v1 -c "$COMMUNITY" -t 1 -r 0 "$SNMP_IP" 1.3.6.1.2.1.1.1.0
+wait_for "snmpd ($V2C_COMMUNITY, v2c)" ns "$MON" snmpget -v2c -c "$V2C_COMMUNITY" -t 1 -r 0 "$SNMP_IP" 1.3.6.1.2.1.1.1.0
+if ns "$MON" snmpget -v1 -c "$V2C_COMMUNITY" -t 1 -r 0 "$SNMP_IP" 1.3.6.1.2.1.1.1.0 >/dev/null 2>&1; then
+  fail "the v2c-only community $V2C_COMMUNITY is answered through SNMPv1"
+fi
+wait_for "snmpd ($V3_PRIV_USER, authPriv)" ns "$MON" snmpget -v3 -l authPriv -u "$V3_PRIV_USER" -a SHA -A "$V3_PRIV_AUTH_PASS" \
+  -x AES -X "$V3_PRIV_PRIV_PASS" -t 1 -r 0 "$SNMP_IP" 1.3.6.1.2.1.1.1.0
+wait_for "snmpd ($V3_AUTH_USER, authNoPriv)" ns "$MON" snmpget -v3 -l authNoPriv -u "$V3_AUTH_USER" -a SHA-256 -A "$V3_AUTH_PASS" \
+  -t 1 -r 0 "$SNMP_IP" 1.3.6.1.2.1.1.1.0
+if ns "$MON" snmpget -v3 -l authPriv -u "$V3_AUTH_USER" -a SHA-256 -A "$V3_AUTH_PASS" -x AES -X "$V3_AUTH_PASS" \
+    -t 1 -r 0 "$SNMP_IP" 1.3.6.1.2.1.1.1.0 >/dev/null 2>&1; then
+  fail "$V3_AUTH_USER is answered through authPriv"
+fi
 wait_for "snmpd ($OTHER_COMMUNITY)" ns "$MON" snmpget -v1 -c "$OTHER_COMMUNITY" -t 1 -r 0 "$SNMP2_IP" 1.3.6.1.2.1.1.1.0
 wait_for "the stock snmpd ($STOCK_COMMUNITY)" ns "$MON" snmpget -v1 -c "$STOCK_COMMUNITY" -t 1 -r 0 "$HOP1_IP" 1.3.6.1.2.1.1.1.0
 if ns "$MON" snmpget -v1 -c "$STOCK_COMMUNITY" -t 1 -r 0 -On "$HOP1_IP" .1.3.6.1.4.1.77.1.2.24.0 2>/dev/null | grep -q INTEGER; then

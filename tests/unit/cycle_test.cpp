@@ -79,7 +79,7 @@ private:
 class QuickProbes : public IpCheckProbes {
 public:
     void SendNbtQuery(Ipv4) override {}
-    void SendSnmpQuery(Ipv4, const std::vector<std::string>&) override {}
+    void SendSnmpQuery(Ipv4, const std::vector<std::string>&, SnmpVersion) override {}
     int PreciseHopCount(Ipv4, int estimate, std::stop_token) override { return estimate; }
     std::optional<std::uint8_t> FirstPassReplyCode(Ipv4 address, std::uint32_t,
                                                    std::stop_token) override {

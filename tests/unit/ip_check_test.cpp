@@ -23,7 +23,7 @@ using test::Ip;
 class FakeProbes : public IpCheckProbes {
 public:
     void SendNbtQuery(Ipv4 a) override { Record("nbt", a); }
-    void SendSnmpQuery(Ipv4 a, const std::vector<std::string>& communities) override {
+    void SendSnmpQuery(Ipv4 a, const std::vector<std::string>& communities, SnmpVersion) override {
         Record("snmp", a);
         std::lock_guard lock(mutex_);
         lastCommunities = communities;

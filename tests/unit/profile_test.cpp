@@ -43,7 +43,7 @@ ProfileData Sample() {
     b.snmpAnswered = 1;
     b.trapOn = 1;
     p.nodes = {a, b};
-    p.snmp = SnmpSettings{"1500", "3", {"public", "c2"}};
+    p.snmp = SnmpSettings{"1500", "3", {"public", "c2"}, {}};
     return p;
 }
 

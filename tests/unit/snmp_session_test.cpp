@@ -15,10 +15,10 @@ using test::Root;
 constexpr auto kCounter = SnmpValue::Type::Counter;
 
 SnmpRun RunAgainst(RecordedConnector& connector, SnmpTree& tree, RecordingObserver& observer,
-                   std::vector<std::string> communities = {"public"}) {
+                   std::vector<std::string> communities = {"public"}, SnmpAccess access = {}) {
     std::stop_source stop;
-    return RunSnmpSession({"10.0.0.1", std::move(communities), 1000, 2}, connector, tree, observer,
-                          stop.get_token());
+    return RunSnmpSession({"10.0.0.1", std::move(communities), 1000, 2, std::move(access)},
+                          connector, tree, observer, stop.get_token());
 }
 
 TEST(SnmpTexts, TimesSizesAndNames) {
@@ -275,7 +275,7 @@ TEST(SnmpSession, WalksEndOnAnswersThatDoNotMoveForward) {
         SnmpTree tree;
         RecordingObserver observer;
         std::stop_source stop;
-        const SnmpRun run = RunSnmpSession({"10.0.0.1", {"public"}, 1000, 2}, connector, tree,
+        const SnmpRun run = RunSnmpSession({"10.0.0.1", {"public"}, 1000, 2, {}}, connector, tree,
                                            observer, stop.get_token());
         EXPECT_EQ(run.outcome, SnmpOutcome::Completed);
         EXPECT_GT(connector.nexts, 0u) << backwards;

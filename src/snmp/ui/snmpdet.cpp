@@ -209,7 +209,8 @@ void TSNMPDetails::Start(const QString& address) {
     const SnmpSessionSettings settings =
         hooks_.settings ? hooks_.settings(address) : SnmpSessionSettings{};
     std::shared_ptr<SnmpConnector> connector =
-        hooks_.connector ? hooks_.connector() : std::make_unique<NetSnmpConnector>();
+        hooks_.connector ? hooks_.connector()
+                         : std::make_unique<NetSnmpConnector>(kSnmpAgentPort, settings.access);
     Mirror* mirror = mirror_.get();
     QPointer<TSNMPDetails> self(this);
     worker_ = std::jthread([self, mirror, settings, connector](std::stop_token stop) {
