@@ -1,6 +1,7 @@
 #pragma once
-// A recorded SNMPv1 agent for the browser's tests: GET answers what is stored under the name,
-// GETNEXT the first stored name after it, both only for the accepted communities.
+// A recorded agent for the browser's tests: GET answers what is stored under the name, GETNEXT
+// the first stored name after it, GETBULK the stored names after it (endOfMibView past the last),
+// all only for the accepted communities.
 
 #include "snmp/snmp_session.h"
 
@@ -18,6 +19,7 @@ public:
     std::map<Oid, SnmpValue, OidOrder> values;
     std::set<Oid, OidOrder> failingGets;  // a GET of these fails (the row's rest is skipped)
     std::size_t requests = 0;
+    std::size_t bulkRequests = 0;
 
     std::optional<SnmpBinding> Get(const Oid& name) override {
         ++requests;
@@ -34,6 +36,22 @@ public:
         if (found == values.end())
             return std::nullopt;
         return SnmpBinding{found->first, found->second};
+    }
+
+    std::optional<std::vector<SnmpBinding>> GetBulk(const Oid& name, int repetitions) override {
+        ++requests;
+        ++bulkRequests;
+        std::vector<SnmpBinding> run;
+        auto at = values.upper_bound(name);
+        for (int i = 0; i < repetitions; ++i, ++at) {
+            if (at == values.end()) {
+                run.push_back({run.empty() ? name : run.back().name,
+                               {SnmpValue::Type::EndOfMibView, 0, {}, {}}});
+                break;
+            }
+            run.push_back({at->first, at->second});
+        }
+        return run;
     }
 
     void Text(const std::string& oid, const std::string& text) {
@@ -58,6 +76,11 @@ public:
     RecordedAgent agent;
     std::set<std::string> accepted;
     std::vector<std::string> tried;
+    bool answersSnmp = false;  // whether an engine discovery is answered
+
+    bool AnswersSnmp(const std::string&, std::uint32_t, std::stop_token) override {
+        return answersSnmp;
+    }
 
     std::unique_ptr<SnmpAgent> Open(const std::string&, const std::string& community, std::uint32_t,
                                     int, std::stop_token) override {
@@ -70,6 +93,9 @@ public:
             }
             std::optional<SnmpBinding> GetNext(const Oid& n) override {
                 return ok_ ? a_.GetNext(n) : std::nullopt;
+            }
+            std::optional<std::vector<SnmpBinding>> GetBulk(const Oid& n, int r) override {
+                return ok_ ? a_.GetBulk(n, r) : std::nullopt;
             }
 
         private:

@@ -296,3 +296,58 @@ TEST(SnmpTree, TabbedExport) {
 
 }  // namespace
 }  // namespace vtx
+
+namespace vtx {
+namespace {
+
+TEST(SnmpSession, ThroughBulkRunsTheTreeIsTheSameWithFarFewerRequests) {
+    RecordedConnector v1 = SmallAgent();
+    v1.agent.failingGets.clear();
+    RecordedConnector v2 = SmallAgent();
+    v2.agent.failingGets.clear();
+    SnmpTree tree1, tree2;
+    RecordingObserver seen1, seen2;
+    const SnmpRun run1 = RunAgainst(v1, tree1, seen1);
+    SnmpAccess access;
+    access.version = SnmpVersion::V2c;
+    access.bulkSize = 10;
+    const SnmpRun run2 = RunAgainst(v2, tree2, seen2, {"public"}, access);
+    ASSERT_EQ(run1.outcome, SnmpOutcome::Completed);
+    ASSERT_EQ(run2.outcome, SnmpOutcome::Completed);
+    EXPECT_EQ(tree2.TabbedText(), tree1.TabbedText());
+    EXPECT_EQ(v1.agent.bulkRequests, 0u) << "SNMPv1 asks as it always did";
+    EXPECT_GT(v2.agent.bulkRequests, 0u);
+    EXPECT_EQ(run2.requests, v2.agent.requests) << "the count is what went to the agent";
+    // Most of this small agent's requests are GETs of objects it does not have, one request
+    // either way; the lab's agent shows the gain of a real MIB.
+    EXPECT_LT(run2.requests, run1.requests);
+}
+
+TEST(SnmpSession, ConnectionFailuresSayWhy) {
+    struct Case {
+        SnmpVersion version;
+        bool answersSnmp;
+        std::string status;
+    };
+    const Case cases[] = {
+        {SnmpVersion::V1, true, "Connessione SNMP non riuscita"},
+        {SnmpVersion::V2c, true,
+         "Connessione SNMP non riuscita: l'agente non accetta le Community String"},
+        {SnmpVersion::V2c, false, "Connessione SNMP non riuscita: nessuna risposta entro il timeout"},
+    };
+    for (const Case& c : cases) {
+        RecordedConnector connector = SmallAgent();
+        connector.answersSnmp = c.answersSnmp;
+        SnmpTree tree;
+        RecordingObserver observer;
+        SnmpAccess access;
+        access.version = c.version;
+        const SnmpRun run = RunAgainst(connector, tree, observer, {"wrong"}, access);
+        EXPECT_EQ(run.outcome, SnmpOutcome::Failed);
+        ASSERT_FALSE(observer.statuses.empty());
+        EXPECT_EQ(observer.statuses.back(), c.status);
+    }
+}
+
+}  // namespace
+}  // namespace vtx
