@@ -126,13 +126,6 @@ SnmpRun RunSnmpSession(const SnmpSessionSettings& settings, SnmpConnector& conne
             break;
         }
         run.failure = agent->LastFailure();
-        // The engine answered its discovery and the digest was not refused (that would have
-        // come back as a report): an encrypted request left unanswered is one the agent could
-        // not decrypt.
-        if (version == SnmpVersion::V3 && run.failure == SnmpFailure::NoAnswer &&
-            settings.access.level == SnmpSecurityLevel::AuthPriv) {
-            run.failure = SnmpFailure::WrongPrivacy;
-        }
         agent.reset();
     }
     if (stop.stop_requested()) {
@@ -140,11 +133,17 @@ SnmpRun RunSnmpSession(const SnmpSessionSettings& settings, SnmpConnector& conne
         return run;
     }
     if (!description) {
-        if (version == SnmpVersion::V2c && !settings.communities.empty() &&
-            run.failure == SnmpFailure::NoAnswer &&
-            connector.AnswersSnmp(settings.address, settings.timeoutMs, stop)) {
+        // Silence from an agent that answers an engine discovery: through 2c the communities
+        // were refused; through 3 with privacy the digest passed (a wrong one comes back as a
+        // report), so the agent could not decrypt the request.
+        const bool silenceTells =
+            (version == SnmpVersion::V2c && !settings.communities.empty()) ||
+            (version == SnmpVersion::V3 && settings.access.level == SnmpSecurityLevel::AuthPriv);
+        if (silenceTells && run.failure == SnmpFailure::NoAnswer) {
             ++run.requests;
-            run.failure = SnmpFailure::WrongCommunity;
+            if (connector.AnswersSnmp(settings.address, settings.timeoutMs, stop))
+                run.failure = version == SnmpVersion::V2c ? SnmpFailure::WrongCommunity
+                                                          : SnmpFailure::WrongPrivacy;
         }
         if (run.failure == SnmpFailure::None)
             run.failure = SnmpFailure::NoAnswer;

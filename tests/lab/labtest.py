@@ -84,14 +84,16 @@ class LabCase(unittest.TestCase):
 
     def cli(self, *args, env=None, timeout=180):
         """Runs vantorix-cli in the monitor namespace; returns the finished process."""
-        environment = dict(os.environ, VANTORIX_COMMUNITY=LAB["COMMUNITY"], **(env or {}))
+        environment = dict(os.environ, VANTORIX_COMMUNITY=LAB["COMMUNITY"])
+        environment.update(env or {})
         command = ["ip", "netns", "exec", LAB["MON"], CLI, *args]
         return subprocess.run(command, capture_output=True, text=True, env=environment,
                               timeout=timeout)
 
     def start_cli(self, *args, env=None):
         """Starts vantorix-cli in the monitor namespace, its output going to files."""
-        environment = dict(os.environ, VANTORIX_COMMUNITY=LAB["COMMUNITY"], **(env or {}))
+        environment = dict(os.environ, VANTORIX_COMMUNITY=LAB["COMMUNITY"])
+        environment.update(env or {})
         out = tempfile.NamedTemporaryFile(dir=self.home, prefix="out-", delete=False)
         err = tempfile.NamedTemporaryFile(dir=self.home, prefix="err-", delete=False)
         process = subprocess.Popen(["ip", "netns", "exec", LAB["MON"], CLI, *args],
