@@ -193,7 +193,8 @@ std::optional<FileError> CheckCanReplace(const std::filesystem::path& path) {
     return ReadOnlyRefusal(info, target);
 }
 
-Result<std::unique_ptr<AtomicFileWriter>, FileError> AtomicFileWriter::Open(const std::filesystem::path& path) {
+Result<std::unique_ptr<AtomicFileWriter>, FileError> AtomicFileWriter::Open(const std::filesystem::path& path,
+                                                                            bool privateFile) {
     const std::filesystem::path target = ResolveLinks(path);
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
@@ -206,7 +207,7 @@ Result<std::unique_ptr<AtomicFileWriter>, FileError> AtomicFileWriter::Open(cons
     if (fd < 0) return Failure(target, "cannot create a temporary file", errno);
     // The new file keeps what the old one had: its mode and, when we run as root, its owner.
     // mkstemp makes a private file; a new data file gets the mode open() would give it.
-    ::fchmod(fd, exists ? (old.st_mode & 07777) : NewFileMode());
+    ::fchmod(fd, privateFile ? 0600 : exists ? (old.st_mode & 07777) : NewFileMode());
     // A failed chown leaves root as the owner; the file is written all the same.
     if (exists && ::geteuid() == 0 && ::fchown(fd, old.st_uid, old.st_gid) != 0) errno = 0;
     return std::unique_ptr<AtomicFileWriter>(new AtomicFileWriter(target, std::move(temp), fd));
@@ -243,8 +244,8 @@ Result<bool, FileError> AtomicFileWriter::Commit() {
 }
 
 Result<bool, FileError> WriteFileAtomically(const std::filesystem::path& path,
-                                            std::span<const std::uint8_t> bytes) {
-    auto writer = AtomicFileWriter::Open(path);
+                                            std::span<const std::uint8_t> bytes, bool privateFile) {
+    auto writer = AtomicFileWriter::Open(path, privateFile);
     if (!writer) return writer.error();
     writer.value()->Write(bytes);
     return writer.value()->Commit();

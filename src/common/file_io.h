@@ -40,8 +40,10 @@ void RemoveStaleTemporaries(const std::filesystem::path& target);
 // file is removed when the writer goes. One thread at a time.
 class AtomicFileWriter {
 public:
-    // Refuses a read-only target and a folder where no file can be made.
-    static Result<std::unique_ptr<AtomicFileWriter>, FileError> Open(const std::filesystem::path& path);
+    // Refuses a read-only target and a folder where no file can be made. A private file (one
+    // that holds secrets) is readable and writable by its owner only, whatever it was before.
+    static Result<std::unique_ptr<AtomicFileWriter>, FileError> Open(const std::filesystem::path& path,
+                                                                     bool privateFile = false);
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -65,7 +67,8 @@ private:
 // over the target, so that a crash or a full disk never leaves a half-written file in place of
 // the old one. On failure the old file is untouched and the temporary file removed.
 Result<bool, FileError> WriteFileAtomically(const std::filesystem::path& path,
-                                            std::span<const std::uint8_t> bytes);
+                                            std::span<const std::uint8_t> bytes,
+                                            bool privateFile = false);
 
 // Copies a regular file into a new file (which must not exist yet) and flushes it to disk, so
 // that a full disk shows here and not later. On failure the new file is removed again.

@@ -47,6 +47,7 @@
 #include "profile/profile_store.h"
 #include "profile/ui/startup_dialog.h"
 #include "mainform/netconf.h"
+#include "snmp/ui/snmp_access_dialog.h"
 #include "snmp/ui/snmpcnf.h"
 #include "mainform/trapconf.h"
 #include "mainform/about.h"
@@ -89,6 +90,7 @@ TMainWin::TMainWin(std::unique_ptr<SoundPlayer> sounds, QWidget* parent)
     BuildLogWindow();
     netConf_ = new TNetConf(this);
     snmpConf_ = new TSNMPConf(this);
+    snmpAccess_ = new TSnmpAccessDialog(this);
     trapConf_ = new TTrapConf(this);
     addScanDialog_ = new TAddScanDlg(this);
     BuildHostTools();

@@ -40,6 +40,7 @@ struct ProfileLoadReport;
 class TStartupDialog;
 class TNetConf;
 class TSNMPConf;
+class TSnmpAccessDialog;
 class TTrapConf;
 class TTrapReport;
 class TAddScanDlg;
@@ -106,7 +107,10 @@ public:
     TNetConf& netConf() { return *netConf_; }
     // "Impostazioni &SNMP..." checks (181, 178); the toolbar's "SNMPSett" opens it at once.
     void SnmpSettingsClick(bool checked);
+    // The SNMP version and SNMPv3 security of the profile; "Annulla" keeps what was.
+    void SnmpAccessClick();
     TSNMPConf& snmpConf() { return *snmpConf_; }
+    TSnmpAccessDialog& snmpAccessDialog() { return *snmpAccess_; }
     // An address handed over by a second start: ignored during a refresh; otherwise the window
     // comes to the front with the address in the quick host scan field.
     void HandOver(quint32 address);
@@ -399,6 +403,7 @@ private:
     TStartupDialog* wizard_ = nullptr;
     TNetConf* netConf_ = nullptr;
     TSNMPConf* snmpConf_ = nullptr;
+    TSnmpAccessDialog* snmpAccess_ = nullptr;
     TTrapConf* trapConf_ = nullptr;
     TTrapReport* trapReport_ = nullptr;
     TAddScanDlg* addScanDialog_ = nullptr;

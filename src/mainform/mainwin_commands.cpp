@@ -49,6 +49,7 @@
 #include "profile/profile_store.h"
 #include "profile/ui/startup_dialog.h"
 #include "mainform/netconf.h"
+#include "snmp/ui/snmp_access_dialog.h"
 #include "snmp/ui/snmpcnf.h"
 #include "mainform/trapconf.h"
 #include "mainform/about.h"
@@ -110,9 +111,24 @@ void TMainWin::SnmpSettingsClick(bool checked) {
         snmpConf_->Load(engine.snmp);
     }
     snmpConf_->exec();
-    const SnmpSettings settings = snmpConf_->Result();
+    SnmpSettings settings = snmpConf_->Result();
     std::lock_guard lock(engine.vtxData);
-    engine.snmp = settings;
+    // The version and SNMPv3 security have a dialog of their own.
+    settings.access = std::move(engine.snmp.access);
+    engine.snmp = std::move(settings);
+}
+
+void TMainWin::SnmpAccessClick() {
+    ScanEngine& engine = session_->engine();
+    if (SettingsLocked()) return;
+    {
+        std::lock_guard lock(engine.vtxData);
+        snmpAccess_->Load(engine.snmp.access);
+    }
+    if (snmpAccess_->exec() != QDialog::Accepted) return;
+    const SnmpAccess access = snmpAccess_->Result();
+    std::lock_guard lock(engine.vtxData);
+    engine.snmp.access = access;
 }
 
 void TMainWin::SaveProfileClick() {

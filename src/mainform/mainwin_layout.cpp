@@ -116,6 +116,8 @@ void TMainWin::BuildMenus() {
     settings->addAction(commands_.netConf);
     settings->addAction(QIcon(":/icons/tool-snmp.png"), "Impostazioni &SNMP...", this,
                         [this] { SnmpSettingsClick(true); });
+    settings->addAction("&Versione SNMP e sicurezza...", this, [this] { SnmpAccessClick(); })
+        ->setObjectName("SnmpAccess");
     settings->addAction(commands_.trap);
     settings->addAction(commands_.services);
     settings->addSeparator();

@@ -42,6 +42,7 @@ ProfileError MonitorSession::Open(const std::filesystem::path& path, ProfileLoad
                            said.keepError + "); it is not saved over";
         }
         OpenHardwareRecords(path);
+        OpenSnmpAccess(path);
     }
     return error;
 }
@@ -55,6 +56,14 @@ void MonitorSession::CreateNew(const std::filesystem::path& path,
     SetPaths(path);
     saveRefusal_.clear();
     OpenHardwareRecords(path);
+}
+
+void MonitorSession::OpenSnmpAccess(const std::filesystem::path& profile) {
+    const std::filesystem::path path = SnmpAccessPath(profile);
+    SnmpAccessRead read = ReadSnmpAccessFile(path);
+    for (const std::string& problem : read.problems) view_.Notice(path.string() + ": " + problem);
+    std::lock_guard lock(engine_.vtxData);
+    engine_.snmp.access = std::move(read.access);
 }
 
 void MonitorSession::OpenHardwareRecords(const std::filesystem::path& profile) {
@@ -90,6 +99,15 @@ SaveOutcome MonitorSession::SaveProfile(std::string& why) {
     auto saved = vtx::SaveProfile(engine_, profilePath_);
     if (!saved) {
         why = saved.error().message;
+        return SaveOutcome::Failed;
+    }
+    SnmpAccess access;
+    {
+        std::lock_guard lock(engine_.vtxData);
+        access = engine_.snmp.access;
+    }
+    if (auto snmp = SaveSnmpAccessFile(SnmpAccessPath(profilePath_), access); !snmp) {
+        why = snmp.error().message;
         return SaveOutcome::Failed;
     }
     auto macs = hardware_.Save();

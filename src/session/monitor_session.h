@@ -18,6 +18,7 @@
 #include "engine/smtp_mailer.h"
 #include "profile/profile_file.h"
 #include "profile/profile_store.h"
+#include "profile/snmp_access_file.h"
 #include "report/report_log.h"
 #include "report/report_ticker.h"
 #include "session/hardware_watch.h"
@@ -70,6 +71,8 @@ public:
 private:
     void SetPaths(const std::filesystem::path& path);
     void OpenHardwareRecords(const std::filesystem::path& profile);
+    // The SNMP version and v3 security kept beside the profile; what could not be read is said.
+    void OpenSnmpAccess(const std::filesystem::path& profile);
 
     CycleView& view_;
     SessionOptions options_;

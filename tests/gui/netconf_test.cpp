@@ -12,6 +12,7 @@
 #include "common/ui/registry.h"
 #include "mainform/mainwin.h"
 #include "mainform/netconf.h"
+#include "snmp/ui/snmp_access_dialog.h"
 #include "snmp/ui/snmpcnf.h"
 #include <QListWidget>
 #include "session/monitor_session.h"
@@ -151,6 +152,58 @@ private slots:
         editor->insert(QString(QChar(0xE8)));       // 32: refused
         editor->insert("x");                         // 31
         QCOMPARE(editor->text(), QString(15, QChar(0xE8)) + "x");
+    }
+
+    // The SNMP version and v3 security, from the settings menu: a v3 user without its
+    // passphrase is refused in the window's words; what "OK" takes outlives the SNMP settings
+    // dialog's "OK", and the profile's save keeps it beside the profile, private.
+    void snmpVersionAndSecurityFromTheMenu() {
+        TMainWin win;
+        ScanEngine& engine = win.session().engine();
+        engine.wizardPending = false;
+        QAction* item = nullptr;
+        for (QAction* action : win.findChildren<QAction*>())
+            if (action->objectName() == "SnmpAccess") item = action;
+        QVERIFY(item);
+        QString refusal;
+        QTimer::singleShot(0, [&] {
+            TSnmpAccessDialog& dialog = win.snmpAccessDialog();
+            dialog.findChild<QComboBox*>("SnmpVersion")->setCurrentText("3");
+            dialog.findChild<QLineEdit*>("V3User")->setText("ops");
+            auto* auth = dialog.findChild<QLineEdit*>("AuthPass");
+            QCOMPARE(auth->echoMode(), QLineEdit::Password);
+            auth->setText("short");
+            QTimer::singleShot(0, [&] {
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                        refusal = box->text();
+                        box->button(QMessageBox::Ok)->click();
+                    }
+                }
+            });
+            dialog.findChild<QPushButton*>("OK")->click();
+            QVERIFY(dialog.isVisible());
+            auth->setText("authentic-pass");
+            dialog.findChild<QLineEdit*>("PrivPass")->setText("private-pass");
+            dialog.findChild<QPushButton*>("OK")->click();
+        });
+        item->trigger();
+        QCOMPARE(refusal, QString("La passphrase di autenticazione deve avere almeno 8 caratteri."));
+        QCOMPARE(engine.snmp.access.version, SnmpVersion::V3);
+        QCOMPARE(engine.snmp.access.privPass, std::string("private-pass"));
+
+        QTimer::singleShot(0, [&win] { win.snmpConf().findChild<QPushButton*>("OK")->click(); });
+        win.SnmpSettingsClick(false);
+        QCOMPARE(engine.snmp.access.user, std::string("ops"));
+
+        const QString profile = dir_.filePath("v3.vtx");
+        win.session().CreateNew(profile.toStdString(), engine.network);
+        std::string why;
+        QCOMPARE(win.session().SaveProfile(why), SaveOutcome::Saved);
+        const auto kept = ReadSnmpAccessFile(SnmpAccessPath(profile.toStdString()));
+        QVERIFY(kept.problems.empty());
+        QVERIFY(kept.access == engine.snmp.access);
+        QCOMPARE(QFile::permissions(profile + "-snmp"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     }
 };
 
