@@ -63,7 +63,10 @@ void DescribeSweep(CLI::App& command, ScanOptions& o) {
         [&o](const std::string& text) { o.speedTemplate = text; });
     AddWholeNumber(command, "--cycles", o.cycles, 1, 100000, "N", "cycles to run (default 1)");
     AddWholeNumber(command, "--interval", o.intervalSeconds, 0, 86400, "SECONDS", "pause between cycles (default 0)");
-    AddSnmpVersion(command, o.snmp);
+    AddSnmpVersion(command, o.snmp,
+                   "the SNMP version of the presence checks: 1 (default), 2c (a GetRequest per community), or 3 "
+                   "(an engine discovery, which every SNMPv3 agent answers; no user is needed); kept beside the "
+                   "profile in FILE.vtx-snmp");
 }
 
 void DescribeOutputs(CLI::App& command, ScanOptions& o) {

@@ -76,7 +76,9 @@ void DescribeSnmp(CLI::App& command, SnmpOptions& o) {
     AddWholeNumber(command, "--port", o.port, 1, 65535, "N", "the agent's UDP port (default 161)");
     AddTextOrJson(command, o.json,
                   "text: the tree indented by tabs, then the status line; json: {address, outcome, community, "
-                  "elapsed_ms, requests, tree: [{text, icon, children}]}");
+                  "elapsed_ms, requests, tree: [{text, icon, children}], version, failure} (failure: null, "
+                  "no-answer, wrong-community, unknown-user, wrong-authentication, wrong-privacy, "
+                  "unsupported-security-level, unsupported-protocol, not-permitted or error-status)");
     command.add_flag("--verbose", o.verbose, "the session's progress on standard error");
     AddSnmpSecurity(command, o.snmpAccess);
 }

@@ -15,11 +15,9 @@ std::string Names(const std::vector<std::string>& names) {
 
 }  // namespace
 
-void AddSnmpVersion(CLI::App& command, SnmpAccessOptions& o) {
+void AddSnmpVersion(CLI::App& command, SnmpAccessOptions& o, const std::string& description) {
     AddValue(
-        command, "--snmp-version", "V",
-        "the SNMP version spoken to agents: 1 (default), 2c, or 3 (the presence check of SNMPv3 is an engine "
-        "discovery, which needs no user)",
+        command, "--snmp-version", "V", description,
         [](const std::string& text) { return ParseSnmpVersion(text) ? "" : "takes 1, 2c or 3"; },
         [&o](const std::string& text) {
             o.access.version = *ParseSnmpVersion(text);
@@ -28,7 +26,7 @@ void AddSnmpVersion(CLI::App& command, SnmpAccessOptions& o) {
 }
 
 void AddSnmpSecurity(CLI::App& command, SnmpAccessOptions& o) {
-    AddSnmpVersion(command, o);
+    AddSnmpVersion(command, o, "the SNMP version: 1 (default), 2c or 3");
     AddText(command, "--user", o.access.user, "NAME", "the SNMPv3 user");
     AddValue(
         command, "--security-level", "LEVEL", "SNMPv3: noAuthNoPriv, authNoPriv or authPriv (default)",

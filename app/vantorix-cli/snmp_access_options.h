@@ -19,7 +19,7 @@ struct SnmpAccessOptions {
 };
 
 // --snmp-version only (the presence checks of a sweep need no secrets).
-void AddSnmpVersion(CLI::App& command, SnmpAccessOptions& options);
+void AddSnmpVersion(CLI::App& command, SnmpAccessOptions& options, const std::string& description);
 // --snmp-version, --user, --security-level, --auth-protocol, --auth-pass-file, --priv-protocol,
 // --priv-pass-file, --bulk-size.
 void AddSnmpSecurity(CLI::App& command, SnmpAccessOptions& options);

@@ -74,6 +74,8 @@ const char* FailureName(SnmpFailure failure) {
             return "not-permitted";
         case SnmpFailure::ErrorStatus:
             return "error-status";
+        case SnmpFailure::IncompleteSettings:
+            return "incomplete-settings";
     }
     return "?";
 }

@@ -67,6 +67,7 @@ enum class SnmpFailure {
     UnsupportedProtocol,  // a protocol this program's SNMP library does not offer
     NotPermitted,         // the agent refused the request (authorizationError, noAccess)
     ErrorStatus,          // any other error status (noSuchName at the end of a walk, ...)
+    IncompleteSettings,   // SNMPv3 without a user or a passphrase its level needs: nothing sent
 };
 
 class SnmpAgent {

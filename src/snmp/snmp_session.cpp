@@ -74,6 +74,8 @@ std::string ConnectionFailedText(SnmpVersion version, SnmpFailure failure) {
             return text + ": accesso negato dall'agente";
         case SnmpFailure::ErrorStatus:
             return text + ": l'agente risponde con un errore";
+        case SnmpFailure::IncompleteSettings:
+            return text + ": impostazioni SNMPv3 incomplete (Versione SNMP e sicurezza)";
     }
     return text;
 }
@@ -106,6 +108,13 @@ SnmpRun RunSnmpSession(const SnmpSessionSettings& settings, SnmpConnector& conne
     const std::vector<std::string> tries =
         version == SnmpVersion::V3 ? std::vector<std::string>{""} : settings.communities;
     std::optional<std::string> description;
+    if (version == SnmpVersion::V3 && SnmpAccessProblem(settings.access)) {
+        observer.AgentAnswered(false);
+        run.failure = SnmpFailure::IncompleteSettings;
+        setup.SetStatus(ConnectionFailedText(version, run.failure), kIconFailed);
+        run.outcome = SnmpOutcome::Failed;
+        return run;
+    }
     for (const std::string& community : tries) {
         if (stop.stop_requested())
             break;
@@ -117,6 +126,9 @@ SnmpRun RunSnmpSession(const SnmpSessionSettings& settings, SnmpConnector& conne
             continue;
         }
         ++run.requests;
+        // SNMPv3: the engine discovery the library made before the session opened.
+        if (version == SnmpVersion::V3)
+            ++run.requests;
         if (const auto answer = agent->Get(kSysDescr)) {
             run.acceptedCommunity = community;
             run.failure = SnmpFailure::None;

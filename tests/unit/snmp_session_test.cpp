@@ -334,6 +334,8 @@ TEST(SnmpSession, ConnectionFailuresSayWhy) {
         {SnmpVersion::V2c, true,
          "Connessione SNMP non riuscita: l'agente non accetta le Community String"},
         {SnmpVersion::V2c, false, "Connessione SNMP non riuscita: nessuna risposta entro il timeout"},
+        {SnmpVersion::V3, true,
+         "Connessione SNMP non riuscita: impostazioni SNMPv3 incomplete (Versione SNMP e sicurezza)"},
     };
     for (const Case& c : cases) {
         RecordedConnector connector = SmallAgent();
@@ -346,6 +348,9 @@ TEST(SnmpSession, ConnectionFailuresSayWhy) {
         EXPECT_EQ(run.outcome, SnmpOutcome::Failed);
         ASSERT_FALSE(observer.statuses.empty());
         EXPECT_EQ(observer.statuses.back(), c.status);
+        if (c.version == SnmpVersion::V3) {
+            EXPECT_TRUE(connector.tried.empty()) << "nothing is sent without a user";
+        }
     }
 }
 
