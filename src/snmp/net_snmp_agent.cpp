@@ -292,6 +292,27 @@ std::string LibraryName(const std::string& name) {
     return name;
 }
 
+// The library keeps every SNMPv3 user it met, with its keys, for the life of the process, and a
+// later session of the same user and engine would go on with those keys: a passphrase changed
+// (or mistyped, then mended) in the settings would not count until a restart. Each session
+// starts with the user forgotten, so its own keys are the ones used.
+void ForgetKnownUser(const std::string& name) {
+    for (usmUser* user = usm_get_userList(); user;) {
+        usmUser* next = user->next;
+        if (user->secName && name == user->secName) {
+            usm_remove_user(user);
+            usm_free_user(user);
+        }
+        user = next;
+    }
+}
+
+// One SNMPv3 session is opened at a time: the library's list of users is not its own to lock.
+std::mutex& UserListMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 // The SNMPv3 security of the session; false when the library lacks a protocol.
 bool SetSecurity(netsnmp_session& settings, const SnmpAccess& access) {
     settings.securityName = const_cast<char*>(access.user.c_str());
@@ -372,7 +393,14 @@ std::unique_ptr<SnmpAgent> NetSnmpConnector::Open(const std::string& address,
             }
             break;
     }
-    void* handle = snmp_sess_open(&settings);  // copies what it keeps
+    void* handle = nullptr;
+    if (settings.version == SNMP_VERSION_3) {
+        std::lock_guard lock(UserListMutex());
+        ForgetKnownUser(access_.user);
+        handle = snmp_sess_open(&settings);  // copies what it keeps
+    } else {
+        handle = snmp_sess_open(&settings);
+    }
     // The copies of the keys the library made are its own; ours go now.
     explicit_bzero(settings.securityAuthKey, sizeof settings.securityAuthKey);
     explicit_bzero(settings.securityPrivKey, sizeof settings.securityPrivKey);

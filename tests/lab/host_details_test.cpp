@@ -2,7 +2,9 @@
 // away names both routers and writes the node's distance; closing the window in the middle of a
 // scan of the filtered host is quick and leaves no thread and no lock behind.
 
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -20,6 +22,7 @@
 #include "hosttools/ui/pcdetails.h"
 #include "mainform/mainwin.h"
 #include "session/monitor_session.h"
+#include "snmp/ui/snmp_access_dialog.h"
 #include "snmp/ui/snmpdet.h"
 
 using namespace vtx;
@@ -142,6 +145,62 @@ private slots:
         std::lock_guard lock(engine.vtxData);
         const long row = engine.FindNode("10.199.1.11", false);
         QCOMPARE(QString::fromStdString(engine.nodes.row(static_cast<std::size_t>(row)).texts[kColSnmp]), QString("ON"));
+    }
+
+    // SNMPv3 with authentication and privacy, chosen in "Versione SNMP e sicurezza" from the
+    // settings menu: the host details' SNMP window reads the same sections through it, and a
+    // wrong privacy passphrase is said as such, even right after the right one was used.
+    void theSnmpWindowReadsThroughVersionThree() {
+        AddNode("10.199.1.11");
+        QAction* item = nullptr;
+        for (QAction* action : win_->findChildren<QAction*>())
+            if (action->objectName() == "SnmpAccess") item = action;
+        QVERIFY(item);
+        TSNMPDetails& snmp = win_->snmpDetails();
+        TPCDetails& window = win_->details();
+        // Right, wrong, right again: each session uses the passphrases typed for it.
+        for (const char* privacy : {"vtxlab-priv-pass", "not-the-priv-pass", "vtxlab-priv-pass"}) {
+            QTimer::singleShot(0, [&] {
+                TSnmpAccessDialog& dialog = win_->snmpAccessDialog();
+                dialog.findChild<QComboBox*>("SnmpVersion")->setCurrentText("3");
+                dialog.findChild<QLineEdit*>("V3User")->setText("vtxpriv");
+                dialog.findChild<QComboBox*>("SecurityLevel")->setCurrentText("authPriv");
+                dialog.findChild<QComboBox*>("AuthProtocol")->setCurrentText("SHA-1");
+                dialog.findChild<QLineEdit*>("AuthPass")->setText("vtxlab-auth-pass");
+                dialog.findChild<QComboBox*>("PrivProtocol")->setCurrentText("AES-128");
+                dialog.findChild<QLineEdit*>("PrivPass")->setText(privacy);
+                dialog.findChild<QPushButton*>("OK")->click();
+            });
+            item->trigger();
+            const bool right = std::string(privacy) == "vtxlab-priv-pass";
+            QStringList system;
+            QString label;
+            WhileShown(window, [&] {
+                // The window of the run before keeps its last status until this run's comes.
+                const int icon = snmp.statusIcon();
+                if ((right ? kIconCompleted : kIconFailed) != icon) return false;
+                if (!window.findChild<QPushButton*>("Chiudi")->isEnabled()) return false;
+                label = window.findChild<QLabel*>("SNMPStatus")->text();
+                if (label == "?") return false;
+                if (right && snmp.tree()->topLevelItemCount() > 0) {
+                    QTreeWidgetItem* details = snmp.tree()->topLevelItem(0);
+                    for (int i = 0; i < details->childCount(); ++i) system << details->child(i)->text(0);
+                }
+                window.findChild<QPushButton*>("Chiudi")->click();
+                return true;
+            });
+            win_->AnalyseAddress("10.199.1.11");
+            if (right) {
+                QCOMPARE(label, QString("Attivo"));
+                QVERIFY(snmp.statusText().startsWith("SNMP Scan Completato in "));
+                QVERIFY2(system.contains("Utente SNMPv3:    vtxpriv"), qPrintable(system.join("|")));
+                QVERIFY(system.contains("Descrizione:      Vantorix lab agent vtx-snmp"));
+            } else {
+                QCOMPARE(label, QString("Inattivo"));
+                QCOMPARE(snmp.statusText(),
+                         QString("Connessione SNMP non riuscita: passphrase o protocollo di cifratura errati"));
+            }
+        }
     }
 
     void closingMidScanLeavesNothingRunning() {
