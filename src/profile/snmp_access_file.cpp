@@ -71,26 +71,31 @@ std::filesystem::path SnmpAccessPath(const std::filesystem::path& profile) {
 }
 
 SnmpAccessRead ReadSnmpAccessFile(const std::filesystem::path& path) {
-    SnmpAccessRead read;
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return read;
-    read.present = true;
+    if (!std::filesystem::exists(path, ec)) return {};
     auto bytes = ReadWholeFile(path, kMaxFileBytes);
     if (!bytes) {
+        SnmpAccessRead read;
+        read.present = true;
         read.problems.push_back(bytes.error().message);
         return read;
     }
-    const bool secretsAllowed = !OthersCanRead(path);
-    bool secretRefused = false;
     const std::string text(bytes.value().begin(), bytes.value().end());
+    return ParseSnmpAccess(text, !OthersCanRead(path));
+}
+
+SnmpAccessRead ParseSnmpAccess(std::string_view text, bool secretsAllowed) {
+    SnmpAccessRead read;
+    read.present = true;
+    bool secretRefused = false;
     std::size_t lineNumber = 0;
     for (std::size_t at = 0; at < text.size();) {
         std::size_t end = text.find('\n', at);
         if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(at, end - at);
+        std::string line(text.substr(at, end - at));
         at = end + 1;
         ++lineNumber;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        while (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
         const std::size_t equals = line.find('=');
         if (equals == std::string::npos ||

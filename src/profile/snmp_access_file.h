@@ -40,6 +40,8 @@ struct SnmpAccessRead {
 // file that others can read are not taken.
 SnmpAccessRead ReadSnmpAccessFile(const std::filesystem::path& path);
 
+// The file's text read as above (the file's name and mode aside).
+SnmpAccessRead ParseSnmpAccess(std::string_view text, bool secretsAllowed);
 std::string SnmpAccessText(const SnmpAccess& access);
 
 // Writes the file (private to its owner) when the access is not plain SNMPv1 or the file exists.

@@ -1,5 +1,6 @@
 // The SNMP details session against an agent whose every answer comes from the fuzzer's bytes:
-// names that stay, go back, jump or leave the table, values of any type and length. The session
+// names that stay, go back, jump or leave the table, values of any type and length, read through
+// SNMPv1 or (the first byte odd) through GETBULK runs of such answers. The session
 // always ends, asks no more than the bytes can answer, and every line it shows is valid UTF-8
 // without control characters and within the length cap.
 
@@ -39,6 +40,27 @@ public:
     explicit FuzzedAgent(Bytes& bytes) : bytes_(bytes) {}
     std::optional<SnmpBinding> Get(const Oid& name) override { return Answer(name, false); }
     std::optional<SnmpBinding> GetNext(const Oid& name) override { return Answer(name, true); }
+    std::optional<std::vector<SnmpBinding>> GetBulk(const Oid& name, int repetitions) override {
+        std::vector<SnmpBinding> run;
+        Oid from = name;
+        const int count = bytes_.Next() % (repetitions + 1);
+        for (int i = 0; i < count; ++i) {
+            auto next = Answer(from, true);
+            if (!next)
+                break;
+            if (bytes_.Next() % 9 == 0) {
+                static const SnmpValue::Type kOnlyVersion2[] = {
+                    SnmpValue::Type::Counter64, SnmpValue::Type::NoSuchObject,
+                    SnmpValue::Type::NoSuchInstance, SnmpValue::Type::EndOfMibView};
+                next->value = {kOnlyVersion2[bytes_.Next() % 4], 0, {}, {}};
+            }
+            from = next->name;
+            run.push_back(std::move(*next));
+        }
+        if (count > 0 && run.empty())
+            return std::nullopt;
+        return run;
+    }
     std::size_t requests = 0;
 
 private:
@@ -106,6 +128,9 @@ public:
             explicit Borrowed(FuzzedAgent& a) : a_(a) {}
             std::optional<SnmpBinding> Get(const Oid& n) override { return a_.Get(n); }
             std::optional<SnmpBinding> GetNext(const Oid& n) override { return a_.GetNext(n); }
+            std::optional<std::vector<SnmpBinding>> GetBulk(const Oid& n, int r) override {
+                return a_.GetBulk(n, r);
+            }
 
         private:
             FuzzedAgent& a_;
@@ -133,13 +158,20 @@ public:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    SnmpAccess access;
+    if (size > 0 && data[0] % 2 == 1) {
+        access.version = SnmpVersion::V2c;
+        access.bulkSize = 1 + data[0] % 40;
+        ++data;
+        --size;
+    }
     Bytes bytes(data, size);
     OneAgent connector(bytes);
     SnmpTree tree;
     Silent observer;
     std::stop_source stop;
-    const SnmpRun run = RunSnmpSession({"10.0.0.1", {"public"}, 1000, 2}, connector, tree, observer,
-                                       stop.get_token());
+    const SnmpRun run = RunSnmpSession({"10.0.0.1", {"public"}, 1000, 2, access}, connector, tree,
+                                       observer, stop.get_token());
     REQUIRE(run.outcome != SnmpOutcome::Stopped);
     // Every answer uses a byte: once they are spent, one failed request per step ends each.
     REQUIRE(connector.agent.requests <= size + 400);

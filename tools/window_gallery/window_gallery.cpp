@@ -180,6 +180,18 @@ void WalkMainWindow(vtx::TMainWin& win) {
     ShootModal("dialog-netconf", [&win] { win.NetConfClick(); });
     ShootModal("dialog-snmp", [&win] { win.SnmpSettingsClick(true); },
                [](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
+    {
+        // The SNMP version window as an SNMPv3 site fills it in; the profile keeps SNMPv1.
+        vtx::SnmpAccess v3;
+        v3.version = vtx::SnmpVersion::V3;
+        v3.user = "monitor";
+        v3.authPass = "gallery-auth-pass";
+        v3.privPass = "gallery-priv-pass";
+        vtx::ScanEngine& engine = win.session().engine();
+        { std::lock_guard lock(engine.vtxData); engine.snmp.access = v3; }
+        ShootModal("dialog-snmp-access", [&win] { win.SnmpAccessClick(); });
+        { std::lock_guard lock(engine.vtxData); engine.snmp.access = {}; }
+    }
     ShootModal("dialog-trapconf", [&win] { win.TrapConfClick(); });
     ShootModal("dialog-addscan", [&win] { win.AddScanClick(); });
     win.GrBtnClick();

@@ -36,6 +36,7 @@ TSnmpAccessDialog::TSnmpAccessDialog(QWidget* parent) : QDialog(parent) {
     setObjectName("TSnmpAccessDialog");
     setWindowTitle("Versione SNMP e sicurezza");
     auto* column = new QVBoxLayout(this);
+    column->setSizeConstraint(QLayout::SetFixedSize);
     auto* general = new QFormLayout;
     version_ = Choices({"1", "2c", "3"}, "SnmpVersion");
     general->addRow("Versione SNMP", version_);
