@@ -32,9 +32,17 @@ void SetUpLibrary() {
         netsnmp_set_mib_directory("");
         ::setenv("MIBS", "", 1);
         snmp_disable_log();
-        // With the switches above init_snmp() reads no file; it registers the user-based
-        // security model and makes the local engine id SNMPv3 needs.
-        init_snmp("vantorix");
+        // No init_snmp(): besides configuration and MIB files it sets up the TLS certificate
+        // store, making /var/lib/snmp/cert_indexes. What SNMPv3 needs is the user-based security
+        // model and a local engine id, which the end of configuration reading makes.
+        netsnmp_ds_set_string(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_APPTYPE, "vantorix");
+        init_callbacks();
+        init_snmpv3("vantorix");
+        init_snmp_alarm();
+        // With DONT_READ_CONFIGS these read no file; they run what the library does at the end
+        // of reading its configuration.
+        read_premib_configs();
+        read_configs();
     });
 }
 

@@ -40,7 +40,8 @@ class SnmpVersionsTest(LabCase):
 
     def snmp(self, *args, address=None):
         started = time.monotonic()
-        done = self.cli("snmp", address or LAB["SNMP_IP"], "--format", "json", *args, timeout=120)
+        done = self.cli("snmp", address or LAB["SNMP_IP"], "--format", "json", *args, timeout=120,
+                        env={"HOME": str(self.home)})
         return done, json.loads(done.stdout) if done.stdout else None, time.monotonic() - started
 
     def test_the_same_tree_through_each_version(self):
@@ -66,6 +67,8 @@ class SnmpVersionsTest(LabCase):
             self.assertLess(results[name]["requests"] * 5, results["1"]["requests"], name)
         self.assertIn("\tUtente SNMPv3:    " + LAB["V3_PRIV_USER"], list(tree_lines(results["3"]["tree"])))
         self.assertIn("\tCommunity String: " + LAB["V2C_COMMUNITY"], list(tree_lines(results["2c"]["tree"])))
+        # The SNMP library was kept from its own files: nothing persisted for the user.
+        self.assertFalse((self.home / ".snmp").exists())
 
     def test_each_connection_error_says_which(self):
         wrong = self.secret("wrong", "not-the-passphrase")
