@@ -13,6 +13,7 @@ constexpr int kMaxRunsPerAnswer = 64;
 // Sub-identifiers of the largest value appended to a name's predecessor: no agent has an
 // instance below them, so nothing lies between that name and the one asked for.
 constexpr std::size_t kFiller = 3;
+constexpr std::size_t kMaxOidLength = 128;
 
 bool HiddenFromVersion1(const SnmpValue& value) {
     return value.type == SnmpValue::Type::Counter64 || value.IsException();
@@ -27,8 +28,9 @@ std::optional<Oid> NameJustBefore(const Oid& name) {
     if (name.back() == 0)
         return before;  // the first name under a prefix is its ".0"
     before.push_back(name.back() - 1);
-    if (before.size() + kFiller <= 128)
-        before.insert(before.end(), kFiller, 0xFFFFFFFFu);
+    if (before.size() + kFiller > kMaxOidLength)
+        return std::nullopt;  // no room for the filler: the name is asked for itself
+    before.insert(before.end(), kFiller, 0xFFFFFFFFu);
     return before;
 }
 

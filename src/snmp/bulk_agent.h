@@ -46,7 +46,7 @@ private:
 };
 
 // The name a run must start after so that its first name is `name` (nothing stands between
-// them); nothing for a name of fewer than two sub-identifiers.
+// them); nothing for a name of fewer than two sub-identifiers or too long to be followed.
 std::optional<Oid> NameJustBefore(const Oid& name);
 
 }  // namespace vtx

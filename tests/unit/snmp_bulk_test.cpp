@@ -19,6 +19,7 @@ TEST(SnmpBulk, NameJustBefore) {
     EXPECT_EQ(NameJustBefore(O("1.3.6.1.2.1.2.2.1.2.5")),
               O("1.3.6.1.2.1.2.2.1.2.4.4294967295.4294967295.4294967295"));
     EXPECT_FALSE(NameJustBefore(O("1")));
+    EXPECT_FALSE(NameJustBefore(Oid(127, 5))) << "no room for the filler";
     EXPECT_FALSE(NameJustBefore({}));
 }
 
