@@ -41,6 +41,11 @@ struct ScanOptions {
     int reportTickMs = 1000;  // the report clock's second (shorter only in tests)
     MetricsOptions metrics;
     SnmpAccessOptions snmp;  // --snmp-version of the presence checks
+    // --webhook URL: each cycle's news POSTed there as JSON.
+    std::string webhook;
+    std::string webhookTokenFile;
+    std::string webhookCaFile;
+    std::string webhookPin;
 };
 
 // The options, or the reason they are wrong.

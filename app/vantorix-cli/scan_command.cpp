@@ -95,6 +95,25 @@ void AddRanges(MonitorSession& session, const ScanOptions& o) {
     }
 }
 
+// The webhook of --webhook, its token read from its private file.
+int SetUpAlerts(MonitorSession& session, const ScanOptions& o) {
+    if (o.webhook.empty()) return kExitDone;
+    WebhookSettings webhook;
+    webhook.url = o.webhook;
+    webhook.caFile = o.webhookCaFile;
+    webhook.pin = o.webhookPin;
+    if (!o.webhookTokenFile.empty()) {
+        auto token = ReadSecretFile(o.webhookTokenFile);
+        if (!token) {
+            std::fprintf(stderr, "vantorix-cli: %s\n", PrintableText(token.error().message).c_str());
+            return kExitBadArguments;
+        }
+        webhook.token = std::move(token.value());
+    }
+    session.SetWebhook(webhook);
+    return kExitDone;
+}
+
 int LoadProfile(MonitorSession& session, const ScanOptions& o) {
     std::error_code ec;
     if (!o.profile.empty() && std::filesystem::exists(o.profile, ec)) {
@@ -251,6 +270,7 @@ int RunScan(const ScanOptions& given) {
         return kExitFailure;
     }
     if (const int loaded = LoadProfile(session, o); loaded != kExitDone) return loaded;
+    if (const int alerts = SetUpAlerts(session, o); alerts != kExitDone) return alerts;
     WarnAboutQuietMail(session, o);
 
     InterruptWatcher interrupts(session);

@@ -1,5 +1,7 @@
 #include "session/monitor_session.h"
 
+#include "alerts/alert_news.h"
+
 #include <algorithm>
 #include <ctime>
 
@@ -133,8 +135,24 @@ void MonitorSession::NoteHardwareAddresses() {
     hardware_.Observe(engine_, view_, static_cast<std::int64_t>(std::time(nullptr)));
 }
 
+void MonitorSession::SetWebhook(const WebhookSettings& settings) {
+    webhook_.reset();
+    if (settings.url.empty()) return;
+    webhook_ = std::make_unique<WebhookSender>(settings, "webhook", "application/json",
+                                               std::vector<std::string>{},
+                                               [this](const std::string& text) { view_.Notice(text); });
+}
+
 bool MonitorSession::RunTrapping() {
-    return vtx::RunTrapping(engine_, view_, *mailer_, options_.mailSender);
+    const bool alertPlayed = vtx::RunTrapping(engine_, view_, *mailer_, options_.mailSender);
+    if (webhook_) {
+        // The quiet cycles after a profile is opened tell only a device swapped meanwhile.
+        const bool quiet = engine_.mailQuietRefreshes != 0;
+        const AlertNews news = CollectAlertNews(engine_, profileName(),
+                                                static_cast<std::int64_t>(std::time(nullptr)), quiet);
+        if (!news.Empty()) webhook_->Send(AlertNewsJson(news));
+    }
+    return alertPlayed;
 }
 
 }  // namespace vtx

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "alerts/webhook.h"
 #include "engine/cycle.h"
 #include "engine/engine_runtime.h"
 #include "engine/scan_engine.h"
@@ -67,6 +68,9 @@ public:
 
     // The mailer used by the trapping (tests put their own in).
     void SetMailer(TrapMailer& mailer) { mailer_ = &mailer; }
+    // Each cycle with news is POSTed to the webhook as well (no URL: none is); what the sender
+    // has to say goes to the view's notices.
+    void SetWebhook(const WebhookSettings& settings);
 
 private:
     void SetPaths(const std::filesystem::path& path);
@@ -81,6 +85,7 @@ private:
     RawEchoSender sender_;
     CurlMailer curlMailer_;
     TrapMailer* mailer_ = &curlMailer_;
+    std::unique_ptr<WebhookSender> webhook_;
     ReportTicker ticker_;
     std::unique_ptr<RefreshCycle> cycle_;
     HardwareWatch hardware_;

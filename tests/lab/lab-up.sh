@@ -254,6 +254,15 @@ openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=mail.vtxlab" \
 start vtx-smtp /usr/bin/python3 "$here/smtp_sink.py" "$SMTP_IP" "$SMTP_TLS_PORT" "$LAB_DIR/mail" \
   "$REFUSED_RCPT" "$LAB_DIR/smtp.crt" "$LAB_DIR/smtp.key"
 
+# The webhook endpoint, in plain HTTP and in HTTPS with a certificate for its address.
+mkdir -p "$LAB_DIR/hooks"
+openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=hooks.vtxlab" \
+  -addext "subjectAltName=IP:$SMTP_IP,DNS:hooks.vtxlab" \
+  -keyout "$LAB_DIR/hooks.key" -out "$LAB_DIR/hooks.crt" >/dev/null 2>&1
+start vtx-smtp /usr/bin/python3 "$here/webhook_sink.py" "$SMTP_IP" "$WEBHOOK_PORT" "$LAB_DIR/hooks/$WEBHOOK_PORT.jsonl"
+start vtx-smtp /usr/bin/python3 "$here/webhook_sink.py" "$SMTP_IP" "$WEBHOOK_TLS_PORT" \
+  "$LAB_DIR/hooks/$WEBHOOK_TLS_PORT.jsonl" "$LAB_DIR/hooks.crt" "$LAB_DIR/hooks.key"
+
 # The banner host: a real sshd and SMTP server beside our small TCP servers.
 start vtx-svc /usr/bin/python3 "$here/tcp_peers.py" "$SVC_IP" 13:daytime 21:greeting 80:http-server \
   443:http-plain
@@ -364,6 +373,14 @@ import smtplib, ssl
 s = smtplib.SMTP('$SMTP_IP', $SMTP_TLS_PORT, timeout=2)
 s.starttls(context=ssl._create_unverified_context())
 s.quit()"
+wait_for "the webhook endpoint" ns "$MON" /usr/bin/python3 -c "
+import urllib.request
+urllib.request.urlopen(urllib.request.Request('http://$SMTP_IP:$WEBHOOK_PORT/probe', data=b'x'), timeout=2)"
+wait_for "the webhook endpoint over HTTPS" ns "$MON" /usr/bin/python3 -c "
+import ssl, urllib.request
+context = ssl.create_default_context(cafile='$LAB_DIR/hooks.crt')
+urllib.request.urlopen(urllib.request.Request('https://$SMTP_IP:$WEBHOOK_TLS_PORT/probe', data=b'x'), timeout=2,
+                       context=context)"
 first_words() {  # address port [request]: what the server says first (2 s at most)
   ip netns exec "$MON" /usr/bin/python3 - "$@" <<'PY'
 import socket, sys
