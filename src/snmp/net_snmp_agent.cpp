@@ -35,10 +35,11 @@ void SetUpLibrary() {
         // No init_snmp(): besides configuration and MIB files it sets up the TLS certificate
         // store, making /var/lib/snmp/cert_indexes. What SNMPv3 needs is the user-based security
         // model and a local engine id, which the end of configuration reading makes.
+        // Its alarms (left unstarted) never use SIGALRM, which would end the program.
+        netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_ALARM_DONT_USE_SIG, 1);
         netsnmp_ds_set_string(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_APPTYPE, "vantorix");
         init_callbacks();
         init_snmpv3("vantorix");
-        init_snmp_alarm();
         // With DONT_READ_CONFIGS these read no file; they run what the library does at the end
         // of reading its configuration.
         read_premib_configs();
