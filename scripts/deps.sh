@@ -5,13 +5,14 @@ VTX_BUILD_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-multimedia-dev qt6-qpa-plugins
   libsnmp-dev libcurl4-openssl-dev libmicrohttpd-dev zlib1g-dev libxcb1-dev libcli11-dev
+  libmosquitto-dev
 )
 VTX_RUN_PACKAGES=(libcap2-bin tzdata fonts-dejavu-core qt6-translations-l10n ieee-data)
 VTX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
 # The lab's peers and tools (tests/lab).
 VTX_LAB_PACKAGES=(iproute2 iputils-ping iptables util-linux python3 python3-aiosmtpd snmpd snmp
                   samba samba-common-bin openssl openssh-server prometheus dnsmasq-base
-                  tcpdump)
+                  tcpdump mosquitto mosquitto-clients)
 
 # Making the Debian package (scripts/build-deb.sh) and checking it as Debian does (label
 # "install": lintian, the desktop entries, the AppStream metainfo, the service units, the shell

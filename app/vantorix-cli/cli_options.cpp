@@ -70,26 +70,9 @@ void DescribeSweep(CLI::App& command, ScanOptions& o) {
 }
 
 void DescribeAlerts(CLI::App& command, ScanOptions& o) {
-    AddValue(
-        command, "--webhook", "URL",
-        "POST each cycle's news (the trap mail's: new nodes when notified, trapped nodes back online or gone "
-        "offline, hardware addresses that changed) to URL as one JSON document of the schema vantorix-alert/1, "
-        "from a thread of its own: a slow or dead endpoint never delays a cycle; a document that cannot be "
-        "delivered after 4 tries (1, 2, 4 s apart), or that a full queue of 32 pushes out, is dropped and said on "
-        "standard error",
-        [](const std::string& text) {
-            return text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0 ? ""
-                                                                                    : "takes an http:// or https:// URL";
-        },
-        [&o](const std::string& text) { o.webhook = text; });
-    AddText(command, "--webhook-token-file", o.webhookTokenFile, "FILE",
-            "send \"Authorization: Bearer\" with the token in FILE (its first line; FILE must be readable by its "
-            "owner only)");
-    AddText(command, "--webhook-ca-file", o.webhookCaFile, "FILE",
-            "verify an https endpoint against the certificates in FILE instead of the system's");
-    AddText(command, "--webhook-pin", o.webhookPin, "sha256//BASE64",
-            "take a self-signed https endpoint by the hash of its public key (as curl's --pinnedpubkey); without "
-            "it or a CA file the endpoint's certificate must be valid for the system");
+    DescribeAlertOptions(command, o.alerts,
+                         "the trap mail's: new nodes when notified, trapped nodes back online or gone offline, "
+                         "hardware addresses that changed");
 }
 
 void DescribeOutputs(CLI::App& command, ScanOptions& o) {
@@ -152,9 +135,7 @@ void DescribeScan(CLI::App& command, ScanOptions& o) {
 }
 
 std::string CheckScan(const ScanOptions& o) {
-    if (o.webhook.empty() && (!o.webhookTokenFile.empty() || !o.webhookCaFile.empty() || !o.webhookPin.empty())) {
-        return "--webhook-token-file, --webhook-ca-file and --webhook-pin need --webhook";
-    }
+    if (std::string alerts = CheckAlertOptions(o.alerts); !alerts.empty()) return alerts;
     if (o.profile.empty() && o.ranges.empty()) return "give --profile of an existing profile, or at least one --range";
     if (o.reportMinutes > 0 && o.profile.empty()) {
         return "--report needs --profile: the report log is kept beside the profile";

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "alert_options.h"
 #include "cli_metrics.h"
 #include "common/address.h"
 #include "snmp_access_options.h"
@@ -41,11 +42,7 @@ struct ScanOptions {
     int reportTickMs = 1000;  // the report clock's second (shorter only in tests)
     MetricsOptions metrics;
     SnmpAccessOptions snmp;  // --snmp-version of the presence checks
-    // --webhook URL: each cycle's news POSTed there as JSON.
-    std::string webhook;
-    std::string webhookTokenFile;
-    std::string webhookCaFile;
-    std::string webhookPin;
+    AlertOptions alerts;  // --webhook, --ntfy, --mqtt
 };
 
 // The options, or the reason they are wrong.

@@ -23,8 +23,6 @@ std::string Caption(std::size_t column) {
     return column < kCaptionIds.size() ? Str(kCaptionIds[column]) : kMacCaption;
 }
 
-std::string JsonOrNull(const std::string& text) { return text.empty() ? "null" : JsonString(text); }
-
 using Line = std::array<std::string, kColumns>;
 
 Line LineOf(const NodeRow& row) {

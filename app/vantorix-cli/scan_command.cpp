@@ -95,23 +95,15 @@ void AddRanges(MonitorSession& session, const ScanOptions& o) {
     }
 }
 
-// The webhook of --webhook, its token read from its private file.
+// The alert channels of the options in place of the profile's own; a secret file that cannot be
+// read stops the run before its first cycle. Without such options the profile's channels start
+// with the first cycle's end.
 int SetUpAlerts(MonitorSession& session, const ScanOptions& o) {
-    if (o.webhook.empty()) return kExitDone;
-    WebhookSettings webhook;
-    webhook.url = o.webhook;
-    webhook.caFile = o.webhookCaFile;
-    webhook.pin = o.webhookPin;
-    if (!o.webhookTokenFile.empty()) {
-        auto token = ReadSecretFile(o.webhookTokenFile);
-        if (!token) {
-            std::fprintf(stderr, "vantorix-cli: %s\n", PrintableText(token.error().message).c_str());
-            return kExitBadArguments;
-        }
-        webhook.token = std::move(token.value());
-    }
-    session.SetWebhook(webhook);
-    return kExitDone;
+    if (!o.alerts.choices.Any()) return kExitDone;
+    const auto problems = session.UseAlertChoices(MergeAlertChoices(session.alertChoices(), o.alerts));
+    for (const std::string& problem : problems)
+        std::fprintf(stderr, "vantorix-cli: %s\n", PrintableText(problem).c_str());
+    return problems.empty() ? kExitDone : kExitBadArguments;
 }
 
 int LoadProfile(MonitorSession& session, const ScanOptions& o) {

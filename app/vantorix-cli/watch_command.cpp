@@ -7,6 +7,8 @@
 #include "common/resolve.h"
 #include "common/sleep.h"
 #include "common/utf8_text.h"
+#include "alerts/alert_channels.h"
+#include "alerts/host_alerts.h"
 #include "hostmonitor/criteria_scan.h"
 #include "hostmonitor/host_monitor.h"
 #include "metrics/host_metrics.h"
@@ -102,10 +104,15 @@ void PrintCycle(int cycle, const std::vector<MonitoredHost>& hosts,
 }  // namespace
 
 int RunWatchCommand(const WatchOptions& o) {
+    if (std::string problem = CheckAlertOptions(o.alerts); !problem.empty()) {
+        std::fprintf(stderr, "vantorix-cli: %s\n", problem.c_str());
+        return kExitBadArguments;
+    }
     MetricsOutputs metrics;
     if (!metrics.Open(o.metrics))
         return kExitFailure;
     std::vector<MonitoredHost> hosts;
+    AlertChoices alertChoices;
     if (o.hosts.empty()) {
         if (!o.home.empty())
             ::setenv("VANTORIX_HOME", o.home.c_str(), 1);
@@ -119,9 +126,25 @@ int RunWatchCommand(const WatchOptions& o) {
             std::fprintf(stderr, "vantorix-cli: %s\n", read.Describe().c_str());
         for (const auto& record : read.hosts)
             hosts.push_back({record, HostState::Down, std::nullopt});
+        const auto alertsPath = folder.value() / kHostorixAlertChoicesFile;
+        const AlertChoicesRead alertsRead = ReadAlertChoicesFile(alertsPath);
+        for (const std::string& problem : alertsRead.problems)
+            std::fprintf(stderr, "vantorix-cli: %s: %s\n", alertsPath.c_str(), PrintableText(problem).c_str());
+        alertChoices = alertsRead.choices;
     } else {
         for (const auto& record : o.hosts)
             hosts.push_back({record, HostState::Down, std::nullopt});
+    }
+
+    AlertChannels alerts(HostorixAlertSource(), [](const std::string& text) {
+        std::fprintf(stderr, "vantorix-cli: %s\n", PrintableText(text).c_str());
+    });
+    // A secret file of the options that cannot be read stops the run; one of the window's file
+    // is said, and that channel stays off.
+    if (const auto problems = alerts.Start(MergeAlertChoices(alertChoices, o.alerts)); !problems.empty()) {
+        for (const std::string& problem : problems)
+            std::fprintf(stderr, "vantorix-cli: %s\n", PrintableText(problem).c_str());
+        if (o.alerts.choices.Any()) return kExitBadArguments;
     }
 
     CycleWaiter waiter;
@@ -156,6 +179,7 @@ int RunWatchCommand(const WatchOptions& o) {
         if (stop.stop_requested())
             break;
         const auto now = monitor.value()->Hosts();
+        alerts.Deliver(HostAlertNews(now, changed, static_cast<std::int64_t>(std::time(nullptr))));
         if (metrics.wanted()) {
             tally = {tally.cycles + 1, static_cast<std::int64_t>(std::time(nullptr)),
                      monitor.value()->LastCycle()};

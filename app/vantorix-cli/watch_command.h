@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "alert_options.h"
 #include "cli_metrics.h"
 #include "hostmonitor/host_file.h"
 #include "hostmonitor/host_monitor.h"
@@ -20,6 +21,7 @@ struct WatchOptions {
     int udpPort = kHostorixUdpPort;
     bool json = false;
     MetricsOptions metrics;
+    AlertOptions alerts;  // --webhook, --ntfy, --mqtt
 };
 
 struct CriteriaOptions {

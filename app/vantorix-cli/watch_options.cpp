@@ -66,6 +66,7 @@ void DescribeWatch(CLI::App& command, WatchOptions& o) {
                     "each host's hostorix_host_up with the test that found it up (icmp, udp, tcp) and its "
                     "check time",
                     false);
+    DescribeAlertOptions(command, o.alerts, "the hosts that came up or went down");
 }
 
 void DescribeCriteria(CLI::App& command, CriteriaOptions& o) {

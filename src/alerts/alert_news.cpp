@@ -10,10 +10,6 @@ namespace vtx {
 
 namespace {
 
-std::string JsonOrNull(const std::string& text) {
-    return text.empty() ? "null" : JsonString(text);
-}
-
 // A node row as news; nothing when the address is no longer listed.
 std::optional<AlertNode> NodeOf(ScanEngine& engine, const std::string& address,
                                 bool trappedOnly) {
@@ -22,7 +18,7 @@ std::optional<AlertNode> NodeOf(ScanEngine& engine, const std::string& address,
     const NodeRow& row = engine.nodes.row(static_cast<std::size_t>(index));
     if (trappedOnly && row.texts[kColTrap] != text::kOn) return std::nullopt;
     AlertNode node{row.caption, row.texts[kColHostName], SplitMacColumn(row.texts[kColMac]).vendor};
-    if (node.name == text::kNone) node.name.clear();
+    if (node.name == text::kNone || node.name == text::kChecking) node.name.clear();
     return node;
 }
 
@@ -71,7 +67,20 @@ AlertNews CollectAlertNews(ScanEngine& engine, const std::string& profile, std::
     }
     for (const auto& change : engine.macChanges)
         news.macChanged.push_back({change.address, change.before, change.now, change.vendor});
+    for (std::size_t i = 0; i < engine.nodes.size(); ++i) {
+        const NodeRow& row = engine.nodes.row(i);
+        if (row.texts[kColTrap] != text::kOn) continue;
+        std::string name = row.texts[kColHostName];
+        if (name == text::kNone || name == text::kChecking) name.clear();
+        news.states.push_back({row.caption, std::move(name), row.texts[kColStato] == text::kOnline});
+    }
     return news;
+}
+
+std::string AlertNewsTestJson(const AlertNews& news) {
+    std::string json = AlertNewsJson(news);
+    json.insert(json.size() - 1, ",\"test\":true");
+    return json;
 }
 
 std::string AlertNewsJson(const AlertNews& news) {

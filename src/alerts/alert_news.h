@@ -36,22 +36,35 @@ struct AlertMacChange {
     bool operator==(const AlertMacChange&) const = default;
 };
 
+// A watched node or host at the cycle's end, as MQTT publishes it.
+struct AlertState {
+    std::string address;
+    std::string name;  // empty: not known
+    bool online = false;
+    bool operator==(const AlertState&) const = default;
+};
+
 struct AlertNews {
     std::string program;  // "vantorix" or "hostorix"
-    std::string profile;
+    std::string profile;  // Vantorix: the profile's name; Hostorix: empty
     std::int64_t cycleTime = 0;  // seconds since 1970, when the cycle ended
     std::vector<AlertNode> newNodes, backOnline, goneOffline;
     std::vector<AlertMacChange> macChanged;
+    // Every watched node (Vantorix: those trapped) or host (Hostorix) with its state; not part
+    // of the webhook's document.
+    std::vector<AlertState> states;
 
     bool Empty() const;
 };
 
-// The news of the cycle that just ended, from the lists trapping built. `macsOnly` for the
-// quiet cycles after a profile is opened (its nodes start offline; only a hardware change is
-// news then). Takes "VTXdata".
+// The news of the cycle that just ended, from the lists trapping built, and the trapped nodes'
+// states. `macsOnly` for the quiet cycles after a profile is opened (its nodes start offline;
+// only a hardware change is news then). Takes "VTXdata".
 AlertNews CollectAlertNews(ScanEngine& engine, const std::string& profile, std::int64_t cycleTime,
                            bool macsOnly);
 
 std::string AlertNewsJson(const AlertNews& news);
+// The same document marked "test":true, for a test message.
+std::string AlertNewsTestJson(const AlertNews& news);
 
 }  // namespace vtx

@@ -111,7 +111,7 @@ WebhookSender::~WebhookSender() {
     if (left) say_(name_ + ": " + std::to_string(left) + " message(s) dropped at the end, not delivered");
 }
 
-void WebhookSender::Send(std::string document) {
+void WebhookSender::Send(std::string document, std::vector<std::string> headers) {
     bool droppedOldest = false;
     {
         std::lock_guard lock(mutex_);
@@ -120,7 +120,7 @@ void WebhookSender::Send(std::string document) {
             ++dropped_;
             droppedOldest = true;
         }
-        queue_.push_back(std::move(document));
+        queue_.push_back({std::move(document), std::move(headers)});
     }
     wake_.notify_all();
     if (droppedOldest) say_(name_ + ": the queue is full; the oldest message was dropped");
@@ -146,19 +146,21 @@ bool WebhookSender::WaitBefore(int attempt, std::stop_token stop) {
 
 void WebhookSender::Run(std::stop_token stop) {
     while (!stop.stop_requested()) {
-        std::string document;
+        Outgoing message;
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, stop, [this] { return !queue_.empty(); });
             if (stop.stop_requested()) return;
-            document = std::move(queue_.front());
+            message = std::move(queue_.front());
             queue_.pop_front();
             busy_ = true;
         }
+        std::vector<std::string> headers = headers_;
+        headers.insert(headers.end(), message.headers.begin(), message.headers.end());
         PostResult result;
         int attempt = 1;
         for (;; ++attempt) {
-            result = PostDocument(settings_, contentType_, document, headers_, stop);
+            result = PostDocument(settings_, contentType_, message.body, headers, stop);
             if (result.delivered || stop.stop_requested() || attempt >= settings_.tries) break;
             bool closing;
             {

@@ -54,8 +54,8 @@ public:
     WebhookSender(const WebhookSender&) = delete;
     WebhookSender& operator=(const WebhookSender&) = delete;
 
-    // Queues a document; never waits.
-    void Send(std::string document);
+    // Queues a document, with headers of its own besides the sender's; never waits.
+    void Send(std::string document, std::vector<std::string> headers = {});
     // How many documents were delivered and dropped so far.
     std::size_t delivered() const;
     std::size_t dropped() const;
@@ -71,7 +71,11 @@ private:
     Say say_;
     mutable std::mutex mutex_;
     std::condition_variable_any wake_;
-    std::deque<std::string> queue_;
+    struct Outgoing {
+        std::string body;
+        std::vector<std::string> headers;
+    };
+    std::deque<Outgoing> queue_;
     bool closing_ = false;
     bool busy_ = false;  // a document is being tried
     std::size_t delivered_ = 0;

@@ -67,4 +67,7 @@ private:
     std::vector<std::uint8_t> bytes_;
 };
 
+// The bytes in Base64 (RFC 4648, with padding) on one line.
+std::string Base64(std::span<const std::uint8_t> bytes);
+
 }  // namespace vtx

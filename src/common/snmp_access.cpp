@@ -125,7 +125,10 @@ std::optional<std::string> SnmpAccessProblem(const SnmpAccess& access) {
     return std::nullopt;
 }
 
-Result<std::string, FileError> ReadSecretFile(const std::string& path) {
+namespace {
+
+// The whole of a secret file, once its kind, size and mode are right.
+Result<std::string, FileError> ReadSecretText(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return FileError{path + ": " + std::strerror(errno)};
@@ -160,10 +163,35 @@ Result<std::string, FileError> ReadSecretFile(const std::string& path) {
     ::close(fd);
     if (!failure.empty())
         return FileError{failure};
-    const std::size_t end = text.find_first_of("\r\n");
-    if (end != std::string::npos)
-        text.erase(end);
     return text;
+}
+
+}  // namespace
+
+Result<std::vector<std::string>, FileError> ReadSecretLines(const std::string& path) {
+    auto text = ReadSecretText(path);
+    if (!text)
+        return text.error();
+    std::vector<std::string> lines;
+    const std::string& all = text.value();
+    for (std::size_t at = 0; at < all.size();) {
+        std::size_t end = all.find('\n', at);
+        if (end == std::string::npos)
+            end = all.size();
+        std::string line = all.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(std::move(line));
+        at = end + 1;
+    }
+    return lines;
+}
+
+Result<std::string, FileError> ReadSecretFile(const std::string& path) {
+    auto lines = ReadSecretLines(path);
+    if (!lines)
+        return lines.error();
+    return lines.value().empty() ? std::string() : lines.value().front();
 }
 
 }  // namespace vtx

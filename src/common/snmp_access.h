@@ -59,5 +59,7 @@ std::optional<std::string> SnmpAccessProblem(const SnmpAccess& access);
 // Refused when the file is not a regular file, is larger than 4 KiB, or can be read or written
 // by anyone but its owner (the message says how to mend it).
 Result<std::string, FileError> ReadSecretFile(const std::string& path);
+// The same checks; every line of the file (a user name and a password, say), without line ends.
+Result<std::vector<std::string>, FileError> ReadSecretLines(const std::string& path);
 
 }  // namespace vtx

@@ -108,6 +108,8 @@ std::string_view CutAtCharacter(std::string_view text, std::size_t maxBytes) {
     return text.substr(0, At(text, lead) >= 0xC0 ? lead : maxBytes);
 }
 
+std::string JsonOrNull(const std::string& text) { return text.empty() ? "null" : JsonString(text); }
+
 std::string JsonString(const std::string& text) {
     std::string out = "\"";
     for (std::size_t i = 0; i < text.size();) {

@@ -40,6 +40,8 @@ std::string_view CutAtCharacter(std::string_view text, std::size_t maxBytes);
 // The text as a JSON string literal: quotes, backslashes and control characters escaped, bytes
 // that are not UTF-8 replaced by U+FFFD.
 std::string JsonString(const std::string& text);
+// The same, or null for an empty text (a value that is not known).
+std::string JsonOrNull(const std::string& text);
 
 // Outside text in markup (HTML, XML): valid UTF-8, the five special characters escaped, and the
 // control characters XML 1.0 does not allow shown as '?'.

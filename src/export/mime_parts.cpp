@@ -5,29 +5,15 @@
 namespace vtx {
 
 std::string Base64Lines(const std::vector<std::uint8_t>& bytes) {
-    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const std::string flat = Base64(bytes);
     std::string out;
-    std::size_t onLine = 0;
-    auto put = [&](char c) {
-        out += c;
-        if (++onLine == 72) {
-            out += '\n';
-            onLine = 0;
-        }
-    };
-    std::size_t i = 0;
-    for (; i + 3 <= bytes.size(); i += 3) {
-        const std::uint32_t v = bytes[i] << 16 | bytes[i + 1] << 8 | bytes[i + 2];
-        for (int s = 18; s >= 0; s -= 6) put(kAlphabet[(v >> s) & 63]);
+    out.reserve(flat.size() + flat.size() / 72 + 1);
+    for (std::size_t at = 0; at < flat.size(); at += 72) {
+        out.append(flat, at, 72);
+        if (at + 72 <= flat.size()) out += '\n';
     }
-    if (const std::size_t rest = bytes.size() - i; rest > 0) {
-        const std::uint32_t v = bytes[i] << 16 | (rest == 2 ? bytes[i + 1] << 8 : 0);
-        put(kAlphabet[(v >> 18) & 63]);
-        put(kAlphabet[(v >> 12) & 63]);
-        put(rest == 2 ? kAlphabet[(v >> 6) & 63] : '=');
-        put('=');
-        if (onLine != 0) out += '\n';  // a final group always ends its line
-    }
+    // A final padded group always ends its line.
+    if (bytes.size() % 3 != 0 && flat.size() % 72 != 0) out += '\n';
     return out;
 }
 

@@ -111,6 +111,9 @@ public:
     void SnmpAccessClick();
     TSNMPConf& snmpConf() { return *snmpConf_; }
     TSnmpAccessDialog& snmpAccessDialog() { return *snmpAccess_; }
+    // "Configurazione &Avvisi...": the webhook, ntfy and MQTT of the profile, started anew on
+    // "OK" (what could not start is told); refused during a refresh or a report.
+    void AlertChannelsClick();
     // An address handed over by a second start: ignored during a refresh; otherwise the window
     // comes to the front with the address in the quick host scan field.
     void HandOver(quint32 address);

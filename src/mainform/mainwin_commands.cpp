@@ -36,6 +36,7 @@
 #include <QTreeWidget>
 #include <thread>
 
+#include "alerts/ui/alert_channels_dialog.h"
 #include "common/strings.h"
 #include "common/ticks.h"
 #include "common/ui/message_box.h"
@@ -129,6 +130,20 @@ void TMainWin::SnmpAccessClick() {
     const SnmpAccess access = snmpAccess_->Result();
     std::lock_guard lock(engine.vtxData);
     engine.snmp.access = access;
+}
+
+void TMainWin::AlertChannelsClick() {
+    if (SettingsLocked()) return;
+    TAlertChannelsDialog dialog(this, AlertSource{"vantorix", session_->profileName()});
+    dialog.Load(session_->alertChoices());
+    if (dialog.exec() != QDialog::Accepted) return;
+    const std::vector<std::string> problems = session_->SetAlertChoices(dialog.Result());
+    if (problems.empty()) return;
+    QStringList lines;
+    for (const std::string& problem : problems) lines << QString::fromStdString(problem);
+    ShowMessageTitled(this, "Avvisi",
+                      "Alcuni canali di avviso non sono partiti:\n" + lines.join('\n'),
+                      QMessageBox::Warning);
 }
 
 void TMainWin::SaveProfileClick() {

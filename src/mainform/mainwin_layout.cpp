@@ -119,6 +119,8 @@ void TMainWin::BuildMenus() {
     settings->addAction("&Versione SNMP e sicurezza...", this, [this] { SnmpAccessClick(); })
         ->setObjectName("SnmpAccess");
     settings->addAction(commands_.trap);
+    settings->addAction("Configurazione &Avvisi...", this, [this] { AlertChannelsClick(); })
+        ->setObjectName("AlertChannels");
     settings->addAction(commands_.services);
     settings->addSeparator();
     settings->addAction(commands_.sounds);

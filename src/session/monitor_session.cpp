@@ -45,6 +45,7 @@ ProfileError MonitorSession::Open(const std::filesystem::path& path, ProfileLoad
         }
         OpenHardwareRecords(path);
         OpenSnmpAccess(path);
+        OpenAlertChoices(path);
     }
     return error;
 }
@@ -58,6 +59,7 @@ void MonitorSession::CreateNew(const std::filesystem::path& path,
     SetPaths(path);
     saveRefusal_.clear();
     OpenHardwareRecords(path);
+    OpenAlertChoices(path);
 }
 
 void MonitorSession::OpenSnmpAccess(const std::filesystem::path& profile) {
@@ -66,6 +68,43 @@ void MonitorSession::OpenSnmpAccess(const std::filesystem::path& profile) {
     for (const std::string& problem : read.problems) view_.Notice(path.string() + ": " + problem);
     std::lock_guard lock(engine_.vtxData);
     engine_.snmp.access = std::move(read.access);
+}
+
+void MonitorSession::OpenAlertChoices(const std::filesystem::path& profile) {
+    const std::filesystem::path path = AlertChoicesPath(profile);
+    AlertChoicesRead read = ReadAlertChoicesFile(path);
+    for (const std::string& problem : read.problems) view_.Notice(path.string() + ": " + problem);
+    std::lock_guard lock(alertsMutex_);
+    alerts_.reset();
+    keptChoices_ = read.choices;
+    keptChoicesChanged_ = false;
+    activeChoices_ = keptChoices_;
+    alertsPending_ = activeChoices_.Any();
+}
+
+std::vector<std::string> MonitorSession::StartAlerts(const AlertChoices& choices) {
+    std::lock_guard lock(alertsMutex_);
+    return StartAlertsLocked(choices);
+}
+
+std::vector<std::string> MonitorSession::StartAlertsLocked(const AlertChoices& choices) {
+    activeChoices_ = choices;
+    alertsPending_ = false;
+    alerts_.reset();
+    if (!choices.Any()) return {};
+    alerts_ = std::make_unique<AlertChannels>(AlertSource{"vantorix", profileName()},
+                                              [this](const std::string& text) { view_.Notice(text); });
+    return alerts_->Start(choices);
+}
+
+std::vector<std::string> MonitorSession::SetAlertChoices(const AlertChoices& choices) {
+    keptChoices_ = choices;
+    keptChoicesChanged_ = true;
+    return StartAlerts(choices);
+}
+
+std::vector<std::string> MonitorSession::UseAlertChoices(const AlertChoices& choices) {
+    return StartAlerts(choices);
 }
 
 void MonitorSession::OpenHardwareRecords(const std::filesystem::path& profile) {
@@ -112,6 +151,13 @@ SaveOutcome MonitorSession::SaveProfile(std::string& why) {
         why = snmp.error().message;
         return SaveOutcome::Failed;
     }
+    if (keptChoicesChanged_) {
+        if (auto alerts = SaveAlertChoicesFile(AlertChoicesPath(profilePath_), keptChoices_); !alerts) {
+            why = alerts.error().message;
+            return SaveOutcome::Failed;
+        }
+        keptChoicesChanged_ = false;
+    }
     auto macs = hardware_.Save();
     if (!macs) {
         why = macs.error().message;
@@ -135,22 +181,17 @@ void MonitorSession::NoteHardwareAddresses() {
     hardware_.Observe(engine_, view_, static_cast<std::int64_t>(std::time(nullptr)));
 }
 
-void MonitorSession::SetWebhook(const WebhookSettings& settings) {
-    webhook_.reset();
-    if (settings.url.empty()) return;
-    webhook_ = std::make_unique<WebhookSender>(settings, "webhook", "application/json",
-                                               std::vector<std::string>{},
-                                               [this](const std::string& text) { view_.Notice(text); });
-}
-
 bool MonitorSession::RunTrapping() {
     const bool alertPlayed = vtx::RunTrapping(engine_, view_, *mailer_, options_.mailSender);
-    if (webhook_) {
+    std::lock_guard lock(alertsMutex_);
+    if (alertsPending_) {
+        for (const std::string& problem : StartAlertsLocked(activeChoices_)) view_.Notice(problem);
+    }
+    if (alerts_) {
         // The quiet cycles after a profile is opened tell only a device swapped meanwhile.
         const bool quiet = engine_.mailQuietRefreshes != 0;
-        const AlertNews news = CollectAlertNews(engine_, profileName(),
-                                                static_cast<std::int64_t>(std::time(nullptr)), quiet);
-        if (!news.Empty()) webhook_->Send(AlertNewsJson(news));
+        alerts_->Deliver(CollectAlertNews(engine_, profileName(),
+                                          static_cast<std::int64_t>(std::time(nullptr)), quiet));
     }
     return alertPlayed;
 }

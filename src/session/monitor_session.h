@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
-#include "alerts/webhook.h"
+#include "alerts/alert_channels.h"
+#include "alerts/alert_choices.h"
 #include "engine/cycle.h"
 #include "engine/engine_runtime.h"
 #include "engine/scan_engine.h"
@@ -68,15 +70,26 @@ public:
 
     // The mailer used by the trapping (tests put their own in).
     void SetMailer(TrapMailer& mailer) { mailer_ = &mailer; }
-    // Each cycle with news is POSTed to the webhook as well (no URL: none is); what the sender
-    // has to say goes to the view's notices.
-    void SetWebhook(const WebhookSettings& settings);
+    // The alert channels beside the mail (webhook, ntfy, MQTT), as the profile keeps them in
+    // "<profile>.vtx-alerts". They start with the first cycle that ends after the profile is
+    // opened; what they have to say goes to the view's notices.
+    const AlertChoices& alertChoices() const { return keptChoices_; }
+    // The window's choice: started now, and kept beside the profile at the next save. Gives the
+    // problems of the channels that could not start (the others run).
+    std::vector<std::string> SetAlertChoices(const AlertChoices& choices);
+    // The command line's choice: started now, for this run only; the profile's file is left
+    // as it is.
+    std::vector<std::string> UseAlertChoices(const AlertChoices& choices);
 
 private:
     void SetPaths(const std::filesystem::path& path);
     void OpenHardwareRecords(const std::filesystem::path& profile);
     // The SNMP version and v3 security kept beside the profile; what could not be read is said.
     void OpenSnmpAccess(const std::filesystem::path& profile);
+    // The alert channels kept beside the profile; started at the end of the next cycle.
+    void OpenAlertChoices(const std::filesystem::path& profile);
+    std::vector<std::string> StartAlerts(const AlertChoices& choices);
+    std::vector<std::string> StartAlertsLocked(const AlertChoices& choices);
 
     CycleView& view_;
     SessionOptions options_;
@@ -85,7 +98,12 @@ private:
     RawEchoSender sender_;
     CurlMailer curlMailer_;
     TrapMailer* mailer_ = &curlMailer_;
-    std::unique_ptr<WebhookSender> webhook_;
+    AlertChoices keptChoices_;     // as the profile's file has them, or the window set them
+    bool keptChoicesChanged_ = false;  // written at the next save
+    std::mutex alertsMutex_;       // the window's thread and the cycle's share the channels
+    AlertChoices activeChoices_;   // what the channels run with
+    bool alertsPending_ = false;   // start them at the end of the next cycle
+    std::unique_ptr<AlertChannels> alerts_;
     ReportTicker ticker_;
     std::unique_ptr<RefreshCycle> cycle_;
     HardwareWatch hardware_;

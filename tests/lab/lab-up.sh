@@ -263,6 +263,30 @@ start vtx-smtp /usr/bin/python3 "$here/webhook_sink.py" "$SMTP_IP" "$WEBHOOK_POR
 start vtx-smtp /usr/bin/python3 "$here/webhook_sink.py" "$SMTP_IP" "$WEBHOOK_TLS_PORT" \
   "$LAB_DIR/hooks/$WEBHOOK_TLS_PORT.jsonl" "$LAB_DIR/hooks.crt" "$LAB_DIR/hooks.key"
 
+# Debian's stock MQTT broker, with a user and password, in plain MQTT and over TLS with a
+# certificate for its address. It runs as root here (it would otherwise drop to the user
+# "mosquitto", who cannot read the lab's files). The client side of the credentials is
+# mqtt.credentials: the user name on the first line, the password on the second.
+mkdir -p "$LAB_DIR/mqtt"
+openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=mqtt.vtxlab" \
+  -addext "subjectAltName=IP:$SMTP_IP,DNS:mqtt.vtxlab" \
+  -keyout "$LAB_DIR/mqtt.key" -out "$LAB_DIR/mqtt.crt" >/dev/null 2>&1
+mosquitto_passwd -b -c "$LAB_DIR/mqtt/passwd" "$MQTT_USER" "$MQTT_PASS"
+(umask 077; printf '%s\n%s\n' "$MQTT_USER" "$MQTT_PASS" > "$LAB_DIR/mqtt.credentials")
+cat > "$LAB_DIR/mqtt/mosquitto.conf" <<MQTT
+user root
+per_listener_settings false
+allow_anonymous false
+password_file $LAB_DIR/mqtt/passwd
+persistence false
+log_dest file $LAB_DIR/mqtt/mosquitto.log
+listener $MQTT_PORT $SMTP_IP
+listener $MQTT_TLS_PORT $SMTP_IP
+certfile $LAB_DIR/mqtt.crt
+keyfile $LAB_DIR/mqtt.key
+MQTT
+start vtx-smtp /usr/sbin/mosquitto -c "$LAB_DIR/mqtt/mosquitto.conf"
+
 # The banner host: a real sshd and SMTP server beside our small TCP servers.
 start vtx-svc /usr/bin/python3 "$here/tcp_peers.py" "$SVC_IP" 13:daytime 21:greeting 80:http-server \
   443:http-plain
@@ -381,6 +405,25 @@ import ssl, urllib.request
 context = ssl.create_default_context(cafile='$LAB_DIR/hooks.crt')
 urllib.request.urlopen(urllib.request.Request('https://$SMTP_IP:$WEBHOOK_TLS_PORT/probe', data=b'x'), timeout=2,
                        context=context)"
+# The broker: a retained message goes through it and back, on each port, and a client without
+# user name is refused. The message is cleared afterwards so that tests start from no message.
+mqtt() {  # command port [options...]: a mosquitto client from the monitor, with the user
+  local command=$1 port=$2
+  shift 2
+  local tls=()
+  [ "$port" = "$MQTT_TLS_PORT" ] && tls=(--cafile "$LAB_DIR/mqtt.crt")
+  ip netns exec "$MON" "$command" -h "$SMTP_IP" -p "$port" "${tls[@]}" -u "$MQTT_USER" -P "$MQTT_PASS" "$@"
+}
+mqtt_round_trip() {  # port payload
+  mqtt mosquitto_pub "$1" -t vtxlab/bringup -r -q 1 -m "$2" &&
+    [ "$(mqtt mosquitto_sub "$1" -t vtxlab/bringup -C 1 -W 3)" = "$2" ]
+}
+wait_for "the MQTT broker" mqtt_round_trip "$MQTT_PORT" "plain $$"
+wait_for "the MQTT broker over TLS" mqtt_round_trip "$MQTT_TLS_PORT" "tls $$"
+if ns "$MON" mosquitto_pub -h "$SMTP_IP" -p "$MQTT_PORT" -t vtxlab/bringup -m anonymous >/dev/null 2>&1; then
+  fail "the MQTT broker takes anonymous clients"
+fi
+mqtt mosquitto_pub "$MQTT_PORT" -t vtxlab/bringup -r -q 1 -n || fail "the retained MQTT message could not be cleared"
 first_words() {  # address port [request]: what the server says first (2 s at most)
   ip netns exec "$MON" /usr/bin/python3 - "$@" <<'PY'
 import socket, sys

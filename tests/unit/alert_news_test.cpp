@@ -17,6 +17,7 @@ std::unique_ptr<NodeRow> Row(const char* dotted, NodeState before, NodeState now
     row->texts[kColTrap] = trap ? "ON" : "-";
     row->texts[kColHostName] = name;
     row->texts[kColMac] = mac;
+    row->texts[kColStato] = now == NodeState::Online ? "ONLINE" : "OFFLINE";
     return row;
 }
 
@@ -42,6 +43,8 @@ TEST_F(AlertNewsTest, TheTrapMailsRules) {
     EXPECT_EQ(news.goneOffline, (std::vector<AlertNode>{{"10.0.0.3", "", ""}}));
     EXPECT_EQ(news.backOnline, (std::vector<AlertNode>{{"10.0.0.5", "pc\"5\n", ""}})) << "trapped only";
     EXPECT_EQ(news.macChanged.size(), 1u);
+    EXPECT_EQ(news.states, (std::vector<AlertState>{{"10.0.0.3", "", false}, {"10.0.0.5", "pc\"5\n", true}}))
+        << "every trapped node's state, news or not";
 
     engine.trap.notifyNewNode = true;
     news = CollectAlertNews(engine, "casa", 0, false);

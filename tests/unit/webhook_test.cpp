@@ -5,80 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
 
+#include "tiny_http_server.h"
+
 namespace vtx {
 namespace {
-
-// Answers every request with the given status line and keeps the bodies.
-class TinyServer {
-public:
-    explicit TinyServer(std::string status = "204 No Content") : status_(std::move(status)) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in at{};
-        at.sin_family = AF_INET;
-        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&at), sizeof at);
-        ::listen(fd_, 8);
-        socklen_t length = sizeof at;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&at), &length);
-        port_ = ntohs(at.sin_port);
-        thread_ = std::thread([this] { Serve(); });
-    }
-    ~TinyServer() {
-        done_ = true;
-        ::shutdown(fd_, SHUT_RDWR);
-        thread_.join();
-        ::close(fd_);
-    }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/hook"; }
-    std::vector<std::string> bodies() {
-        std::lock_guard lock(mutex_);
-        return bodies_;
-    }
-
-private:
-    void Serve() {
-        while (!done_) {
-            const int client = ::accept(fd_, nullptr, nullptr);
-            if (client < 0) return;
-            std::string request;
-            char buffer[4096];
-            std::size_t need = std::string::npos;
-            while (need == std::string::npos || request.size() < need) {
-                const ssize_t n = ::read(client, buffer, sizeof buffer);
-                if (n <= 0) break;
-                request.append(buffer, static_cast<std::size_t>(n));
-                const std::size_t end = request.find("\r\n\r\n");
-                const std::size_t at = request.find("Content-Length: ");
-                if (end != std::string::npos && at != std::string::npos)
-                    need = end + 4 + std::stoul(request.substr(at + 16));
-            }
-            {
-                std::lock_guard lock(mutex_);
-                bodies_.push_back(request.substr(request.find("\r\n\r\n") + 4));
-            }
-            const std::string answer = "HTTP/1.1 " + status_ + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-            (void)!::write(client, answer.data(), answer.size());
-            ::close(client);
-        }
-    }
-    std::string status_;
-    int fd_ = -1;
-    std::uint16_t port_ = 0;
-    std::atomic<bool> done_{false};
-    std::thread thread_;
-    std::mutex mutex_;
-    std::vector<std::string> bodies_;
-};
 
 struct Said {
     std::mutex mutex;
@@ -103,7 +37,7 @@ bool WaitFor(const std::function<bool()>& done) {
 }
 
 TEST(Webhook, DeliversInOrderOffTheCallersThread) {
-    TinyServer server;
+    test::TinyServer server;
     Said said;
     WebhookSettings settings;
     settings.url = server.url();
@@ -117,7 +51,7 @@ TEST(Webhook, DeliversInOrderOffTheCallersThread) {
 }
 
 TEST(Webhook, RefusedDocumentsAreDroppedAndSaid) {
-    TinyServer server("500 Internal Server Error");
+    test::TinyServer server("500 Internal Server Error");
     Said said;
     WebhookSettings settings;
     settings.url = server.url();

@@ -21,6 +21,7 @@
 #include <functional>
 #include <iostream>
 
+#include "alerts/ui/alert_channels_dialog.h"
 #include "common/ui/app_start.h"
 #include "common/address.h"
 #include "mainform/mainwin.h"
@@ -193,6 +194,23 @@ void WalkMainWindow(vtx::TMainWin& win) {
         { std::lock_guard lock(engine.vtxData); engine.snmp.access = {}; }
     }
     ShootModal("dialog-trapconf", [&win] { win.TrapConfClick(); });
+    {
+        // The alert channels as a site fills them in, then with the answer of a webhook's test
+        // that finds nobody listening.
+        vtx::AlertChoices choices;
+        choices.webhook = {"http://127.0.0.1:9/vantorix", "/home/ops/.config/vantorix/hook.token", "",
+                           "sha256//x3Hk0pKxW6u2Vq1m5d4Q2d9GzQ8XvR0uY7fT1sLc0nE="};
+        choices.ntfy.url = "https://ntfy.sh/casa-rete";
+        choices.mqtt.host = "192.168.1.5";
+        choices.mqtt.credentialsFile = "/home/ops/.config/vantorix/mqtt.credentials";
+        vtx::TAlertChannelsDialog alerts(&win, {"vantorix", win.session().profileName()});
+        alerts.Load(choices);
+        ShootModal("dialog-alert-channels", [&alerts] { alerts.exec(); });
+        ShootModal("dialog-alert-channels-test", [&alerts] {
+            QTimer::singleShot(0, [&alerts] { Click(&alerts, "webhookTest"); });
+            alerts.exec();
+        });
+    }
     ShootModal("dialog-addscan", [&win] { win.AddScanClick(); });
     win.GrBtnClick();
     Shoot("window-statistics");

@@ -10,7 +10,8 @@
 
 namespace vtx {
 
-TConfWin::TConfWin(int autoRefreshMinutes, int refreshTimeoutSeconds, QWidget* parent)
+TConfWin::TConfWin(int autoRefreshMinutes, int refreshTimeoutSeconds, QWidget* parent,
+                   std::function<void()> openAlerts)
     : QDialog(parent),
       interval_(new QLineEdit(QString::number(autoRefreshMinutes))),
       timeout_(new QLineEdit(QString::number(refreshTimeoutSeconds))) {
@@ -34,6 +35,13 @@ TConfWin::TConfWin(int autoRefreshMinutes, int refreshTimeoutSeconds, QWidget* p
     layout->addWidget(new QLabel("secondi"), 2, 2);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    if (openAlerts) {
+        // Kept apart from OK and Annulla: the alerts are saved by their own window.
+        QPushButton* alerts = buttons->addButton("Avvisi...", QDialogButtonBox::ResetRole);
+        alerts->setObjectName("Alerts");
+        alerts->setAutoDefault(false);
+        connect(alerts, &QPushButton::clicked, this, std::move(openAlerts));
+    }
     layout->addWidget(buttons, 3, 0, 1, 3);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

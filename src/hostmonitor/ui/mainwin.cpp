@@ -1,5 +1,7 @@
 #include "hostmonitor/ui/mainwin.h"
 
+#include "alerts/host_alerts.h"
+#include "alerts/ui/alert_channels_dialog.h"
 #include "common/ui/damaged_file_text.h"
 #include "common/ui/message_box.h"
 #include "common/ui/post.h"
@@ -28,6 +30,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <ctime>
+
 static void InitIconResources() {
     Q_INIT_RESOURCE(icons);
 }
@@ -35,8 +39,16 @@ static void InitIconResources() {
 namespace vtx {
 
 namespace {
+
 constexpr char kTitle[] = "Hostorix";
+
+QString Lines(const std::vector<std::string>& texts) {
+    QStringList lines;
+    for (const std::string& text : texts) lines << QString::fromStdString(text);
+    return lines.join('\n');
 }
+
+}  // namespace
 
 // What the monitor's threads say, handed to the window's thread.
 class TMainForm::View : public HostMonitorView {
@@ -63,7 +75,11 @@ private:
 TMainForm::TMainForm(QWidget* parent)
     : QMainWindow(parent),
       view_(std::make_unique<View>(this)),
-      sounds_(std::make_unique<SoundPlayer>()) {
+      sounds_(std::make_unique<SoundPlayer>()),
+      alertChannels_(HostorixAlertSource(), [this](const std::string& text) {
+          // From a channel's thread.
+          PostTo(this, [text = QString::fromStdString(text)](TMainForm* w) { w->TellProblem(text); });
+      }) {
     InitIconResources();
     KeepBareTitleBars();  // its dialogs without title-bar buttons
     setObjectName("MainForm");
@@ -198,6 +214,7 @@ void TMainForm::FirstTick() {
                settings_.height != -1 ? settings_.height : height());
     }
     ReadHostList();
+    StartAlertChannels();
     if (startAddress_)
         monitor_->KeepForNextCycle(*startAddress_);  // taken when the first cycle ends
     startAddress_.reset();
@@ -298,6 +315,7 @@ void TMainForm::EnterBusy() {
 
 void TMainForm::CycleEnded(const std::vector<std::size_t>& changed, std::optional<Ipv4> pending) {
     monitor_->WaitForCycle();
+    alertChannels_.Deliver(HostAlertNews(monitor_->Hosts(), changed, std::time(nullptr)));
     if (!changed.empty())
         Alert(changed);
     busyPicture_->setVisible(false);
@@ -442,12 +460,52 @@ void TMainForm::MoveHost(int from, int to) {
 }
 
 void TMainForm::SettingsClick() {
-    TConfWin window(settings_.autoRefreshMinutes, settings_.refreshTimeoutSeconds, this);
+    TConfWin window(settings_.autoRefreshMinutes, settings_.refreshTimeoutSeconds, this,
+                    [this, &window] { AlertChannelsClick(&window); });
     if (window.exec() != QDialog::Accepted)
         return;
     settings_.autoRefreshMinutes = window.autoRefreshMinutes();
     settings_.refreshTimeoutSeconds = window.refreshTimeoutSeconds();
     RestartAutoRefresh();
+}
+
+void TMainForm::StartAlertChannels() {
+    const AlertChoicesRead read = ReadAlertChoicesFile(kHostorixAlertChoicesFile);
+    alertChoices_ = read.choices;
+    std::vector<std::string> problems = read.problems;
+    for (std::string& problem : alertChannels_.Start(alertChoices_)) problems.push_back(std::move(problem));
+    if (!problems.empty()) {
+        ShowMessageTitled(this, kTitle,
+                          QString("Gli avvisi di \"%1\" non sono tutti attivi:\n%2")
+                              .arg(kHostorixAlertChoicesFile, Lines(problems)),
+                          QMessageBox::Warning);
+    }
+}
+
+void TMainForm::AlertChannelsClick(QWidget* parent) {
+    TAlertChannelsDialog dialog(parent, HostorixAlertSource());
+    dialog.Load(alertChoices_);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    alertChoices_ = dialog.Result();
+    const auto saved = SaveAlertChoicesFile(kHostorixAlertChoicesFile, alertChoices_);
+    if (!saved) {
+        ShowMessageTitled(parent, kTitle,
+                          QString("Impossibile salvare le impostazioni degli avvisi \"%1\": %2")
+                              .arg(kHostorixAlertChoicesFile, QString::fromStdString(saved.error().message)),
+                          QMessageBox::Warning);
+    }
+    const std::vector<std::string> problems = alertChannels_.Start(alertChoices_);
+    if (!problems.empty()) {
+        ShowMessageTitled(parent, kTitle, "Alcuni canali di avviso non sono partiti:\n" + Lines(problems),
+                          QMessageBox::Warning);
+    }
+}
+
+void TMainForm::TellProblem(const QString& text) {
+    qWarning("%s", qUtf8Printable(text));
+    if (tray_ && QSystemTrayIcon::supportsMessages())
+        tray_->showMessage(kTitle, text, QSystemTrayIcon::Warning, 10000);
 }
 
 void TMainForm::AboutClick() {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "alerts/alert_channels.h"
 #include "common/address.h"
 #include "hostmonitor/host_file.h"
 #include "hostmonitor/host_monitor.h"
@@ -78,6 +79,12 @@ private:
     void MoveHost(int from, int to);
     void DeleteSelected();
     void SettingsClick();
+    // The channels of "hostorix.vtx-alerts" in the application folder, started at the first tick.
+    void StartAlertChannels();
+    void AlertChannelsClick(QWidget* parent);
+    // A problem that does not stop the watch (an alert channel's): the notification area says
+    // it when it can, the log always.
+    void TellProblem(const QString& text);
     void AboutClick();
     int SelectedRow() const;
     QString ShownText(const MonitoredHost& host) const;
@@ -87,6 +94,8 @@ private:
     std::unique_ptr<UpdateCheckRunner> updateCheck_;
     std::unique_ptr<SoundPlayer> sounds_;
     HostorixSettings settings_;
+    AlertChoices alertChoices_;
+    AlertChannels alertChannels_;
     std::optional<Ipv4> startAddress_;  // the command line's, until the first tick
     bool hostFileUnreadable_ = false;  // the list on disk must not be saved over
     bool addHostOpen_ = false;
