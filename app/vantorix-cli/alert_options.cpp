@@ -1,5 +1,6 @@
 #include "alert_options.h"
 
+#include "alert_test_command.h"
 #include "command_options.h"
 
 namespace vtx::cli {
@@ -88,6 +89,27 @@ std::string CheckAlertOptions(const AlertOptions& o) {
                                 c.mqtt.discoveryPrefix != kDiscoveryPrefix))
         return "--mqtt-credentials-file, --mqtt-ca-file, --mqtt-topic and --mqtt-discovery-prefix need --mqtt";
     return "";
+}
+
+void DescribeAlertTest(CLI::App& command, AlertTestOptions& o) {
+    command.description(
+        "One test message on an alert channel, as the windows' \"Prova\" sends it: the webhook gets a "
+        "vantorix-alert/1 document with \"test\":true, ntfy a short text, MQTT a message on TOPIC/GROUP/test "
+        "that the broker must acknowledge. The channel's settings are those kept beside --profile (or "
+        "Hostorix's, with --hostorix), the options taking their place. Exit status 0 when it arrived, 1 when "
+        "not; the answer says why.");
+    AddValue(
+        command, "CHANNEL", "CHANNEL", "webhook, ntfy or mqtt",
+        [](const std::string& text) {
+            return text == "webhook" || text == "ntfy" || text == "mqtt" ? "" : "takes webhook, ntfy or mqtt";
+        },
+        [&o](const std::string& text) { o.channel = text; })
+        ->required();
+    AddHome(command, o.home);
+    AddText(command, "--profile", o.profile, "FILE", "the profile whose channels (FILE.vtx-alerts) and name to use");
+    command.add_flag("--hostorix", o.hostorix, "Hostorix's channels (hostorix.vtx-alerts in the application folder)");
+    DescribeAlertOptions(command, o.alerts, "here: the test message");
+    AddTextOrJson(command, o.json, "text: CHANNEL: delivered or not delivered: the answer; json: {channel, delivered, answer}");
 }
 
 AlertChoices MergeAlertChoices(AlertChoices fromFile, const AlertOptions& o) {

@@ -20,6 +20,10 @@ struct AlertOptions {
 void DescribeAlertOptions(CLI::App& command, AlertOptions& options, const std::string& what);
 // "" when the options fit together.
 std::string CheckAlertOptions(const AlertOptions& options);
+struct AlertTestOptions;
+// The options of "alert-test".
+void DescribeAlertTest(CLI::App& command, AlertTestOptions& options);
+
 // The file's channels, those of the options put in their place.
 AlertChoices MergeAlertChoices(AlertChoices fromFile, const AlertOptions& options);
 

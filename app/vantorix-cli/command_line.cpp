@@ -74,6 +74,12 @@ constexpr Command kCommands[] = {
      [](const CommandLine& l) { return RunSnmpCommand(l.snmp); }},
     {"home", [](CLI::App& c, CommandLine& l) { DescribeHome(c, l.home); }, NothingMore,
      [](const CommandLine& l) { return RunHomeCommand(l.home); }},
+    {"alert-test", [](CLI::App& c, CommandLine& l) { DescribeAlertTest(c, l.alertTest); },
+     [](const CommandLine& l) {
+         return l.alertTest.profile.empty() || !l.alertTest.hostorix ? std::string()
+                                                                     : "give --profile or --hostorix, not both";
+     },
+     [](const CommandLine& l) { return RunAlertTestCommand(l.alertTest); }},
 };
 
 const Command* FindCommand(const std::string& name) {

@@ -7,6 +7,7 @@
 
 #include "cli_options.h"
 #include "export_command.h"
+#include "alert_test_command.h"
 #include "home_command.h"
 #include "host_command.h"
 #include "report_command.h"
@@ -36,6 +37,7 @@ struct CommandLine {
     CriteriaOptions criteria;
     SnmpOptions snmp;
     HomeOptions home;
+    AlertTestOptions alertTest;
 };
 
 // The arguments after the program's name.

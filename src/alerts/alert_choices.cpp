@@ -5,13 +5,12 @@
 #include <utility>
 
 #include "common/profile_companions.h"
+#include "common/setting_lines.h"
 #include "common/utf8_text.h"
 
 namespace vtx {
 
 namespace {
-
-constexpr std::uintmax_t kMaxFileBytes = 64 * 1024;
 
 // The file's names and where each value goes.
 struct NamedText {
@@ -111,42 +110,23 @@ std::filesystem::path AlertChoicesPath(const std::filesystem::path& profile) {
 }
 
 AlertChoicesRead ReadAlertChoicesFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return {};
-    auto bytes = ReadWholeFile(path, kMaxFileBytes);
-    if (!bytes) {
+    std::string problem;
+    const auto text = ReadSettingFile(path, problem);
+    if (!text) {
         AlertChoicesRead read;
-        read.present = true;
-        read.problems.push_back(bytes.error().message);
+        read.present = !problem.empty();
+        if (read.present) read.problems.push_back(problem);
         return read;
     }
-    return ParseAlertChoices(std::string(bytes.value().begin(), bytes.value().end()));
+    return ParseAlertChoices(*text);
 }
 
 AlertChoicesRead ParseAlertChoices(std::string_view text) {
     AlertChoicesRead read;
     read.present = true;
-    std::size_t lineNumber = 0;
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        std::string line(text.substr(at, end - at));
-        at = end + 1;
-        ++lineNumber;
-        while (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
-        const std::size_t equals = line.find('=');
-        const bool taken = equals != std::string::npos && !HasControl(line) &&
-                           Take(read.choices, std::string_view(line).substr(0, equals), line.substr(equals + 1));
-        if (!taken) {
-            read.problems.push_back(
-                "line " + std::to_string(lineNumber) +
-                (equals == std::string::npos
-                     ? std::string(" is not a setting and was left out")
-                     : " (" + PrintableText(line.substr(0, std::min<std::size_t>(equals, 40))) +
-                           ") is not understood and was left out"));
-        }
-    }
+    read.problems = ReadSettingLines(text, [&read](std::string_view name, const std::string& value) {
+        return !HasControl(name) && !HasControl(value) && Take(read.choices, name, value);
+    });
     if (auto problem = CheckAlertChoices(read.choices)) {
         read.problems.push_back(*problem + "; the alert channels stay off");
         read.choices = AlertChoices{};

@@ -66,6 +66,11 @@ MqttPublisher::MqttPublisher(MqttSettings settings, MqttLayout layout, Say say)
 }
 
 MqttPublisher::~MqttPublisher() {
+    {
+        // The last cycle's states go out first when the broker is there to take them.
+        std::unique_lock lock(mutex_);
+        if (connected_) wake_.wait_for(lock, kFarewellTime, [this] { return !changed_ || !connected_; });
+    }
     thread_.request_stop();
     wake_.notify_all();
     thread_.join();
@@ -178,8 +183,10 @@ void MqttPublisher::Session(mosquitto* c, std::stop_token stop) {
 }
 
 bool MqttPublisher::Put(mosquitto* c, const std::string& topic, const std::string& payload) {
-    return mosquitto_publish(c, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), 1,
-                             true) == MOSQ_ERR_SUCCESS;
+    const bool queued = mosquitto_publish(c, nullptr, topic.c_str(), static_cast<int>(payload.size()),
+                                          payload.data(), 1, true) == MOSQ_ERR_SUCCESS;
+    if (queued) ++sent_;
+    return queued;
 }
 
 void MqttPublisher::Remove(mosquitto* c, const std::string& node) {
@@ -202,6 +209,7 @@ void MqttPublisher::Synchronise(mosquitto* c) {
         freshConnection_ = false;
         changed_ = false;
     }
+    wake_.notify_all();
     const auto again = [this] {
         std::lock_guard lock(mutex_);
         changed_ = true;
@@ -242,15 +250,16 @@ void MqttPublisher::Synchronise(mosquitto* c) {
 
 void MqttPublisher::Farewell(mosquitto* c) {
     if (!connected()) return;
-    const std::size_t before = acknowledged();
-    if (Put(c, layout_.AvailabilityTopic(), "offline")) {
-        const auto deadline = std::chrono::steady_clock::now() + kFarewellTime;
-        while (acknowledged() == before && std::chrono::steady_clock::now() < deadline &&
-               mosquitto_loop(c, 100, 1) == MOSQ_ERR_SUCCESS) {
-        }
+    // Every message sent, the last states and this "offline" among them, is acknowledged before
+    // the connection closes: a broker drops what is in flight when a client leaves.
+    Put(c, layout_.AvailabilityTopic(), "offline");
+    const auto deadline = std::chrono::steady_clock::now() + kFarewellTime;
+    while (acknowledged() < sent_ && std::chrono::steady_clock::now() < deadline &&
+           mosquitto_loop(c, 100, 1) == MOSQ_ERR_SUCCESS) {
     }
     mosquitto_disconnect(c);
-    mosquitto_loop(c, 100, 1);
+    // The DISCONNECT itself goes out, so that the broker does not send the last will.
+    for (int i = 0; i < 5 && connected(); ++i) mosquitto_loop(c, 100, 1);
 }
 
 void MqttPublisher::OnConnect(mosquitto* c, void* self, int code) {

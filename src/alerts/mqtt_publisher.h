@@ -95,6 +95,7 @@ private:
     std::map<std::string, Entity> published_;
     std::set<std::string> leftOver_;
     bool connectStarted_ = false;
+    std::size_t sent_ = 0;  // messages handed to the library, to be acknowledged
 
     std::jthread thread_;
 };

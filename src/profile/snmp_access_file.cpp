@@ -3,13 +3,12 @@
 #include <sys/stat.h>
 
 #include "common/profile_companions.h"
+#include "common/setting_lines.h"
 #include "common/utf8_text.h"
 
 namespace vtx {
 
 namespace {
-
-constexpr std::uintmax_t kMaxFileBytes = 64 * 1024;
 
 bool OthersCanRead(const std::filesystem::path& path) {
     struct stat info {};
@@ -71,45 +70,24 @@ std::filesystem::path SnmpAccessPath(const std::filesystem::path& profile) {
 }
 
 SnmpAccessRead ReadSnmpAccessFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return {};
-    auto bytes = ReadWholeFile(path, kMaxFileBytes);
-    if (!bytes) {
+    std::string problem;
+    const auto text = ReadSettingFile(path, problem);
+    if (!text) {
         SnmpAccessRead read;
-        read.present = true;
-        read.problems.push_back(bytes.error().message);
+        read.present = !problem.empty();
+        if (read.present) read.problems.push_back(problem);
         return read;
     }
-    const std::string text(bytes.value().begin(), bytes.value().end());
-    return ParseSnmpAccess(text, !OthersCanRead(path));
+    return ParseSnmpAccess(*text, !OthersCanRead(path));
 }
 
 SnmpAccessRead ParseSnmpAccess(std::string_view text, bool secretsAllowed) {
     SnmpAccessRead read;
     read.present = true;
     bool secretRefused = false;
-    std::size_t lineNumber = 0;
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        std::string line(text.substr(at, end - at));
-        at = end + 1;
-        ++lineNumber;
-        while (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
-        const std::size_t equals = line.find('=');
-        if (equals == std::string::npos ||
-            !Take(read.access, std::string_view(line).substr(0, equals), line.substr(equals + 1),
-                  secretsAllowed, secretRefused)) {
-            // The line's name only, never its value: a value may be a passphrase.
-            read.problems.push_back(
-                "line " + std::to_string(lineNumber) +
-                (equals == std::string::npos
-                     ? std::string(" is not a setting and was left out")
-                     : " (" + PrintableText(line.substr(0, std::min<std::size_t>(equals, 40))) +
-                           ") is not understood and was left out"));
-        }
-    }
+    read.problems = ReadSettingLines(text, [&](std::string_view name, const std::string& value) {
+        return Take(read.access, name, value, secretsAllowed, secretRefused);
+    });
     if (secretRefused) {
         read.problems.push_back(
             "others can read this file, so its passphrases were not used; make it private with "

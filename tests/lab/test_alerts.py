@@ -128,6 +128,29 @@ class Alerts(labtest.LabCase):
         # The late host's hardware address is a locally administered one, and so said.
         self.assertEqual(posts[0]["body"], "Nuovi IP in rete:\n* " + LAB["LATE_IP"] + " - amministrato localmente")
 
+    def test_a_test_message_on_each_channel_says_what_the_other_end_answered(self):
+        path = "/prova-" + uuid.uuid4().hex
+        hook = f"http://{LAB['SMTP_IP']}:{LAB['WEBHOOK_PORT']}{path}"
+        credentials = str(pathlib.Path(LAB["LAB_DIR"]) / "mqtt.credentials")
+        cases = [
+            ("webhook", ["--webhook", hook], 0, "delivered: HTTP 204"),
+            ("ntfy", ["--ntfy", hook + "-ntfy"], 0, "delivered: HTTP 204"),
+            ("mqtt", ["--mqtt", LAB["SMTP_IP"], "--mqtt-credentials-file", credentials], 0,
+             f"the broker {LAB['SMTP_IP']}:{LAB['MQTT_PORT']} acknowledged the message on vantorix/casa/test"),
+            ("mqtt", ["--mqtt", LAB["SMTP_IP"]], 1, "not authorised"),
+            ("webhook", ["--webhook", f"http://{LAB['DEAD_IP']}/hook"], 1, "not delivered"),
+        ]
+        profile = self.profile().replace("alerts.vtx", "casa.vtx")
+        for channel, args, expected, said in cases:
+            with self.subTest(channel=channel, args=args):
+                status, out, err = self.start_cli("alert-test", channel, "--profile", profile, *args).finish()
+                self.assertEqual(status, expected, out + err)
+                self.assertIn(said, out)
+        posts = received(LAB["WEBHOOK_PORT"], path)
+        self.assertEqual(len(posts), 1)
+        self.assertTrue(json.loads(posts[0]["body"])["test"])
+        self.assertEqual(received(LAB["WEBHOOK_PORT"], path + "-ntfy")[0]["headers"]["Title"], "Vantorix - casa")
+
 
 def broker(*args):
     return ["-h", LAB["SMTP_IP"], "-u", LAB["MQTT_USER"], "-P", LAB["MQTT_PASS"], *args]
