@@ -1,5 +1,8 @@
 // The main window offscreen: sorting, deleting, ranges, the auto-refresh field, the spectrum,
-// settings defaults and closing, on an engine filled by hand (no network).
+// settings defaults and closing, the alert channels kept beside the profile, on an engine filled
+// by hand (no network).
+
+#include <functional>
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -17,6 +20,7 @@
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QToolBar>
+#include "alerts/ui/alert_channels_dialog.h"
 #include "profile/ui/startup_dialog.h"
 #include "hosttools/ui/pcdetails.h"
 #include "export/ui/autoexp.h"
@@ -60,6 +64,32 @@ void AnswerNextBox(QMessageBox::StandardButton answer = QMessageBox::Ok) {
         }
     });
 }
+
+// Acts once on the alert channels' window when it is the modal one (it runs its own loop), and
+// closes any message box on the way, keeping its text. The act runs after the timer's turn: a
+// timer is not called again while its call runs a loop (a box the act opens).
+class AlertsWindowDriver : public QObject {
+public:
+    explicit AlertsWindowDriver(std::function<void(TAlertChannelsDialog&)> act) : act_(std::move(act)) {
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            if (auto* dialog = qobject_cast<TAlertChannelsDialog*>(QApplication::activeModalWidget());
+                dialog && !acted) {
+                acted = true;
+                QTimer::singleShot(0, dialog, [this, dialog] { act_(*dialog); });
+            } else if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                told << box->text();
+                box->close();
+            }
+        });
+        timer_.start(20);
+    }
+    bool acted = false;
+    QStringList told;
+
+private:
+    std::function<void(TAlertChannelsDialog&)> act_;
+    QTimer timer_;
+};
 
 }  // namespace
 
@@ -441,6 +471,70 @@ private slots:
             QCOMPARE(chart.size(), QSize(289, 193));
         }
         QCOMPARE(win_->findChild<QComboBox*>("ScanSel")->currentIndex(), 0);
+    }
+
+    // "Configurazione Avvisi" from the menu: the webhook typed there is written beside the
+    // profile ("<profile>.vtx-alerts", private to its owner) by the next "Salva", and a window
+    // opening the profile shows it again. Taken away, it stays away after the next opening.
+    void alertChannelsAreKeptBesideTheProfile() {
+        const QString profile = dir_.filePath("avvisi.vtx");
+        const QString file = dir_.filePath("avvisi.vtx-alerts");
+        const QString url = "http://127.0.0.1:9/vantorix/avvisi";
+        win_->session().CreateNew(profile.toStdString(), NetworkSettings{});
+        auto* alertsItem = win_->findChild<QAction*>("AlertChannels");
+        auto* saveItem = win_->findChild<QAction*>("Salva");
+        QVERIFY(alertsItem && saveItem && saveItem->isEnabled());
+        {
+            QString before = "?";
+            AlertsWindowDriver driver([&](TAlertChannelsDialog& dialog) {
+                auto* field = dialog.findChild<QLineEdit*>("webhookUrl");
+                before = field->text();
+                field->setText(url);
+                dialog.findChild<QPushButton*>("OK")->click();
+            });
+            alertsItem->trigger();
+            QVERIFY(driver.acted);
+            QVERIFY2(driver.told.isEmpty(), qPrintable(driver.told.join('\n')));
+            QCOMPARE(before, QString());
+        }
+        QVERIFY(!QFile::exists(file));  // not before the profile is saved
+        saveItem->trigger();
+        QVERIFY(QFile::exists(profile));
+        QCOMPARE(QFile::permissions(file),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        auto lines = [&file] {
+            QFile text(file);
+            return text.open(QIODevice::ReadOnly) ? QString::fromUtf8(text.readAll()).split('\n') : QStringList();
+        };
+        QVERIFY2(lines().contains("webhook-url=" + url), qPrintable(lines().join('\n')));
+
+        // Another window opens the profile: the webhook is there; it is taken away and saved.
+        {
+            TMainWin again(std::make_unique<SilentSounds>());
+            again.SetSplashMilliseconds(0);
+            QVERIFY(again.OpenProfileAndStart(profile));
+            QString shown;
+            AlertsWindowDriver driver([&](TAlertChannelsDialog& dialog) {
+                auto* field = dialog.findChild<QLineEdit*>("webhookUrl");
+                shown = field->text();
+                field->clear();
+                dialog.findChild<QPushButton*>("OK")->click();
+            });
+            again.findChild<QAction*>("AlertChannels")->trigger();
+            QVERIFY(driver.acted);
+            QCOMPARE(shown, url);
+            again.findChild<QAction*>("Salva")->trigger();
+        }
+        QVERIFY2(lines().contains("webhook-url="), qPrintable(lines().join('\n')));
+        QVERIFY(win_->OpenProfileAndStart(profile));
+        QString shown = "?";
+        AlertsWindowDriver driver([&](TAlertChannelsDialog& dialog) {
+            shown = dialog.findChild<QLineEdit*>("webhookUrl")->text();
+            dialog.findChild<QPushButton*>("Annulla")->click();
+        });
+        alertsItem->trigger();
+        QVERIFY(driver.acted);
+        QCOMPARE(shown, QString());
     }
 
     void iconsAreDrawn() {

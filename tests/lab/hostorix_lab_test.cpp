@@ -1,8 +1,11 @@
 // Hostorix in the lab's monitor namespace: it watches the four kinds of host (ping, closed UDP
 // port, TCP port only, dead), alerts when one goes down and again when it comes back, takes a
-// host handed over by a second start (as Vantorix's "Aggiungi Host a Hostorix" does), and the
-// update check of both programs asks the lab's update server.
+// host handed over by a second start (as Vantorix's "Aggiungi Host a Hostorix" does), tells the
+// lab's webhook endpoint of each change (the channel set in a file or in its settings window),
+// and the update check of both programs asks the lab's update server.
 
+#include "alerts/alert_choices.h"
+#include "alerts/ui/alert_channels_dialog.h"
 #include "common/run_program.h"
 #include "common/services_file.h"
 #include "common/ui/registry.h"
@@ -12,12 +15,21 @@
 #include "hostmonitor/ui/mainwin.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QUuid>
 #include <QtTest>
 
 #include <atomic>
@@ -42,6 +54,42 @@ void WriteAnswer(const QByteArray& body) {
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(body);
 }
+
+// The lab's webhook endpoint (WEBHOOK_PORT on SMTP_IP) and the documents it was given at a path.
+const QString kWebhook = "http://10.199.1.14:8080";
+
+QString UniqueHookPath() {
+    return "/hostorix-" + QUuid::createUuid().toString(QUuid::Id128);
+}
+
+QList<QJsonObject> Posted(const QString& path) {
+    QList<QJsonObject> documents;
+    QFile file(kLabDir + "/hooks/8080.jsonl");
+    if (!file.open(QIODevice::ReadOnly))
+        return documents;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QJsonObject record = QJsonDocument::fromJson(line).object();
+        if (record.value("path").toString() != path)
+            continue;
+        QJsonObject document = QJsonDocument::fromJson(record.value("body").toString().toUtf8()).object();
+        document.insert("content-type", record.value("headers").toObject().value("Content-Type"));
+        documents << document;
+    }
+    return documents;
+}
+
+QStringList Addresses(const QJsonValue& nodes) {
+    QStringList addresses;
+    for (const QJsonValue& node : nodes.toArray())
+        addresses << node.toObject().value("address").toString();
+    return addresses;
+}
+
+// Brings the namespace's link back up however the test ends.
+struct LinkBackUp {
+    const char* ns;
+    ~LinkBackUp() { SetLink(ns, true); }
+};
 
 struct CheckResult {
     bool offered = false;
@@ -161,6 +209,117 @@ private slots:
         QCOMPARE(ReadHostListFile(kHostListFileName).hosts.size(), 5u);
         form_->close();
         form_.reset();
+    }
+
+    // "hostorix.vtx-alerts" in the application folder: every cycle in which a host changed state
+    // is one document at the webhook, as the host goes and as it comes back; the first cycle and
+    // a cycle without change send nothing.
+    void theAlertsFileSendsEachChangeToTheWebhook() {
+        const QString path = UniqueHookPath();
+        {
+            QFile file(kHostorixAlertChoicesFile);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(("webhook-url=" + kWebhook + path + "\n").toUtf8());
+        }
+        LinkBackUp back{"vtx-udponly"};
+        form_ = std::make_unique<TMainForm>();
+        QSignalSpy first(form_.get(), &TMainForm::CycleFinished);
+        QVERIFY(form_->Start(std::nullopt));
+        QVERIFY(first.wait(30000));
+        SetLink("vtx-udponly", false);
+        QVERIFY(Cycle());
+        QTRY_COMPARE_WITH_TIMEOUT(Posted(path).size(), 1, 10000);
+        QVERIFY(!Cycle());
+        SetLink("vtx-udponly", true);
+        QVERIFY(Cycle());
+        QTRY_COMPARE_WITH_TIMEOUT(Posted(path).size(), 2, 10000);
+        QTest::qWait(1000);  // nothing more comes
+        const QList<QJsonObject> documents = Posted(path);
+        QCOMPARE(documents.size(), 2);
+        for (const QJsonObject& document : documents) {
+            QCOMPARE(document.value("program").toString(), QString("hostorix"));
+            QCOMPARE(document.value("schema").toString(), QString("vantorix-alert/1"));
+            QCOMPARE(document.value("content-type").toString(), QString("application/json"));
+        }
+        QCOMPARE(Addresses(documents[0].value("gone_offline")), QStringList{"10.199.1.22"});
+        QCOMPARE(Addresses(documents[0].value("back_online")), QStringList{});
+        QCOMPARE(Addresses(documents[1].value("back_online")), QStringList{"10.199.1.22"});
+        QCOMPARE(Addresses(documents[1].value("gone_offline")), QStringList{});
+        form_->close();
+        form_.reset();
+        QVERIFY(QFile::remove(kHostorixAlertChoicesFile));
+    }
+
+    // Settings, "Avvisi...", the webhook typed, OK: "hostorix.vtx-alerts" is written in the
+    // application folder at once (private to its owner), also when the settings window is then
+    // left with "Annulla", and the window's next change goes to that webhook.
+    void theSettingsWindowSetsTheWebhook() {
+        QFile::remove(kHostorixAlertChoicesFile);
+        const QString path = UniqueHookPath();
+        const QString url = kWebhook + path;
+        LinkBackUp back{"vtx-udponly"};
+        form_ = std::make_unique<TMainForm>();
+        QSignalSpy first(form_.get(), &TMainForm::CycleFinished);
+        QVERIFY(form_->Start(std::nullopt));
+        QVERIFY(first.wait(30000));
+
+        // The two windows are modal, one over the other: driven from inside their loops. A button
+        // opening a window is clicked after the driver's turn (a timer is not called again while
+        // its call runs a loop).
+        auto later = [](QAbstractButton* button) {
+            QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
+        };
+        enum class Step { OpenAlerts, TypeWebhook, LeaveSettings, Done } step = Step::OpenAlerts;
+        QString shownBefore = "?";
+        QStringList told;
+        QTimer driver;
+        connect(&driver, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                told << box->text();
+                box->close();
+            } else if (auto* alerts = qobject_cast<TAlertChannelsDialog*>(modal);
+                       alerts && step == Step::TypeWebhook) {
+                step = Step::LeaveSettings;
+                auto* field = alerts->findChild<QLineEdit*>("webhookUrl");
+                shownBefore = field->text();
+                field->setText(url);
+                later(alerts->findChild<QPushButton*>("OK"));
+            } else if (modal && modal->objectName() == "ConfWin") {
+                if (step == Step::OpenAlerts) {
+                    step = Step::TypeWebhook;
+                    later(modal->findChild<QPushButton*>("Alerts"));
+                } else if (step == Step::LeaveSettings) {
+                    step = Step::Done;
+                    later(modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel));
+                }
+            }
+        });
+        driver.start(50);
+        form_->findChild<QAction*>("Settings")->trigger();
+        driver.stop();
+        QVERIFY(step == Step::Done);
+        QVERIFY2(told.isEmpty(), qPrintable(told.join('\n')));
+        QCOMPARE(shownBefore, QString());
+
+        QCOMPARE(QFile::permissions(kHostorixAlertChoicesFile),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        QFile file(kHostorixAlertChoicesFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+        QVERIFY2(lines.contains("webhook-url=" + url), qPrintable(lines.join('\n')));
+
+        SetLink("vtx-udponly", false);
+        QVERIFY(Cycle());
+        QTRY_COMPARE_WITH_TIMEOUT(Posted(path).size(), 1, 10000);
+        const QJsonObject document = Posted(path).first();
+        QCOMPARE(document.value("program").toString(), QString("hostorix"));
+        QCOMPARE(Addresses(document.value("gone_offline")), QStringList{"10.199.1.22"});
+        SetLink("vtx-udponly", true);
+        QVERIFY(Cycle());  // the host back before the next test
+        form_->close();
+        form_.reset();
+        QVERIFY(QFile::remove(kHostorixAlertChoicesFile));
     }
 
     void theUpdateCheckAsksTheLabServer() {
