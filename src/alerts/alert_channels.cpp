@@ -67,7 +67,11 @@ AlertChannels::AlertChannels(AlertSource source, Say say) : source_(std::move(so
 
 AlertChannels::~AlertChannels() { Stop(); }
 
-void AlertChannels::Stop() {
+void AlertChannels::Stop(bool flush) {
+    if (!flush) {
+        if (webhook_) webhook_->CloseAtOnce();
+        if (ntfy_) ntfy_->CloseAtOnce();
+    }
     webhook_.reset();
     ntfy_.reset();
     mqtt_.reset();
@@ -76,7 +80,7 @@ void AlertChannels::Stop() {
 bool AlertChannels::Running() const { return webhook_ || ntfy_ || mqtt_; }
 
 std::vector<std::string> AlertChannels::Start(const AlertChoices& choices) {
-    Stop();
+    Stop(false);
     std::vector<std::string> problems;
     if (auto problem = CheckAlertChoices(choices)) return {*problem};
     if (!choices.webhook.url.empty()) {

@@ -35,11 +35,12 @@ public:
     AlertChannels(const AlertChannels&) = delete;
     AlertChannels& operator=(const AlertChannels&) = delete;
 
-    // Stops the running channels and starts those chosen, their secrets read from their files.
+    // Replaces the running channels (dropping what they still hold) with those chosen, their secrets read from their files.
     // Gives the problems of the channels that could not start; the others run.
     std::vector<std::string> Start(const AlertChoices& choices);
-    // Stops every channel; what waits gets one try's time to go.
-    void Stop();
+    // Stops every channel. With `flush`, what waits gets one try's time to go (the end of a
+    // run); without, it is dropped at once and said (the channels are being replaced).
+    void Stop(bool flush = true);
     bool Running() const;
 
     // Hands one cycle's news to the running channels; never waits. The webhook and ntfy get

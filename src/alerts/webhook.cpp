@@ -97,7 +97,7 @@ WebhookSender::~WebhookSender() {
                           std::chrono::milliseconds(settings_.timeoutMs + 500);
     {
         std::unique_lock lock(mutex_);
-        wake_.wait_until(lock, deadline, [this] { return queue_.empty() && !busy_; });
+        if (!closeAtOnce_) wake_.wait_until(lock, deadline, [this] { return queue_.empty() && !busy_; });
     }
     thread_.request_stop();
     wake_.notify_all();
@@ -109,6 +109,11 @@ WebhookSender::~WebhookSender() {
         dropped_ += left;
     }
     if (left) say_(name_ + ": " + std::to_string(left) + " message(s) dropped at the end, not delivered");
+}
+
+void WebhookSender::CloseAtOnce() {
+    std::lock_guard lock(mutex_);
+    closeAtOnce_ = true;
 }
 
 void WebhookSender::Send(std::string document, std::vector<std::string> headers) {

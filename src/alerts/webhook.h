@@ -54,6 +54,10 @@ public:
     WebhookSender(const WebhookSender&) = delete;
     WebhookSender& operator=(const WebhookSender&) = delete;
 
+    // Makes closing not wait: what is in flight is cut short and what waits is dropped, and said
+    // (settings replaced from a window, which must not freeze on a dead endpoint).
+    void CloseAtOnce();
+
     // Queues a document, with headers of its own besides the sender's; never waits.
     void Send(std::string document, std::vector<std::string> headers = {});
     // How many documents were delivered and dropped so far.
@@ -77,6 +81,7 @@ private:
     };
     std::deque<Outgoing> queue_;
     bool closing_ = false;
+    bool closeAtOnce_ = false;
     bool busy_ = false;  // a document is being tried
     std::size_t delivered_ = 0;
     std::size_t dropped_ = 0;

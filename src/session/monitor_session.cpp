@@ -75,6 +75,7 @@ void MonitorSession::OpenAlertChoices(const std::filesystem::path& profile) {
     AlertChoicesRead read = ReadAlertChoicesFile(path);
     for (const std::string& problem : read.problems) view_.Notice(path.string() + ": " + problem);
     std::lock_guard lock(alertsMutex_);
+    if (alerts_) alerts_->Stop(false);
     alerts_.reset();
     keptChoices_ = read.choices;
     keptChoicesChanged_ = false;
@@ -90,6 +91,8 @@ std::vector<std::string> MonitorSession::StartAlerts(const AlertChoices& choices
 std::vector<std::string> MonitorSession::StartAlertsLocked(const AlertChoices& choices) {
     activeChoices_ = choices;
     alertsPending_ = false;
+    // The window waits on this: what the old channels still hold is dropped, not waited for.
+    if (alerts_) alerts_->Stop(false);
     alerts_.reset();
     if (!choices.Any()) return {};
     alerts_ = std::make_unique<AlertChannels>(AlertSource{"vantorix", profileName()},

@@ -84,5 +84,32 @@ TEST(Webhook, AFullQueueDropsTheOldestAndClosingSaysWhatIsLeft) {
     EXPECT_NE(all.find("dropped"), std::string::npos);
 }
 
+TEST(Webhook, ClosingAtOnceDoesNotWaitForAnEndpointThatNeverAnswers) {
+    // A listener that never accepts: the connection is made and the answer never comes.
+    const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    ASSERT_EQ(::listen(silent, 8), 0);
+    socklen_t length = sizeof at;
+    ::getsockname(silent, reinterpret_cast<sockaddr*>(&at), &length);
+    Said said;
+    WebhookSettings settings;
+    settings.url = "http://127.0.0.1:" + std::to_string(ntohs(at.sin_port)) + "/hook";
+    settings.timeoutMs = 8000;
+    const auto started = std::chrono::steady_clock::now();
+    {
+        WebhookSender sender(settings, "webhook", "application/json", {}, said.Sink());
+        sender.Send("{}");
+        sender.Send("{}");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        sender.CloseAtOnce();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_NE(said.All().find("dropped"), std::string::npos) << said.All();
+    ::close(silent);
+}
+
 }  // namespace
 }  // namespace vtx
