@@ -89,7 +89,8 @@ AlertChoices Everything() {
     AlertChoices c;
     c.webhook = {"https://hooks.example/vantorix", "/etc/vtx/hook.token", "/etc/vtx/hook-ca.pem",
                  "sha256//AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="};
-    c.ntfy = {"https://ntfy.sh/casa-rete", "/etc/vtx/ntfy.token", "/etc/vtx/ntfy-ca.pem", ""};
+    c.ntfy = {"https://ntfy.sh/casa-rete", "/etc/vtx/ntfy.token", "/etc/vtx/ntfy-ca.pem",
+              "sha256//BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB="};
     c.mqtt.host = "192.168.1.5";
     c.mqtt.port = 8884;
     c.mqtt.credentialsFile = "/etc/vtx/mqtt.credentials";

@@ -103,8 +103,8 @@ TAlertChannelsDialog::TAlertChannelsDialog(QWidget* parent, AlertSource source)
     column->addWidget(secrets);
 
     column->addWidget(
-        BuildHttpGroup("Webhook", "webhook", webhook_, true, AlertChannelKind::Webhook));
-    column->addWidget(BuildHttpGroup("ntfy", "ntfy", ntfy_, false, AlertChannelKind::Ntfy));
+        BuildHttpGroup("Webhook", "webhook", webhook_, AlertChannelKind::Webhook));
+    column->addWidget(BuildHttpGroup("ntfy", "ntfy", ntfy_, AlertChannelKind::Ntfy));
     column->addWidget(BuildMqttGroup());
     AlignLabels(this);
 
@@ -174,21 +174,19 @@ void TAlertChannelsDialog::SetAnswer(AlertChannelKind kind, const QString& text)
 }
 
 QWidget* TAlertChannelsDialog::BuildHttpGroup(const QString& title, const char* prefix, HttpFields& fields,
-                                              bool withPin, AlertChannelKind kind) {
+                                              AlertChannelKind kind) {
+    const bool webhook = kind == AlertChannelKind::Webhook;
     auto* group = new QGroupBox(title);
     group->setObjectName(QString(prefix) + "Group");
     auto* form = new QFormLayout(group);
     const QString name(prefix);
-    fields.url = Field(name + "Url", withPin ? "https://hooks.example/vantorix"
-                                             : "https://ntfy.sh/nome-del-topic");
-    AddAddressRow(form, withPin ? "URL" : "URL del topic", fields.url, prefix, kind);
+    fields.url = Field(name + "Url", webhook ? "https://hooks.example/vantorix" : "https://ntfy.sh/nome-del-topic");
+    AddAddressRow(form, webhook ? "URL" : "URL del topic", fields.url, prefix, kind);
     fields.tokenFile = FileField(form, "File del token", name + "TokenFile");
     fields.caFile = FileField(form, "File dei certificati (CA)", name + "CaFile");
-    if (withPin) {
-        fields.pin = Field(name + "Pin", "sha256//...");
-        fields.pin->setToolTip("Per un server con certificato autofirmato: l'impronta della sua chiave pubblica");
-        form->addRow("Impronta della chiave", fields.pin);
-    }
+    fields.pin = Field(name + "Pin", "sha256//...");
+    fields.pin->setToolTip("Per un server con certificato autofirmato: l'impronta della sua chiave pubblica");
+    form->addRow("Impronta della chiave", fields.pin);
     AddAnswerRow(kind);
     return group;
 }
@@ -231,7 +229,7 @@ void TAlertChannelsDialog::Load(const AlertChoices& choices) {
         SetText(fields->url, channel->url);
         SetText(fields->tokenFile, channel->tokenFile);
         SetText(fields->caFile, channel->caFile);
-        if (fields->pin) SetText(fields->pin, channel->pin);
+        SetText(fields->pin, channel->pin);
     }
     const MqttChoice& mqtt = choices.mqtt;
     SetText(mqttHost_, mqtt.host);
@@ -250,7 +248,7 @@ AlertChoices TAlertChannelsDialog::Result() const {
         channel->url = Text(fields->url);
         channel->tokenFile = Text(fields->tokenFile);
         channel->caFile = Text(fields->caFile);
-        if (fields->pin) channel->pin = Text(fields->pin);
+        channel->pin = Text(fields->pin);
     }
     MqttChoice& mqtt = choices.mqtt;
     mqtt.host = Text(mqttHost_);

@@ -41,10 +41,10 @@ private:
         QLineEdit* url = nullptr;
         QLineEdit* tokenFile = nullptr;
         QLineEdit* caFile = nullptr;
-        QLineEdit* pin = nullptr;  // the webhook's only
+        QLineEdit* pin = nullptr;
     };
 
-    QWidget* BuildHttpGroup(const QString& title, const char* prefix, HttpFields& fields, bool withPin,
+    QWidget* BuildHttpGroup(const QString& title, const char* prefix, HttpFields& fields,
                             AlertChannelKind kind);
     QWidget* BuildMqttGroup();
     // The address's row with the channel's "Prova" beside it.
